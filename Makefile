@@ -1,0 +1,27 @@
+# make        build build/Orvane.exe (runs the setup script when something is missing)
+# make test   setup, build, and every test under Wine through CTest
+# make demo   the client against the local platform simulator
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_ARGS ?=
+
+.PHONY: all setup configure test demo clean
+
+all: configure
+	cmake --build $(BUILD) -j$(JOBS)
+
+setup:
+	@./scripts/setup
+
+configure: setup
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -G "Unix Makefiles" \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_ARGS)
+
+test: all
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+demo: all
+	@./scripts/demo $(BUILD)
+
+clean:
+	rm -rf $(BUILD)/CMakeFiles $(BUILD)/CMakeCache.txt $(BUILD)/Orvane.exe $(BUILD)/tests

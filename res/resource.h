@@ -1,0 +1,19 @@
+/* Resource identifiers shared by the resource script and the code. */
+#pragma once
+
+/* String table */
+#define IDS_GAME_NAME            102
+#define IDS_PLATFORM_NAME        105
+#define IDS_LAUNCHER_TITLE       107
+#define IDS_UNINSTALL_LINK_NAME  109
+#define IDS_PLATFORM_URL         114
+#define IDS_CACHE_NOTICE         116
+#define IDS_GAME_CODE            117
+#define IDS_UPDATE_TEMP_EXE      118
+#define IDS_UNINSTALL_TEMP_EXE   120
+#define IDS_PLATFORM_CODE        124
+#define IDS_PLATFORM_NAME2       125
+#define IDS_VERSION_BASE_URL     191
+#define IDS_VERSION_PAGE         192
+#define IDS_COOKIE_URL           193
+#define IDS_SETTINGS_FILE        197

@@ -1,0 +1,87 @@
+#include "app/CommandLine.h"
+
+#include <cwchar>
+
+namespace app {
+
+namespace {
+constexpr std::wstring_view kFinisher = L"-d";
+constexpr std::wstring_view kUninstall = L"-u";
+constexpr std::wstring_view kFrameWnd = L"-frameWnd=";
+constexpr std::wstring_view kGameUrl = L"-gameurl=";
+constexpr std::wstring_view kCookie = L"-spCookie=";
+
+std::wstring_view FirstTwo(std::wstring_view s) { return s.substr(0, 2); }
+std::wstring_view LastTwo(std::wstring_view s) { return s.size() < 2 ? s : s.substr(s.size() - 2); }
+
+// The C library's wide decimal reading: leading white space, a sign, digits up
+// to the first non-digit, 0 when there are none.
+long ReadDecimal(std::wstring_view text)
+{
+    const std::wstring copy(text);
+    return std::wcstol(copy.c_str(), nullptr, 10);
+}
+} // namespace
+
+StartMode DecideStartMode(std::wstring_view commandLine)
+{
+    if (FirstTwo(commandLine) == kFinisher)
+        return StartMode::UpdateFinisher;
+    if (LastTwo(commandLine) == kUninstall)
+        return StartMode::UninstallStage1;
+    if (FirstTwo(commandLine) == kUninstall)
+        return StartMode::UninstallStage2;
+    return StartMode::HostOrLauncher;
+}
+
+std::optional<std::wstring> FinisherTarget(std::wstring_view commandLine)
+{
+    if (commandLine == kFinisher)
+        return std::nullopt;
+    return std::wstring(commandLine.size() > 3 ? commandLine.substr(3) : std::wstring_view{});
+}
+
+std::wstring UninstallStage2Target(std::wstring_view commandLine)
+{
+    return std::wstring(commandLine.size() > 3 ? commandLine.substr(3) : std::wstring_view{});
+}
+
+HostSwitches ParseHostSwitches(std::wstring_view commandLine)
+{
+    HostSwitches result;
+    std::wstring_view w = commandLine;
+
+    if (const size_t at = w.find(kFrameWnd); at != std::wstring_view::npos) {
+        w = w.substr(at + kFrameWnd.size());
+        if (const size_t blank = w.find(L' '); blank != std::wstring_view::npos) {
+            result.frameHandle = ReadDecimal(w.substr(0, blank));
+            w = w.substr(blank);
+        }
+    }
+
+    const size_t cookieAt = w.find(kCookie);
+    if (const size_t p = w.find(kGameUrl); p != std::wstring_view::npos) {
+        const size_t start = p + kGameUrl.size();
+        if (cookieAt != std::wstring_view::npos)
+            result.gameUrl = std::wstring(w.substr(start, cookieAt > start ? cookieAt - start : 0));
+        else
+            result.gameUrl = std::wstring(w.substr(start));
+    }
+
+    if (cookieAt != std::wstring_view::npos)
+        result.cookies = std::wstring(w.substr(cookieAt + kCookie.size()));
+    return result;
+}
+
+std::vector<std::wstring> SplitCookieList(std::wstring_view list)
+{
+    std::vector<std::wstring> pieces;
+    for (size_t semicolon; (semicolon = list.find(L';')) != std::wstring_view::npos;) {
+        pieces.emplace_back(list.substr(0, semicolon + 1));
+        list = list.substr(semicolon + 1);
+    }
+    pieces.emplace_back(list);
+    return pieces;
+}
+
+} // namespace app

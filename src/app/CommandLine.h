@@ -1,0 +1,45 @@
+// The command-line grammar of the executable, as pure functions of the text that
+// GetCommandLineW returns, so every mode decision can be checked without
+// starting a process.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+enum class StartMode {
+    UpdateFinisher,   // begins with "-d": put a downloaded executable in place
+    UninstallStage1,  // ends with "-u": the uninstall shortcut or entry
+    UninstallStage2,  // begins with "-u": the copy started by stage 1
+    HostOrLauncher,   // everything else: decided by the game-host switches
+};
+
+// The first match of: begins with "-d", ends with "-u", begins with "-u".
+StartMode DecideStartMode(std::wstring_view commandLine);
+
+// The file the update finisher replaces: the text from the fourth character on
+// (the character after "-d" is a separator, whatever it is). No value when the
+// command line is exactly "-d", which does nothing.
+std::optional<std::wstring> FinisherTarget(std::wstring_view commandLine);
+
+// The path after "-u" and its separator in an uninstall stage-2 command line.
+std::wstring UninstallStage2Target(std::wstring_view commandLine);
+
+struct HostSwitches {
+    long frameHandle = 0;           // "-frameWnd=": non-zero selects the game host
+    std::wstring gameUrl;           // "-gameurl=": may contain blanks
+    std::optional<std::wstring> cookies;  // the text after "-spCookie=", when present
+};
+
+// Reads "-frameWnd=", "-gameurl=" and "-spCookie=" in one pass over the command line.
+HostSwitches ParseHostSwitches(std::wstring_view commandLine);
+
+// Cuts a cookie list after every ';' (the ';' stays with its piece, a blank after
+// it starts the next piece); the rest after the last ';' is the final piece, even
+// when it is empty.
+std::vector<std::wstring> SplitCookieList(std::wstring_view list);
+
+} // namespace app

@@ -1,0 +1,77 @@
+#include "app/Lander_KtApp.h"
+
+#include "app/CommandLine.h"
+#include "app/ModeEntries.h"
+#include "app/UpdateFinisher.h"
+#include "framework/Strings.h"
+#include "resource.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <gdiplus.h>
+#include <wininet.h>
+
+namespace {
+// Hands the cookies given with "-spCookie=" to WinINet for the partner site, so
+// the game page finds the player's session. Failures are ignored.
+void HandOverCookies(const std::wstring& list)
+{
+    const std::wstring url = fw::LoadResString(IDS_COOKIE_URL);
+    for (const std::wstring& piece : app::SplitCookieList(list))
+        ::InternetSetCookieW(url.c_str(), nullptr, piece.c_str());
+}
+} // namespace
+
+bool CLander_KtApp::InitInstance()
+{
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof(controls);
+    controls.dwICC = 0xFF;
+    ::InitCommonControlsEx(&controls);
+
+    fw::Application::InitInstance();
+    EnableControlContainer();
+    SetRegistryKey(L"HalvexOrvane");
+
+    Gdiplus::GdiplusStartupInput gdiplusInput;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &gdiplusInput, nullptr) == Gdiplus::Ok)
+        m_gdiplusToken = token;
+
+    const std::wstring commandLine = ::GetCommandLineW();
+    switch (app::DecideStartMode(commandLine)) {
+    case app::StartMode::UpdateFinisher:
+        // Returns only when nothing was replaced; the process then goes on below.
+        app::RunUpdateFinisher(commandLine);
+        break;
+    case app::StartMode::UninstallStage1:
+        app::RunUninstallStage1();
+        return false;
+    case app::StartMode::UninstallStage2:
+        app::RunUninstallStage2(commandLine);
+        return false;
+    case app::StartMode::HostOrLauncher:
+        break;
+    }
+
+    const app::HostSwitches host = app::ParseHostSwitches(commandLine);
+    if (host.cookies)
+        HandOverCookies(*host.cookies);
+    if (host.frameHandle != 0) {
+        // Window handles travel as 32-bit decimal numbers; widen with the sign as
+        // the system does.
+        HWND frame = reinterpret_cast<HWND>(static_cast<LONG_PTR>(host.frameHandle));
+        return app::EnterGameHost(frame, host.gameUrl);
+    }
+    app::RunLauncher();
+    return false;
+}
+
+int CLander_KtApp::ExitInstance()
+{
+    if (m_gdiplusToken != 0) {
+        Gdiplus::GdiplusShutdown(m_gdiplusToken);
+        m_gdiplusToken = 0;
+    }
+    return fw::Application::ExitInstance();
+}

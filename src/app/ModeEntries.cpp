@@ -1,0 +1,34 @@
+#include "app/ModeEntries.h"
+
+#include "framework/Application.h"
+
+namespace app {
+
+namespace {
+// A mode whose windows are not part of this build says so and ends the process
+// with its own status, rather than pretending to have run.
+void ModeNotBuilt(const wchar_t* what)
+{
+    ::OutputDebugStringW((std::wstring(L"Orvane: ") + what + L" is not built yet\n").c_str());
+    if (auto* application = fw::Application::Current())
+        application->SetExitCode(kExitModeNotBuilt);
+}
+} // namespace
+
+void RunLauncher() { ModeNotBuilt(L"the launcher frame"); }
+
+bool EnterGameHost(HWND frame, const std::wstring& /*gameUrl*/)
+{
+    // A handle that names no window cannot be a parent; the host would otherwise
+    // linger as an invisible process with nothing to watch.
+    if (!::IsWindow(frame))
+        return false;
+    ModeNotBuilt(L"the game host");
+    return false;
+}
+
+void RunUninstallStage1() { ModeNotBuilt(L"uninstall stage 1"); }
+
+void RunUninstallStage2(std::wstring_view /*commandLine*/) { ModeNotBuilt(L"uninstall stage 2"); }
+
+} // namespace app

@@ -1,0 +1,25 @@
+// The windows and stages each start-up mode enters.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// Exit status of a process whose mode has no implementation in this build.
+constexpr int kExitModeNotBuilt = 3;
+
+// Runs the launcher frame modally; returns when it has ended.
+void RunLauncher();
+
+// Creates the game-host window inside `frame` showing `gameUrl`. True when a
+// message loop must run; false ends the process.
+bool EnterGameHost(HWND frame, const std::wstring& gameUrl);
+
+// The two uninstall stages; the process ends after either.
+void RunUninstallStage1();
+void RunUninstallStage2(std::wstring_view commandLine);
+
+} // namespace app

@@ -1,0 +1,60 @@
+#include "app/UpdateFinisher.h"
+
+#include "app/CommandLine.h"
+#include "framework/Process.h"
+#include "framework/Strings.h"
+#include "update/UpdateUtil.h"
+
+#include <windows.h>
+
+#include <exception>
+
+namespace app {
+
+namespace {
+constexpr wchar_t kSeparatorLine[] = L"=====================";
+
+std::wstring WidenMessage(const char* text)
+{
+    // Exception texts are 8-bit; the log keeps at most 255 characters of them.
+    std::wstring wide;
+    for (const char* p = text; *p && wide.size() < 255; ++p)
+        wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*p)));
+    return wide;
+}
+} // namespace
+
+bool ReplaceInstalledFile(const std::wstring& source, const std::wstring& target)
+{
+    if (::CopyFileW(source.c_str(), target.c_str(), FALSE)) {
+        std::wstring md5;
+        update::GetFileMd5(target, md5);
+        update::WriteUpdateLog(L"Finish download,current file md5=" + md5);
+        update::WriteUpdateLog(L"Update success.Current Version:" + update::GetFileVersionText(target));
+        update::WriteUpdateLog(kSeparatorLine);
+        return true;
+    }
+    const DWORD error = ::GetLastError();
+    update::WriteUpdateLog(fw::FormatText(L"Update failure.Error Code:%ld", static_cast<long>(error)));
+    update::WriteUpdateLog(kSeparatorLine);
+    return false;
+}
+
+void RunUpdateFinisher(std::wstring_view commandLine)
+{
+    const std::optional<std::wstring> target = FinisherTarget(commandLine);
+    if (!target)
+        return;
+    try {
+        if (ReplaceInstalledFile(fw::ModulePath(), *target)) {
+            // The new copy starts as the launcher: no command line of its own.
+            fw::StartDetachedProcess(*target, std::wstring());
+            ::ExitProcess(0);
+        }
+    } catch (const std::exception& e) {
+        update::WriteUpdateLog(L"Try Commond -d Exception");
+        update::WriteUpdateLog(WidenMessage(e.what()));
+    }
+}
+
+} // namespace app

@@ -1,0 +1,29 @@
+#include "framework/File.h"
+
+namespace fw {
+
+bool File::OpenReadWrite(const std::wstring& path, Open how)
+{
+    m_file.reset(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               how == Open::Existing ? OPEN_EXISTING : CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    return IsOpen();
+}
+
+void File::SeekToEnd()
+{
+    LARGE_INTEGER zero{};
+    if (!::SetFilePointerEx(m_file.get(), zero, nullptr, FILE_END))
+        throw FileError("seek failed", ::GetLastError());
+}
+
+void File::Write(const void* data, DWORD size)
+{
+    DWORD written = 0;
+    if (!::WriteFile(m_file.get(), data, size, &written, nullptr))
+        throw FileError("write failed", ::GetLastError());
+    if (written != size)
+        throw FileError("disk full", ERROR_DISK_FULL);
+}
+
+} // namespace fw

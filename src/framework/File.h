@@ -1,0 +1,43 @@
+// A file opened through the Win32 file functions. Opening reports failure with its
+// result; reads, writes and seeks on an open file throw FileError, so a sequence of
+// them can be written without checking each step.
+#pragma once
+
+#include "framework/Handles.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace fw {
+
+class FileError : public std::runtime_error {
+public:
+    FileError(const char* what, DWORD code) : std::runtime_error(what), m_code(code) {}
+    DWORD Code() const noexcept { return m_code; }
+
+private:
+    DWORD m_code;
+};
+
+class File {
+public:
+    enum class Open { Existing, CreateAlways };
+
+    File() = default;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Opens `path` for reading and writing with no sharing. Existing only opens a
+    // file that is there; CreateAlways creates it or empties the one there.
+    bool OpenReadWrite(const std::wstring& path, Open how);
+
+    void SeekToEnd();
+    void Write(const void* data, DWORD size);
+    void Close() { m_file.reset(); }
+    bool IsOpen() const { return static_cast<bool>(m_file); }
+
+private:
+    ScopedFile m_file;
+};
+
+} // namespace fw

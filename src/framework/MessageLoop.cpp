@@ -1,0 +1,53 @@
+#include "framework/MessageLoop.h"
+
+namespace fw {
+
+namespace {
+constexpr wchar_t kFilterProperty[] = L"Orvane.MessageFilter";
+
+bool IsInputMessage(UINT message)
+{
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+           (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+}
+} // namespace
+
+void SetMessageFilter(HWND hwnd, MessageFilter* filter)
+{
+    if (filter)
+        ::SetPropW(hwnd, kFilterProperty, filter);
+    else
+        ::RemovePropW(hwnd, kFilterProperty);
+}
+
+bool PreTranslateChain(MSG& msg)
+{
+    if (!IsInputMessage(msg.message))
+        return false;
+    for (HWND hwnd = msg.hwnd; hwnd; hwnd = ::GetParent(hwnd)) {
+        if (auto* filter = static_cast<MessageFilter*>(::GetPropW(hwnd, kFilterProperty)))
+            if (filter->PreTranslateMessage(msg))
+                return true;
+        if (!(::GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD))
+            break;
+    }
+    return false;
+}
+
+int RunMessageLoop()
+{
+    MSG msg;
+    for (;;) {
+        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+        if (got == -1)
+            return -1;
+        if (got == 0)
+            return static_cast<int>(msg.wParam);
+        if (PreTranslateChain(msg))
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+} // namespace fw

@@ -1,0 +1,42 @@
+// Helpers shared by the launcher, the update finisher, the uninstaller and the
+// self-update: the client folder, the update log, file versions, MD5 digests and
+// the empty-folder test.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace update {
+
+// The per-user client folder, "<application data>\vexom\qvrz\", always ending in a
+// backslash. Computed once per process; nothing is created on disk.
+std::wstring GetClientFolder();
+
+// The client folder below a given application-data folder.
+std::wstring ClientFolderFor(const std::wstring& appDataFolder);
+
+// One line of the update log without its line end, for the local time `when`
+// (null when the time could not be converted).
+std::wstring FormatUpdateLogLine(const std::tm* when, const std::wstring& message);
+
+// Appends one timestamped line to "res\update.log" in the client folder.
+// 0 on success, -1 when the file cannot be opened or written.
+int WriteUpdateLog(const std::wstring& message);
+
+// Appends a line to the update log at `logPath`; the writer behind WriteUpdateLog.
+int AppendUpdateLogLine(const std::wstring& logPath, const std::wstring& message);
+
+// The FileVersion text of a file's version resource; empty for a missing file,
+// "None VerSion Supprot" for a file without version information.
+std::wstring GetFileVersionText(const std::wstring& path);
+
+// Appends the file's MD5 digest as 32 lower-case hexadecimal digits to `text`.
+// False on any failure, with `text` left as it was.
+bool GetFileMd5(const std::wstring& path, std::wstring& text);
+
+// True when the folder holds no entry but "." and ".." (a missing folder counts
+// as empty). A path too long for the search pattern is refused as not empty, so
+// nothing is ever deleted on its word.
+bool IsFolderEmpty(const std::wstring& path);
+
+} // namespace update

@@ -1,0 +1,134 @@
+#include "support/TestSupport.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace testing_support {
+
+TempDir::TempDir()
+{
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(static_cast<DWORD>(std::size(temp)), temp);
+    static unsigned counter = 0;
+    for (;;) {
+        wchar_t name[64];
+        std::swprintf(name, std::size(name), L"orvane-test-%lu-%u", ::GetCurrentProcessId(), ++counter);
+        m_path = std::wstring(temp) + name;
+        if (::CreateDirectoryW(m_path.c_str(), nullptr))
+            break;
+    }
+}
+
+TempDir::~TempDir() { RemoveTree(m_path); }
+
+void RemoveTree(const std::wstring& path)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((path + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::wstring child = path + L"\\" + name;
+            ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(child);
+            else
+                ::DeleteFileW(child.c_str());
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    ::RemoveDirectoryW(path.c_str());
+}
+
+std::vector<unsigned char> ReadBytes(const std::wstring& path)
+{
+    std::vector<unsigned char> bytes;
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    LARGE_INTEGER size{};
+    ::GetFileSizeEx(file, &size);
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!bytes.empty())
+        ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    bytes.resize(read);
+    ::CloseHandle(file);
+    return bytes;
+}
+
+bool WriteBytes(const std::wstring& path, const void* data, size_t size)
+{
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const BOOL ok = size == 0 || ::WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);
+    ::CloseHandle(file);
+    return ok && written == size;
+}
+
+bool WriteText(const std::wstring& path, const std::string& text)
+{
+    return WriteBytes(path, text.data(), text.size());
+}
+
+std::wstring WindowsPathOf(const std::wstring& linuxPath)
+{
+    std::wstring path = L"Z:";
+    for (wchar_t c : linuxPath)
+        path.push_back(c == L'/' ? L'\\' : c);
+    return path;
+}
+
+std::wstring Utf16Text(const std::vector<unsigned char>& bytes)
+{
+    std::wstring text(bytes.size() / 2, L'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    return text;
+}
+
+} // namespace testing_support
+
+#include <shellapi.h>
+
+namespace testing_support {
+std::wstring TestArgument(int index)
+{
+    int count = 0;
+    LPWSTR* args = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::wstring value = args && index < count ? args[index] : L"";
+    ::LocalFree(args);
+    return value;
+}
+} // namespace testing_support
+
+#include "update/UpdateUtil.h"
+
+#include <shlobj.h>
+
+namespace testing_support {
+std::vector<std::wstring> UpdateLogMessages(const std::wstring& logPath)
+{
+    const std::wstring text = Utf16Text(ReadBytes(logPath));
+    const std::wstring tag = L" : \tUpdateModule\t";
+    std::vector<std::wstring> messages;
+    size_t start = 0;
+    for (size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2) {
+        const std::wstring line = text.substr(start, end - start);
+        const size_t at = line.find(tag);
+        messages.push_back(at == std::wstring::npos ? L"<malformed> " + line : line.substr(at + tag.size()));
+    }
+    if (start < text.size())
+        messages.push_back(L"<unterminated> " + text.substr(start));
+    return messages;
+}
+
+void EnsureClientResFolder()
+{
+    ::SHCreateDirectoryExW(nullptr, (update::GetClientFolder() + L"res").c_str(), nullptr);
+}
+} // namespace testing_support

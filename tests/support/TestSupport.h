@@ -1,0 +1,50 @@
+// Helpers shared by the tests: temporary folders, whole-file reads and writes,
+// Linux paths of the build tree as Windows paths.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A fresh folder under %TEMP%, removed with everything in it on destruction.
+class TempDir {
+public:
+    TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir();
+    const std::wstring& Path() const { return m_path; }
+    std::wstring operator/(const std::wstring& name) const { return m_path + L"\\" + name; }
+
+private:
+    std::wstring m_path;
+};
+
+void RemoveTree(const std::wstring& path);
+std::vector<unsigned char> ReadBytes(const std::wstring& path);
+bool WriteBytes(const std::wstring& path, const void* data, size_t size);
+bool WriteText(const std::wstring& path, const std::string& text);
+
+// A path given on the command line by CTest (a Linux path) as Wine sees it.
+std::wstring WindowsPathOf(const std::wstring& linuxPath);
+
+// The UTF-16 text of a UTF-16LE byte sequence.
+std::wstring Utf16Text(const std::vector<unsigned char>& bytes);
+
+} // namespace testing_support
+
+namespace testing_support {
+// The test program's own command-line argument `index` (0 is the program), or empty text.
+std::wstring TestArgument(int index);
+} // namespace testing_support
+
+namespace testing_support {
+// The messages of the update log's lines, in order (the time and the tag cut off).
+std::vector<std::wstring> UpdateLogMessages(const std::wstring& logPath);
+
+// Creates the client folder and its "res" folder in the prefix's application data.
+void EnsureClientResFolder();
+} // namespace testing_support
