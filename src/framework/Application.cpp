@@ -46,7 +46,7 @@ int Application::ExitInstance()
     return m_exitCode;
 }
 
-bool Application::PreTranslateMessage(MSG& msg) { return PreTranslateChain(msg); }
+bool Application::PreTranslateMessage(MSG& msg) { return PreTranslate(msg); }
 
 bool Application::EnableControlContainer()
 {

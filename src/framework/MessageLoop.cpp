@@ -10,6 +10,11 @@ bool IsInputMessage(UINT message)
     return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
            (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
 }
+
+MessageFilter* FilterOf(HWND hwnd)
+{
+    return static_cast<MessageFilter*>(::GetPropW(hwnd, kFilterProperty));
+}
 } // namespace
 
 void SetMessageFilter(HWND hwnd, MessageFilter* filter)
@@ -25,13 +30,24 @@ bool PreTranslateChain(MSG& msg)
     if (!IsInputMessage(msg.message))
         return false;
     for (HWND hwnd = msg.hwnd; hwnd; hwnd = ::GetParent(hwnd)) {
-        if (auto* filter = static_cast<MessageFilter*>(::GetPropW(hwnd, kFilterProperty)))
+        if (MessageFilter* filter = FilterOf(hwnd))
             if (filter->PreTranslateMessage(msg))
                 return true;
         if (!(::GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD))
             break;
     }
     return false;
+}
+
+bool PreTranslate(MSG& msg)
+{
+    if (PreTranslateChain(msg))
+        return true;
+    if (!msg.hwnd)
+        return false;
+    const HWND top = ::GetAncestor(msg.hwnd, GA_ROOT);
+    MessageFilter* filter = top ? FilterOf(top) : nullptr;
+    return filter && filter->TranslateTopLevel(msg);
 }
 
 int RunMessageLoop()
@@ -43,7 +59,7 @@ int RunMessageLoop()
             return -1;
         if (got == 0)
             return static_cast<int>(msg.wParam);
-        if (PreTranslateChain(msg))
+        if (PreTranslate(msg))
             continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);

@@ -1,0 +1,203 @@
+#include "framework/Dialog.h"
+
+namespace fw {
+
+Dialog::~Dialog() { Destroy(); }
+
+HWND Dialog::CreateFromTemplate(HWND parent)
+{
+    // The object is attached in WM_INITDIALOG from the creation parameter.
+    return ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_templateId), parent,
+                                DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+bool Dialog::Create(HWND parent)
+{
+    if (Handle())
+        return false;
+    m_modal = false;
+    return CreateFromTemplate(parent) != nullptr;
+}
+
+void Dialog::Destroy()
+{
+    if (HWND hwnd = Handle())
+        ::DestroyWindow(hwnd);
+}
+
+void Dialog::EndDialog(INT_PTR result)
+{
+    m_result = result;
+    m_ended = true;
+}
+
+INT_PTR Dialog::DoModal(HWND owner)
+{
+    if (Handle())
+        return -1;
+    if (!owner) {
+        owner = ::GetActiveWindow();
+    }
+    const HWND root = owner ? ::GetAncestor(owner, GA_ROOT) : nullptr;
+    m_modal = true;
+    m_ended = false;
+    m_result = -1;
+    const HWND dialog = CreateFromTemplate(root);
+    if (!dialog)
+        return -1;
+
+    // Only a root we disabled is enabled again.
+    const bool disabledRoot = root && ::IsWindowEnabled(root) && root != dialog;
+    if (disabledRoot)
+        ::EnableWindow(root, FALSE);
+    if (!m_ended)
+        ::ShowWindow(dialog, SW_SHOW);
+
+    MSG msg;
+    while (!m_ended && ::IsWindow(dialog)) {
+        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+        if (got == -1) {
+            m_result = -1;
+            break;
+        }
+        if (got == 0) {
+            // The outer loop must still see the quit.
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            m_result = -1;
+            break;
+        }
+        if (PreTranslate(msg))
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+
+    // Enabling the owner before the dialog goes keeps the activation in this
+    // program; the other order hands it to whatever window is next in z-order.
+    if (disabledRoot)
+        ::EnableWindow(root, TRUE);
+    if (::IsWindow(dialog)) {
+        ::SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
+                       SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+        if (root && ::GetActiveWindow() == dialog)
+            ::SetActiveWindow(root);
+        ::DestroyWindow(dialog);
+    }
+    m_modal = false;
+    return m_result;
+}
+
+bool Dialog::BindControl(Window& control, int id)
+{
+    return control.AttachControl(Item(id));
+}
+
+bool Dialog::TranslateTopLevel(MSG& msg)
+{
+    if (HACCEL accel = Accelerators())
+        if (::TranslateAcceleratorW(Handle(), accel, &msg))
+            return true;
+    return ::IsDialogMessageW(Handle(), &msg) != FALSE;
+}
+
+bool Dialog::OnCommand(UINT, UINT, HWND) { return false; }
+
+bool Dialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (ReflectToControl(message, wParam, lParam, result))
+        return true;
+    if (message != WM_COMMAND)
+        return false;
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    const HWND control = reinterpret_cast<HWND>(lParam);
+    if (OnCommand(id, code, control))
+        return true;
+    // Buttons report BN_CLICKED (0); the dialog keyboard and menus send code 0 or 1.
+    if (id == IDOK && code <= 1) {
+        OnOK();
+        return true;
+    }
+    if (id == IDCANCEL && code <= 1) {
+        OnCancel();
+        return true;
+    }
+    return false;
+}
+
+void Dialog::CenterOverOwner()
+{
+    const HWND hwnd = Handle();
+    RECT area{};
+    const HWND owner = ::GetWindow(hwnd, GW_OWNER);
+    if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner))
+        ::GetWindowRect(owner, &area);
+    else
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    const RECT rc = WindowRect();
+    const int x = area.left + ((area.right - area.left) - (rc.right - rc.left)) / 2;
+    const int y = area.top + ((area.bottom - area.top) - (rc.bottom - rc.top)) / 2;
+    ::SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+INT_PTR CALLBACK Dialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Dialog* self = nullptr;
+    if (message == WM_INITDIALOG) {
+        self = reinterpret_cast<Dialog*>(lParam);
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, lParam);
+        self->SetHandle(hwnd);
+        RECT before{};
+        ::GetWindowRect(hwnd, &before);
+        bool focusDefault = true;
+        try {
+            focusDefault = self->OnInitDialog();
+        } catch (...) {
+        }
+        // A top-level dialog that did not place itself opens centred over its owner.
+        RECT after{};
+        ::GetWindowRect(hwnd, &after);
+        if (!(::GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) && before.left == after.left &&
+            before.top == after.top)
+            self->CenterOverOwner();
+        return focusDefault ? TRUE : FALSE;
+    }
+    self = reinterpret_cast<Dialog*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self)
+        return FALSE;
+    if (message == WM_NCDESTROY) {
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->SetHandle(nullptr);
+        self->OnFinalMessage();
+        return FALSE;
+    }
+    LRESULT result = 0;
+    bool handled = false;
+    try {
+        handled = self->HandleMessage(message, wParam, lParam, result);
+    } catch (...) {
+        handled = false;
+    }
+    if (!handled)
+        return FALSE;
+    switch (message) {
+    // These messages take the dialog procedure's own return value as their answer.
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+    case WM_QUERYDRAGICON:
+        return static_cast<INT_PTR>(result);
+    default:
+        ::SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, result);
+        return TRUE;
+    }
+}
+
+} // namespace fw

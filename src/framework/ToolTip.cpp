@@ -1,0 +1,69 @@
+#include "framework/ToolTip.h"
+
+#include <commctrl.h>
+
+namespace fw {
+
+namespace {
+TTTOOLINFOW ToolInfo(HWND owner, UINT_PTR id, const std::wstring* text)
+{
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    info.hwnd = owner;
+    info.uId = id;
+    info.hinst = nullptr;
+    // The control copies the text; it never writes through this pointer.
+    info.lpszText = text ? const_cast<wchar_t*>(text->c_str()) : nullptr;
+    return info;
+}
+} // namespace
+
+bool ToolTip::Create(HWND owner)
+{
+    Destroy();
+    m_hwnd = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, ::GetModuleHandleW(nullptr),
+                               nullptr);
+    return m_hwnd != nullptr;
+}
+
+void ToolTip::Destroy()
+{
+    if (m_hwnd)
+        ::DestroyWindow(m_hwnd);
+    m_hwnd = nullptr;
+}
+
+int ToolTip::ToolCount() const
+{
+    return static_cast<int>(::SendMessageW(m_hwnd, TTM_GETTOOLCOUNT, 0, 0));
+}
+
+bool ToolTip::AddTool(HWND owner, UINT_PTR id, const RECT& area, const std::wstring& text)
+{
+    TTTOOLINFOW info = ToolInfo(owner, id, &text);
+    info.rect = area;
+    return ::SendMessageW(m_hwnd, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)) != FALSE;
+}
+
+void ToolTip::UpdateText(HWND owner, UINT_PTR id, const std::wstring& text)
+{
+    TTTOOLINFOW info = ToolInfo(owner, id, &text);
+    ::SendMessageW(m_hwnd, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void ToolTip::Activate(bool active) { ::SendMessageW(m_hwnd, TTM_ACTIVATE, active ? TRUE : FALSE, 0); }
+
+void ToolTip::SetAutomaticDelay(int milliseconds)
+{
+    ::SendMessageW(m_hwnd, TTM_SETDELAYTIME, TTDT_AUTOMATIC, MAKELPARAM(milliseconds, 0));
+}
+
+void ToolTip::Relay(const MSG& msg)
+{
+    ::SendMessageW(m_hwnd, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+}
+
+void ToolTip::Update() { ::SendMessageW(m_hwnd, TTM_UPDATE, 0, 0); }
+
+} // namespace fw

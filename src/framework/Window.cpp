@@ -1,0 +1,137 @@
+#include "framework/Window.h"
+
+#include <commctrl.h>
+
+namespace fw {
+
+namespace {
+// One subclass id for every attached object; the object itself is the reference data.
+constexpr UINT_PTR kSubclassId = 0x4F52;
+} // namespace
+
+Window::~Window()
+{
+    DetachControl();
+    if (m_hwnd)
+        SetMessageFilter(m_hwnd, nullptr);
+}
+
+void Window::SetHandle(HWND hwnd)
+{
+    if (m_hwnd)
+        SetMessageFilter(m_hwnd, nullptr);
+    m_hwnd = hwnd;
+    if (m_hwnd)
+        SetMessageFilter(m_hwnd, this);
+}
+
+bool Window::AttachControl(HWND control)
+{
+    if (m_hwnd || !control || FromControl(control))
+        return false;
+    if (!::SetWindowSubclass(control, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
+        return false;
+    m_subclassed = true;
+    SetHandle(control);
+    OnAttached();
+    return true;
+}
+
+void Window::DetachControl()
+{
+    if (!m_subclassed)
+        return;
+    ::RemoveWindowSubclass(m_hwnd, SubclassProc, kSubclassId);
+    m_subclassed = false;
+    SetHandle(nullptr);
+}
+
+Window* Window::FromControl(HWND control)
+{
+    DWORD_PTR ref = 0;
+    if (!control || !::GetWindowSubclass(control, SubclassProc, kSubclassId, &ref))
+        return nullptr;
+    return reinterpret_cast<Window*>(ref);
+}
+
+bool Window::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+bool Window::OnReflectedMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+RECT Window::ClientRect() const
+{
+    RECT rc{};
+    ::GetClientRect(m_hwnd, &rc);
+    return rc;
+}
+
+RECT Window::WindowRect() const
+{
+    RECT rc{};
+    ::GetWindowRect(m_hwnd, &rc);
+    return rc;
+}
+
+LRESULT CALLBACK Window::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR refData)
+{
+    auto* self = reinterpret_cast<Window*>(refData);
+    if (message == WM_NCDESTROY) {
+        const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
+        self->DetachControl();
+        self->OnFinalMessage();
+        return result;
+    }
+    LRESULT result = 0;
+    bool handled = false;
+    try {
+        handled = self->HandleMessage(message, wParam, lParam, result);
+    } catch (...) {
+        handled = false;
+    }
+    return handled ? result : ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+bool ReflectToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    HWND control = nullptr;
+    switch (message) {
+    case WM_COMMAND:
+        control = reinterpret_cast<HWND>(lParam);
+        break;
+    case WM_NOTIFY:
+        control = lParam ? reinterpret_cast<const NMHDR*>(lParam)->hwndFrom : nullptr;
+        break;
+    case WM_DRAWITEM:
+        // wParam 0 is a menu item, which has no control.
+        if (wParam != 0 && lParam)
+            control = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem;
+        break;
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORDLG:
+        control = reinterpret_cast<HWND>(lParam);
+        break;
+    default:
+        break;
+    }
+    Window* object = Window::FromControl(control);
+    if (!object)
+        return false;
+    try {
+        return object->OnReflectedMessage(message, wParam, lParam, result);
+    } catch (...) {
+        return false;
+    }
+}
+
+LRESULT CaptionDragHitTest(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT hit = ::DefWindowProcW(hwnd, WM_NCHITTEST, wParam, lParam);
+    return hit == HTCLIENT ? HTCAPTION : hit;
+}
+
+} // namespace fw
