@@ -17,3 +17,19 @@
 #define IDS_VERSION_PAGE         192
 #define IDS_COOKIE_URL           193
 #define IDS_SETTINGS_FILE        197
+
+/* Skinned UI toolkit: question box and cover panel */
+#define IDD_CUSTOM_MSGBOX        164
+#define IDD_COVER_PANEL          274
+#define IDC_MSGBOX_CLOSE         1001
+#define IDB_COVER_TINT           275
+#define IDB_COVER_SPINNER1       276
+#define IDB_COVER_SPINNER2       277
+#define IDB_COVER_SPINNER3       278
+#define IDB_COVER_SPINNER4       279
+#define IDB_MSGBOX_BACKGROUND    304
+#define IDB_MSGBOX_CANCEL_HOVER  311
+#define IDB_MSGBOX_CANCEL        312
+#define IDB_MSGBOX_OK_HOVER      313
+#define IDB_MSGBOX_OK            314
+#define IDB_MSGBOX_CLOSE         316

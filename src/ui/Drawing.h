@@ -1,0 +1,66 @@
+// The drawing conventions of the skinned windows: images at natural size, tiling,
+// the hover colour matrix, the text styles, and the off-screen buffer every
+// skinned surface is composed in before one copy to the screen.
+#pragma once
+
+#include "framework/Gdi.h"
+#include "framework/GdiPlus.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace ui {
+
+// Draws `image` with its top-left corner at (x, y), unscaled. Nothing for null.
+void DrawImageNatural(Gdiplus::GpGraphics* g, Gdiplus::GpImage* image, int x, int y);
+
+// Fills `area` with `image` repeated, the first copy at the area's top-left corner.
+void TileImage(Gdiplus::GpGraphics* g, Gdiplus::GpImage* image, const RECT& area);
+
+// Draws `image` at (0, 0), natural size, with each colour channel c turned into
+// 1.05 × c + 0.05 (clamped), alpha unchanged: the hover face of image buttons.
+void DrawImageBrightened(Gdiplus::GpGraphics* g, Gdiplus::GpImage* image);
+
+enum class TextStyle {
+    QuestionCaption, // question box caption
+    QuestionMessage, // question box message
+    CoverNotice,     // cover panel notice
+    TitleLabel,      // launcher title strip, drawn from a point
+    LoginVersion,    // login window version
+};
+
+// A font of `family` at `pixels` size; GDI+'s generic sans-serif family when the
+// family is not installed or the font cannot be made from it. Null only when
+// neither works.
+fw::gdip::Font MakeFont(const wchar_t* family, float pixels, int style);
+
+// Draws `text` in `layout` (x, y, width, height) in the given style: wrapping in
+// the rectangle, cut with the style's trimming where it does not fit.
+void DrawStyledText(Gdiplus::GpGraphics* g, TextStyle style, const std::wstring& text,
+                    float x, float y, float width, float height);
+// Draws `text` unbounded from the point (x, y) (the title strip label).
+void DrawStyledTextAt(Gdiplus::GpGraphics* g, TextStyle style, const std::wstring& text, float x, float y);
+
+// A memory DC and bitmap of `area`'s size compatible with a target, with a GDI+
+// Graphics on it; Present copies it to the target with one BitBlt.
+class OffscreenBuffer {
+public:
+    OffscreenBuffer(fw::DcRef target, const RECT& area);
+    OffscreenBuffer(const OffscreenBuffer&) = delete;
+    OffscreenBuffer& operator=(const OffscreenBuffer&) = delete;
+    ~OffscreenBuffer();
+
+    // False when the buffer or its Graphics could not be made; drawing then does nothing.
+    bool Ok() const { return m_graphics != nullptr; }
+    fw::DcRef Dc() const { return m_dc; }
+    Gdiplus::GpGraphics* Graphics() const { return m_graphics.get(); }
+    void Present(fw::DcRef target);
+
+private:
+    RECT m_area;
+    fw::MemoryDC m_dc;
+    fw::gdip::Graphics m_graphics;
+};
+
+} // namespace ui

@@ -1,0 +1,40 @@
+// The cover panel: a translucent dark panel with a four-frame spinner and the
+// cache notice, laid over the launcher frame while the cache is cleaned. The
+// frame positions it, runs TIMER_SPINNER on it, shows and hides it.
+#pragma once
+
+#include "framework/Dialog.h"
+#include "ui/PngResource.h"
+
+#include <array>
+#include <memory>
+
+namespace ui {
+
+constexpr UINT_PTR TIMER_SPINNER = 5000;
+
+class CMenbanDlg : public fw::Dialog {
+public:
+    CMenbanDlg();
+
+    // The spinner frame painted now: 0 to 3 for PNG 276 to 279.
+    int CurrentFrameIndex() const { return m_nCurrentFrame; }
+
+protected:
+    bool OnInitDialog() override;
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    // WM_TIMER TIMER_SPINNER: the next spinner frame.
+    void OnTimer(UINT_PTR id);
+    // WM_PAINT: tint, spinner and notice, composed off-screen.
+    void OnPaint();
+    RECT SpinnerRect() const;
+
+    std::unique_ptr<PngImage> m_pTint;
+    std::array<std::unique_ptr<PngImage>, 4> m_pSpinner;
+    int m_nCurrentFrame = 0;
+    int m_nFrame = 1;
+};
+
+} // namespace ui

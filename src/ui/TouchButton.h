@@ -1,0 +1,66 @@
+// The skinned push button: three PNG images (normal, hover, pressed) laid over a
+// copy of the parent's pixels behind the button, a hand cursor, an optional
+// tooltip; clicks reach the parent as ordinary BN_CLICKED notifications.
+#pragma once
+
+#include "framework/Gdi.h"
+#include "framework/ToolTip.h"
+#include "framework/Window.h"
+#include "ui/PngResource.h"
+
+#include <memory>
+#include <string>
+
+namespace ui {
+
+class CTouchButton : public fw::Window {
+public:
+    CTouchButton() = default;
+
+    // Loads the three images; call once, after attaching and before the first
+    // paint, since the faces are composed only once. The result is the hover load's.
+    bool SetImages(UINT normalId, UINT hoverId, UINT pressedId);
+    // Gives the button a tooltip; empty text creates none.
+    void SetToolTipText(const std::wstring& text, bool activate);
+
+    bool IsPrepared() const { return m_bPrepared; }
+    bool IsHover() const { return m_bHover; }
+    HWND ToolTipWindow() const { return m_pToolTip ? m_pToolTip->Handle() : nullptr; }
+
+    bool PreTranslateMessage(MSG& msg) override;
+    bool OnReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+protected:
+    // Makes the control owner-drawn, whatever its template says.
+    void OnAttached() override;
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    // WM_CTLCOLORBTN reflected: composes the faces from the parent's pixels, once.
+    void PrepareFaces(HDC buttonDc);
+    // WM_DRAWITEM reflected: copies the face of the item's state.
+    void DrawItem(const DRAWITEMSTRUCT& item);
+    // WM_MOUSEMOVE: asks for hover and leave notifications once per entry.
+    void OnMouseMove();
+    // WM_MOUSEHOVER: hover face, fresh tooltip.
+    void OnMouseHover();
+    // WM_MOUSELEAVE: normal face.
+    void OnMouseLeave();
+    void ComposeFace(fw::MemoryDC& face, fw::DcRef buffer, Gdiplus::GpGraphics* g, Gdiplus::GpImage* image,
+                     bool brighten, int w, int h);
+
+    bool m_bPrepared = false;
+    bool m_bHover = false;
+    bool m_bTracking = false;
+    std::unique_ptr<CGdiPlusBitmapResource> m_pImgHover;
+    std::unique_ptr<CGdiPlusBitmapResource> m_pImgNormal;
+    std::unique_ptr<CGdiPlusBitmapResource> m_pImgPressed;
+    std::wstring m_strToolTip;
+    std::unique_ptr<fw::ToolTip> m_pToolTip;
+    fw::MemoryDC m_dcBack;
+    fw::MemoryDC m_dcNormal;
+    fw::MemoryDC m_dcPressed;
+    fw::MemoryDC m_dcHover;
+};
+
+} // namespace ui
