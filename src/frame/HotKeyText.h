@@ -1,0 +1,27 @@
+// Hotkey texts of the settings file ("F10", "Ctrl+Shift+A") and their translation
+// into RegisterHotKey's modifier set and virtual-key code.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+// Key names and their virtual-key codes. Names compare exactly: case-sensitive,
+// no trimming.
+class CKeyNameTable {
+public:
+    CKeyNameTable();
+
+    // The virtual-key code of `name`, or 0 when the table has no such name.
+    UINT Find(const std::wstring& name) const;
+    size_t Size() const { return m_keys.size(); }
+
+private:
+    std::map<std::wstring, UINT> m_keys;
+};
+
+// Reads a hotkey text: every '+' separates, "Alt", "Ctrl" and "Shift" before the
+// last '+' set MOD_ALT, MOD_CONTROL and MOD_SHIFT (other words are skipped), and
+// the text after the last '+' names the key (0 when unknown or empty).
+void ParseHotKey(const CKeyNameTable& table, std::wstring text, UINT& modifiers, UINT& key);
