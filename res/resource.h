@@ -33,3 +33,23 @@
 #define IDB_MSGBOX_OK_HOVER      313
 #define IDB_MSGBOX_OK            314
 #define IDB_MSGBOX_CLOSE         316
+
+/* Launcher frame */
+#define IDD_LANDER_KT_DIALOG     101
+#define IDR_TRAY_MENU            151
+#define IDI_ORVANE               180
+#define IDI_TRAY                 273
+#define IDR_FRAME_ACCEL          303
+#define IDC_FRAME_CLOSE          1001
+#define IDC_FRAME_RESTORE        1002
+#define IDC_FRAME_MINIMIZE       1003
+#define IDC_FRAME_FULLSCREEN     1004
+#define IDC_FRAME_BOSSKEY        1005
+#define IDC_FRAME_SERVER         1007
+#define IDC_FRAME_MAXIMIZE       1008
+#define IDC_FRAME_REFRESH        1021
+#define IDC_FRAME_CLEANCACHE     1030
+#define ID_MENU_TOGGLE           32775
+#define ID_MENU_CLEAN_CACHE      32776
+#define ID_MENU_EXIT             32777
+#define ID_ACCEL_F5              32778

@@ -1,5 +1,6 @@
 #include "app/ModeEntries.h"
 
+#include "frame/Lander_KtDlg.h"
 #include "framework/Application.h"
 
 namespace app {
@@ -15,7 +16,11 @@ void ModeNotBuilt(const wchar_t* what)
 }
 } // namespace
 
-void RunLauncher() { ModeNotBuilt(L"the launcher frame"); }
+void RunLauncher()
+{
+    CLander_KtDlg frame;
+    frame.DoModal(nullptr);
+}
 
 bool EnterGameHost(HWND frame, const std::wstring& /*gameUrl*/)
 {

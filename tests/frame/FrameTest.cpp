@@ -1,0 +1,435 @@
+// The launcher frame as a real window in the virtual display. The frame runs its
+// modal loop on the test's main thread; a driver thread acts as the player through
+// messages and reads what the frame shows. The login is replaced by a fixed game
+// URL, and the game host the frame starts is this program again, which answers
+// "-frameWnd=" by ending at once.
+#include "app/Settings.h"
+#include "frame/CacheClean.h"
+#include "frame/GameHostProtocol.h"
+#include "frame/Lander_KtDlg.h"
+#include "framework/GdiPlus.h"
+#include "resource.h"
+#include "support/GuiSupport.h"
+#include "support/TestSupport.h"
+#include "ui/PngResource.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <commctrl.h>
+#include <functional>
+#include <ole2.h>
+#include <thread>
+
+using namespace testing_support;
+
+namespace {
+
+constexpr wchar_t kGameUrl[] = L"http://127.0.0.1:18690/play_gamecode?sid=1&svname%3D1%E5%8C%BA/x";
+
+class TestFrame : public CLander_KtDlg {
+public:
+    bool FullScreen() const { return m_bFullScreen; }
+    bool Maximized() const { return m_bMaximized; }
+    int Minimized() const { return m_nMinimized; }
+    bool TrayAdded() const { return m_tray.IsAdded(); }
+    const std::wstring& ServerName() const { return m_strServerName; }
+    HWND CoverPanel() const { return m_pMenban ? m_pMenban->Handle() : nullptr; }
+
+    // What the cover panel looked like around the worker's "done".
+    std::atomic<int> cleaningsDone{0};
+    std::atomic<bool> coverShownAtDone{false};
+    std::atomic<bool> coverHiddenAfterDone{false};
+
+protected:
+    bool OnCommand(UINT id, UINT code, HWND control) override
+    {
+        if (id != ID_CACHE_CLEAN_DONE)
+            return CLander_KtDlg::OnCommand(id, code, control);
+        coverShownAtDone = ::IsWindowVisible(CoverPanel()) != FALSE;
+        const bool handled = CLander_KtDlg::OnCommand(id, code, control);
+        coverHiddenAfterDone = !::IsWindowVisible(CoverPanel());
+        ++cleaningsDone;
+        return handled;
+    }
+
+    std::wstring RunLogin() override { return kGameUrl; }
+};
+
+RECT WorkArea()
+{
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
+
+RECT WindowRectOf(HWND hwnd)
+{
+    RECT rc{};
+    ::GetWindowRect(hwnd, &rc);
+    return rc;
+}
+
+bool Visible(HWND frame, int id) { return ::IsWindowVisible(::GetDlgItem(frame, id)) != FALSE; }
+
+// Waits on the driver thread for `done`, polling.
+bool WaitFor(const std::function<bool()>& done, DWORD limitMs = 10000)
+{
+    const DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start > limitMs)
+            return false;
+        ::Sleep(20);
+    }
+    return true;
+}
+
+// The question box the frame opened (a dialog of the UI thread owned by the frame).
+HWND FindQuestion(HWND frame)
+{
+    HWND found = nullptr;
+    WaitFor([&] {
+        struct Search {
+            HWND frame;
+            HWND found;
+        } search{frame, nullptr};
+        ::EnumThreadWindows(
+            ::GetWindowThreadProcessId(frame, nullptr),
+            [](HWND hwnd, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                if (hwnd != s->frame && ::GetWindow(hwnd, GW_OWNER) == s->frame && ::IsWindowVisible(hwnd)) {
+                    wchar_t cls[32] = {};
+                    ::GetClassNameW(hwnd, cls, 32);
+                    if (std::wstring(cls) == L"#32770" && ::GetDlgItem(hwnd, IDOK)) {
+                        s->found = hwnd;
+                        return FALSE;
+                    }
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        found = search.found;
+        return found != nullptr;
+    });
+    return found;
+}
+
+// Clicks a frame button the way its parent learns of it.
+void Command(HWND frame, int id, bool wait = true)
+{
+    if (wait)
+        ::SendMessageW(frame, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(frame, id)));
+    else
+        ::PostMessageW(frame, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(frame, id)));
+}
+
+// Answers the question the frame asks next with `answer` (IDOK or IDCANCEL).
+bool Answer(HWND frame, int answer)
+{
+    HWND box = FindQuestion(frame);
+    if (!box)
+        return false;
+    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(box, answer)));
+    return true;
+}
+
+// Runs a frame modally with `script` acting on it from a driver thread. The script
+// ends the frame through the close question (or leaves it ended).
+void RunFrame(const std::function<void(TestFrame&, HWND)>& script)
+{
+    TestFrame frame;
+    std::atomic<bool> finished{false};
+    std::thread driver([&] {
+        HWND hwnd = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            hwnd = frame.Handle();
+            return hwnd && ::IsWindowVisible(hwnd);
+        }));
+        ::Sleep(100);
+        script(frame, hwnd);
+        if (::IsWindow(hwnd) && !finished) {
+            Command(hwnd, IDC_FRAME_CLOSE, false);
+            Answer(hwnd, IDOK);
+        }
+    });
+    frame.DoModal(nullptr);
+    finished = true;
+    driver.join();
+}
+
+void WriteHotKeySettings(const wchar_t* bossKey, const wchar_t* fullScreen)
+{
+    EnsureClientResFolder();
+    app::WriteSystemSetting(L"Setting", L"screentoggle", bossKey);
+    app::WriteSystemSetting(L"Setting", L"fullscreen", fullScreen);
+}
+
+class Frame : public testing::Test {
+protected:
+    void SetUp() override { WriteHotKeySettings(L"F10", L"F11"); }
+    void TearDown() override { ::DeleteFileW(app::GetSystemSetPath().c_str()); }
+};
+
+TEST_F(Frame, StartsOnTheWorkAreaAndMovesThroughItsStates)
+{
+    RunFrame([](TestFrame& frame, HWND hwnd) {
+        const RECT work = WorkArea();
+        RECT rc = WindowRectOf(hwnd);
+        EXPECT_EQ(rc.left, work.left);
+        EXPECT_EQ(rc.top, work.top);
+        EXPECT_EQ(rc.right - rc.left, work.right - work.left);
+        EXPECT_EQ(rc.bottom - rc.top, work.bottom - work.top);
+        EXPECT_TRUE(Visible(hwnd, IDC_FRAME_RESTORE));
+        EXPECT_FALSE(Visible(hwnd, IDC_FRAME_MAXIMIZE));
+        EXPECT_TRUE(frame.Maximized());
+        EXPECT_EQ(frame.ServerName(), L"1区");
+
+        // Restore: 1000 × 700, centred.
+        Command(hwnd, IDC_FRAME_RESTORE);
+        rc = WindowRectOf(hwnd);
+        EXPECT_EQ(rc.right - rc.left, 1000);
+        EXPECT_EQ(rc.bottom - rc.top, 700);
+        EXPECT_EQ(rc.left, work.left + (work.right - work.left - 1000) / 2);
+        EXPECT_EQ(rc.top, work.top + (work.bottom - work.top - 700) / 2);
+        EXPECT_FALSE(Visible(hwnd, IDC_FRAME_RESTORE));
+        EXPECT_TRUE(Visible(hwnd, IDC_FRAME_MAXIMIZE));
+        EXPECT_FALSE(frame.Maximized());
+
+        // A double click toggles back to the work area, and again to normal.
+        ::SendMessageW(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(300, 10));
+        rc = WindowRectOf(hwnd);
+        EXPECT_EQ(rc.right - rc.left, work.right - work.left);
+        EXPECT_TRUE(frame.Maximized());
+        ::SendMessageW(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(300, 10));
+        EXPECT_EQ(WindowRectOf(hwnd).right - WindowRectOf(hwnd).left, 1000);
+
+        // Full screen covers the screen and hides the nine buttons.
+        Command(hwnd, IDC_FRAME_FULLSCREEN);
+        rc = WindowRectOf(hwnd);
+        EXPECT_EQ(rc.left, 0);
+        EXPECT_EQ(rc.top, 0);
+        EXPECT_EQ(rc.right, ::GetSystemMetrics(SM_CXSCREEN));
+        EXPECT_EQ(rc.bottom, ::GetSystemMetrics(SM_CYSCREEN));
+        EXPECT_TRUE(frame.FullScreen());
+        for (int id : {IDC_FRAME_CLOSE, IDC_FRAME_MAXIMIZE, IDC_FRAME_RESTORE, IDC_FRAME_MINIMIZE, IDC_FRAME_SERVER,
+                       IDC_FRAME_BOSSKEY, IDC_FRAME_FULLSCREEN, IDC_FRAME_REFRESH, IDC_FRAME_CLEANCACHE})
+            EXPECT_FALSE(Visible(hwnd, id)) << id;
+
+        // Enter and Escape change nothing.
+        PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessageW(hwnd, WM_KEYDOWN, VK_RETURN, 0);
+        ::Sleep(200);
+        EXPECT_TRUE(frame.FullScreen());
+        EXPECT_TRUE(::IsWindow(hwnd));
+
+        // WM_CLOSE's default handling (IDCANCEL) leaves full screen for the work area.
+        ::SendMessageW(hwnd, WM_CLOSE, 0, 0);
+        EXPECT_FALSE(frame.FullScreen());
+        rc = WindowRectOf(hwnd);
+        EXPECT_EQ(rc.right - rc.left, work.right - work.left);
+        EXPECT_EQ(rc.bottom - rc.top, work.bottom - work.top);
+        EXPECT_TRUE(Visible(hwnd, IDC_FRAME_RESTORE));
+        EXPECT_TRUE(Visible(hwnd, IDC_FRAME_CLOSE));
+
+        // The smallest tracking size.
+        MINMAXINFO info{};
+        ::SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(info.ptMinTrackSize.x, 400);
+        EXPECT_EQ(info.ptMinTrackSize.y, 400);
+    });
+}
+
+TEST_F(Frame, RestoreAfterTheMinimiseButtonReturnsToTheWorkArea)
+{
+    RunFrame([](TestFrame& frame, HWND hwnd) {
+        Command(hwnd, IDC_FRAME_MINIMIZE);
+        EXPECT_TRUE(::IsIconic(hwnd));
+        EXPECT_EQ(frame.Minimized(), 1);
+        ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+        const RECT work = WorkArea();
+        EXPECT_TRUE(WaitFor([&] {
+            const RECT rc = WindowRectOf(hwnd);
+            return rc.left == work.left && rc.top == work.top && rc.right == work.right && rc.bottom == work.bottom;
+        }));
+        EXPECT_EQ(frame.Minimized(), 1);
+    });
+}
+
+TEST_F(Frame, BossKeyHidesShowsAndRestoresAfterMinimise)
+{
+    RunFrame([](TestFrame& frame, HWND hwnd) {
+        ::SendMessageW(hwnd, WM_HOTKEY, 2, 0);
+        EXPECT_FALSE(::IsWindowVisible(hwnd));
+        ::SendMessageW(hwnd, WM_HOTKEY, 2, 0);
+        EXPECT_TRUE(::IsWindowVisible(hwnd));
+
+        // After the minimise button the boss key brings back the state it had.
+        Command(hwnd, IDC_FRAME_RESTORE);
+        Command(hwnd, IDC_FRAME_MINIMIZE);
+        ::SendMessageW(hwnd, WM_HOTKEY, 2, 0);
+        EXPECT_FALSE(::IsIconic(hwnd));
+        EXPECT_TRUE(::IsWindowVisible(hwnd));
+        EXPECT_EQ(frame.Minimized(), 0);
+        EXPECT_EQ(WindowRectOf(hwnd).right - WindowRectOf(hwnd).left, 1000);
+        EXPECT_EQ(::GetForegroundWindow(), hwnd);
+        ::SendMessageW(hwnd, WM_HOTKEY, 2, 0);
+        EXPECT_FALSE(::IsWindowVisible(hwnd));
+        ::SendMessageW(hwnd, WM_HOTKEY, 2, 0);
+    });
+}
+
+TEST_F(Frame, FullScreenHotKeyActsOnlyWhileTheFrameIsActive)
+{
+    RunFrame([](TestFrame& frame, HWND hwnd) {
+        ASSERT_TRUE(WaitFor([&] {
+            ::SetForegroundWindow(hwnd);
+            return ::GetForegroundWindow() == hwnd;
+        }));
+        ::SendMessageW(hwnd, WM_HOTKEY, 3, 0);
+        EXPECT_TRUE(frame.FullScreen());
+        ::SendMessageW(hwnd, WM_HOTKEY, 3, 0);
+        EXPECT_FALSE(frame.FullScreen());
+
+        // Another window in front: the hotkey does nothing.
+        HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr,
+                                       nullptr, nullptr, nullptr);
+        ASSERT_TRUE(WaitFor([&] {
+            ::SetForegroundWindow(other);
+            return ::GetForegroundWindow() == other;
+        }));
+        ::SendMessageW(hwnd, WM_HOTKEY, 3, 0);
+        EXPECT_FALSE(frame.FullScreen());
+        ::DestroyWindow(other);
+    });
+}
+
+TEST_F(Frame, HotKeysComeFromTheSettings)
+{
+    // The frame holds F10 and F11: another registration of them fails.
+    RunFrame([](TestFrame&, HWND) {
+        EXPECT_FALSE(::RegisterHotKey(nullptr, 77, 0, VK_F10));
+        EXPECT_FALSE(::RegisterHotKey(nullptr, 78, 0, VK_F11));
+    });
+    // An empty boss-key text registers no boss key.
+    WriteHotKeySettings(L"", L"Ctrl+Shift+F12");
+    RunFrame([](TestFrame&, HWND) {
+        EXPECT_TRUE(::RegisterHotKey(nullptr, 77, 0, VK_F10));
+        ::UnregisterHotKey(nullptr, 77);
+        EXPECT_FALSE(::RegisterHotKey(nullptr, 78, MOD_CONTROL | MOD_SHIFT, VK_F12));
+    });
+}
+
+TEST_F(Frame, CloseQuestionCancelKeepsEverythingAndOkEndsTheFrame)
+{
+    RunFrame([](TestFrame& frame, HWND hwnd) {
+        Command(hwnd, IDC_FRAME_CLOSE, false);
+        ASSERT_TRUE(Answer(hwnd, IDCANCEL));
+        ::Sleep(300);
+        EXPECT_TRUE(::IsWindowVisible(hwnd));
+        EXPECT_TRUE(frame.TrayAdded());
+        NOTIFYICONDATAW probe{};
+        probe.cbSize = sizeof(probe);
+        probe.hWnd = hwnd;
+        probe.uID = 0;
+        EXPECT_TRUE(::Shell_NotifyIconW(NIM_MODIFY, &probe)) << "the tray icon is still there";
+
+        Command(hwnd, IDC_FRAME_CLOSE, false);
+        ASSERT_TRUE(Answer(hwnd, IDOK));
+        EXPECT_TRUE(WaitFor([&] { return !::IsWindow(hwnd); }));
+        EXPECT_FALSE(frame.TrayAdded());
+        EXPECT_FALSE(::Shell_NotifyIconW(NIM_MODIFY, &probe)) << "the tray icon is gone";
+    });
+}
+
+// The title strip of a 1000-pixel-wide client: left piece over 0–202, the middle
+// tiled, the right piece over 909–999, the server name from x 208.
+TEST_F(Frame, TitleStripIsDrawnFromItsThreePieces)
+{
+    RunFrame([](TestFrame& frame, HWND hwnd) {
+        Command(hwnd, IDC_FRAME_RESTORE);
+        ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        ::Sleep(200);
+        const Capture shot = CaptureClient(hwnd);
+        SavePng(shot, OutputFolder() + L"\\frame-normal.png");
+        ASSERT_EQ(shot.width, 1000);
+
+        const Capture left = CapturePng(203), middle = CapturePng(172), right = CapturePng(206);
+        ASSERT_EQ(left.width, 203);
+        ASSERT_EQ(right.width, 91);
+        // Row 1 lies above every button.
+        for (int x : {0, 100, 202})
+            EXPECT_TRUE(SameColour(shot.At(x, 1), left.At(x, 1))) << x;
+        for (int x : {203, 400, 908})
+            EXPECT_TRUE(SameColour(shot.At(x, 1), middle.At(0, 1))) << x;
+        for (int x : {909, 950, 999})
+            EXPECT_TRUE(SameColour(shot.At(x, 1), right.At(x - 909, 1))) << x;
+
+        // The server name is written from x 208: pixels there differ from the bare strip,
+        // and nothing before it does.
+        int firstText = -1;
+        for (int x = 203; x < 400 && firstText < 0; ++x)
+            for (int y = 4; y < 26; ++y)
+                if (!SameColour(shot.At(x, y), middle.At(0, y), 24)) {
+                    firstText = x;
+                    break;
+                }
+        EXPECT_GE(firstText, 208);
+        EXPECT_LE(firstText, 214);
+        EXPECT_FALSE(frame.ServerName().empty());
+
+        // In full screen the strip is not drawn.
+        Command(hwnd, IDC_FRAME_FULLSCREEN);
+        ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        ::Sleep(200);
+        const Capture full = CaptureClient(hwnd);
+        EXPECT_FALSE(SameColour(full.At(100, 1), left.At(100, 1), 0) && SameColour(full.At(500, 1), middle.At(0, 1), 0));
+        Command(hwnd, IDC_FRAME_FULLSCREEN);
+        ::SendMessageW(hwnd, WM_CLOSE, 0, 0);
+        ::Sleep(200);
+        SavePng(CaptureClient(hwnd), OutputFolder() + L"\\frame-maximised.png");
+    });
+}
+
+TEST_F(Frame, CacheCleaningShowsTheCoverUntilTheWorkerIsDone)
+{
+    RunFrame([](TestFrame& frame, HWND hwnd) {
+        HWND cover = frame.CoverPanel();
+        ASSERT_TRUE(cover);
+        EXPECT_FALSE(::IsWindowVisible(cover));
+        Command(hwnd, IDC_FRAME_CLEANCACHE, false);
+        ASSERT_TRUE(WaitFor([&] { return frame.cleaningsDone == 1; }, 30000));
+        EXPECT_TRUE(frame.coverShownAtDone);
+        EXPECT_TRUE(frame.coverHiddenAfterDone);
+        EXPECT_EQ(WindowRectOf(cover).right - WindowRectOf(cover).left, WindowRectOf(hwnd).right - WindowRectOf(hwnd).left);
+
+        // The tray menu's item does the same.
+        Command(hwnd, ID_MENU_CLEAN_CACHE, false);
+        EXPECT_TRUE(WaitFor([&] { return frame.cleaningsDone == 2; }, 30000));
+        EXPECT_FALSE(::IsWindowVisible(cover));
+
+        // A screenshot of the cover over the frame, shown by hand (a cleaning run is too short to catch).
+        const RECT rc = WindowRectOf(hwnd);
+        ::SetWindowPos(cover, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER);
+        ::ShowWindow(cover, SW_SHOW);
+        ::Sleep(400);
+        SavePng(CaptureScreen(rc), OutputFolder() + L"\\frame-cover.png");
+        ::ShowWindow(cover, SW_HIDE);
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Started by the frame as its game host: nothing to host here.
+    if (std::wstring(::GetCommandLineW()).find(L"-frameWnd=") != std::wstring::npos)
+        return 0;
+    ::OleInitialize(nullptr);
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    fw::gdip::Session gdiplus;
+    testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    ::OleUninitialize();
+    return result;
+}
