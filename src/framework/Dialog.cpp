@@ -1,5 +1,7 @@
 #include "framework/Dialog.h"
 
+#include "framework/Application.h"
+
 namespace fw {
 
 Dialog::~Dialog() { Destroy(); }
@@ -35,9 +37,11 @@ INT_PTR Dialog::DoModal(HWND owner)
 {
     if (Handle())
         return -1;
-    if (!owner) {
+    // Without an owner: the active window of this thread, else the main window.
+    if (!owner)
         owner = ::GetActiveWindow();
-    }
+    if (!owner && Application::Current())
+        owner = Application::Current()->MainWindow();
     const HWND root = owner ? ::GetAncestor(owner, GA_ROOT) : nullptr;
     m_modal = true;
     m_ended = false;

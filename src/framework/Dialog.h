@@ -14,7 +14,7 @@ public:
     ~Dialog() override;
 
     // Runs the dialog modally: the owner's top-level window (or, without an owner,
-    // the active window of this thread) is disabled while the loop runs and
+    // the active window of this thread or the application's main window) is disabled while the loop runs and
     // enabled again before the dialog is destroyed. Returns the EndDialog result,
     // or -1 when the dialog could not be created or WM_QUIT ended the loop (the
     // quit is posted again for the outer loop).

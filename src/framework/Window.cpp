@@ -7,6 +7,9 @@ namespace fw {
 namespace {
 // One subclass id for every attached object; the object itself is the reference data.
 constexpr UINT_PTR kSubclassId = 0x4F52;
+// The attached object, for reflection. (GetWindowSubclass would do, but comctl32
+// exports it by ordinal only and MinGW's import library does not carry it.)
+constexpr wchar_t kObjectProperty[] = L"Orvane.ControlObject";
 } // namespace
 
 Window::~Window()
@@ -32,6 +35,7 @@ bool Window::AttachControl(HWND control)
     if (!::SetWindowSubclass(control, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
         return false;
     m_subclassed = true;
+    ::SetPropW(control, kObjectProperty, this);
     SetHandle(control);
     OnAttached();
     return true;
@@ -42,16 +46,14 @@ void Window::DetachControl()
     if (!m_subclassed)
         return;
     ::RemoveWindowSubclass(m_hwnd, SubclassProc, kSubclassId);
+    ::RemovePropW(m_hwnd, kObjectProperty);
     m_subclassed = false;
     SetHandle(nullptr);
 }
 
 Window* Window::FromControl(HWND control)
 {
-    DWORD_PTR ref = 0;
-    if (!control || !::GetWindowSubclass(control, SubclassProc, kSubclassId, &ref))
-        return nullptr;
-    return reinterpret_cast<Window*>(ref);
+    return control ? static_cast<Window*>(::GetPropW(control, kObjectProperty)) : nullptr;
 }
 
 bool Window::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }

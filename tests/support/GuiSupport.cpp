@@ -1,0 +1,149 @@
+#include "support/GuiSupport.h"
+
+#include "framework/GdiPlus.h"
+#include "framework/MessageLoop.h"
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+
+namespace testing_support {
+
+void PumpMessages(DWORD milliseconds)
+{
+    PumpUntil([] { return false; }, milliseconds);
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD limitMs)
+{
+    const ULONGLONG end = ::GetTickCount64() + limitMs;
+    for (;;) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (fw::PreTranslate(msg))
+                continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        if (done())
+            return true;
+        if (::GetTickCount64() >= end)
+            return done();
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+void MovePointer(POINT screen)
+{
+    ::SetCursorPos(screen.x, screen.y);
+    const int sw = ::GetSystemMetrics(SM_CXSCREEN);
+    const int sh = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>((screen.x * 65535LL + sw / 2) / (sw - 1));
+    input.mi.dy = static_cast<LONG>((screen.y * 65535LL + sh / 2) / (sh - 1));
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &input, sizeof(INPUT));
+}
+
+void Click(POINT screen, int clicks)
+{
+    MovePointer(screen);
+    PumpMessages(50);
+    std::vector<INPUT> inputs;
+    for (int i = 0; i < clicks; ++i)
+        for (DWORD flag : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
+            INPUT input{};
+            input.type = INPUT_MOUSE;
+            input.mi.dwFlags = flag;
+            inputs.push_back(input);
+        }
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void PressKey(WORD vk)
+{
+    INPUT inputs[2]{};
+    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+    inputs[0].ki.wVk = inputs[1].ki.wVk = vk;
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, inputs, sizeof(INPUT));
+}
+
+POINT ScreenPoint(HWND hwnd, int x, int y)
+{
+    POINT pt{x, y};
+    ::ClientToScreen(hwnd, &pt);
+    return pt;
+}
+
+Capture CaptureClient(HWND hwnd)
+{
+    Capture capture;
+    RECT rc{};
+    ::GetClientRect(hwnd, &rc);
+    capture.width = rc.right;
+    capture.height = rc.bottom;
+    if (capture.width <= 0 || capture.height <= 0)
+        return capture;
+    capture.pixels.resize(static_cast<size_t>(capture.width) * capture.height);
+    HDC windowDc = ::GetDC(hwnd);
+    HDC memDc = ::CreateCompatibleDC(windowDc);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = capture.width;
+    info.bmiHeader.biHeight = -capture.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memDc, dib);
+    ::BitBlt(memDc, 0, 0, capture.width, capture.height, windowDc, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    const auto* source = static_cast<const uint32_t*>(bits);
+    for (size_t i = 0; i < capture.pixels.size(); ++i)
+        capture.pixels[i] = source[i] & 0xFFFFFF;
+    ::SelectObject(memDc, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(memDc);
+    ::ReleaseDC(hwnd, windowDc);
+    return capture;
+}
+
+bool SavePng(const Capture& capture, const std::wstring& path)
+{
+    using namespace fw::gdip;
+    if (capture.pixels.empty())
+        return false;
+    std::vector<uint32_t> argb(capture.pixels.size());
+    for (size_t i = 0; i < argb.size(); ++i)
+        argb[i] = capture.pixels[i] | 0xFF000000u;
+    Gdiplus::GpBitmap* bitmap = nullptr;
+    if (GdipCreateBitmapFromScan0(capture.width, capture.height, capture.width * 4, PixelFormat32bppARGB,
+                                  reinterpret_cast<BYTE*>(argb.data()), &bitmap) != Gdiplus::Ok)
+        return false;
+    Image owned(bitmap);
+    // The PNG encoder's class id.
+    const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+    return GdipSaveImageToFile(bitmap, path.c_str(), &png, nullptr) == Gdiplus::Ok;
+}
+
+std::wstring OutputFolder()
+{
+    const std::wstring folder = WindowsPathOf(TestArgument(1));
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+bool SameColour(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int shift : {0, 8, 16}) {
+        const int ca = static_cast<int>((a >> shift) & 0xFF);
+        const int cb = static_cast<int>((b >> shift) & 0xFF);
+        if (std::abs(ca - cb) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+} // namespace testing_support

@@ -1,0 +1,45 @@
+// Helpers for tests that drive real windows in the virtual display: pumping our
+// message loop, real pointer and keyboard input, pixel captures and screenshots.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Runs our pre-translate chain and dispatch for the messages waiting now, and
+// keeps doing so for up to `milliseconds`.
+void PumpMessages(DWORD milliseconds);
+// Pumps until `done` is true or `limitMs` has passed; returns `done()`.
+bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 5000);
+
+// Real input through SendInput.
+void MovePointer(POINT screen);
+void Click(POINT screen, int clicks = 1);
+void PressKey(WORD vk);
+
+// The screen point of a client point of `hwnd`.
+POINT ScreenPoint(HWND hwnd, int x, int y);
+
+// A copy of a window's pixels, 0x00RRGGBB per pixel, rows top-down.
+struct Capture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+// The client area of `hwnd` as it is drawn now.
+Capture CaptureClient(HWND hwnd);
+// Saves a capture as a PNG file through GDI+'s encoder.
+bool SavePng(const Capture& capture, const std::wstring& path);
+// The folder given to the test as its first argument (a Linux path), as a Windows path.
+std::wstring OutputFolder();
+
+// True when every channel of `a` and `b` differ by at most `tolerance`.
+bool SameColour(uint32_t a, uint32_t b, int tolerance = 2);
+
+} // namespace testing_support

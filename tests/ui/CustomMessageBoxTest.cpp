@@ -1,0 +1,162 @@
+// The question box run modally with our loop and answered with real input.
+#include "support/GuiSupport.h"
+#include "ui/CustomMessageBox.h"
+#include "ui/PngResource.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+using namespace testing_support;
+
+// Runs `box` modally; once it is on screen and painted, `action` gets its window.
+// The action runs from a thread timer inside the dialog's own loop.
+INT_PTR RunWith(ui::CCustomMessageBox& box, std::function<void(HWND)> action, HWND owner = nullptr)
+{
+    static ui::CCustomMessageBox* s_box;
+    static std::function<void(HWND)>* s_action;
+    static UINT_PTR s_timer;
+    s_box = &box;
+    s_action = &action;
+    s_timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+        const HWND hwnd = s_box->Handle();
+        if (!hwnd || !::IsWindowVisible(hwnd))
+            return;
+        ::KillTimer(nullptr, s_timer);
+        ::UpdateWindow(hwnd);
+        (*s_action)(hwnd);
+    });
+    return box.DoModal(owner);
+}
+
+void ClickClient(HWND hwnd, int x, int y) { Click(ScreenPoint(hwnd, x, y)); }
+
+void Key(HWND hwnd, WORD vk)
+{
+    // Keys go to the window under the pointer.
+    MovePointer(ScreenPoint(hwnd, 128, 20));
+    PumpMessages(50);
+    PressKey(vk);
+}
+
+TEST(CustomMessageBox, AnswersFromButtonsAndKeys)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> action;
+        INT_PTR expected;
+    };
+    const Case cases[] = {
+        {"OK button", [](HWND h) { ClickClient(h, 45 + 30, 109 - 45 + 12); }, IDOK},
+        {"Cancel button", [](HWND h) { ClickClient(h, 137 + 30, 109 - 45 + 12); }, IDCANCEL},
+        {"close cross", [](HWND h) { ClickClient(h, 235, 14); }, IDCANCEL},
+        {"Escape", [](HWND h) { Key(h, VK_ESCAPE); }, IDCANCEL},
+        {"Enter", [](HWND h) { Key(h, VK_RETURN); }, IDOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovePointer(POINT{5, 5});
+        ui::CCustomMessageBox box;
+        box.SetText(L"关闭提示", L"是否退出《Orvane》登录器？");
+        EXPECT_EQ(RunWith(box, c.action), c.expected);
+        EXPECT_EQ(box.Handle(), nullptr);
+    }
+}
+
+TEST(CustomMessageBox, DisablesItsOwnerAndPassesQuitOn)
+{
+    HWND owner = ::CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr,
+                                   nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    bool ownerEnabledDuring = true;
+    ui::CCustomMessageBox box;
+    const INT_PTR result = RunWith(
+        box,
+        [&](HWND) {
+            ownerEnabledDuring = ::IsWindowEnabled(owner) != FALSE;
+            ::PostQuitMessage(7);
+        },
+        owner);
+    EXPECT_FALSE(ownerEnabledDuring);
+    EXPECT_TRUE(::IsWindowEnabled(owner));
+    EXPECT_EQ(result, -1);
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 7u);
+    ::DestroyWindow(owner);
+}
+
+// Pixels of `shot` inside `area` that differ from the bare background picture.
+int ChangedPixels(const Capture& shot, const Capture& bare, RECT area)
+{
+    int changed = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            changed += !SameColour(shot.At(x, y), bare.At(x, y), 8);
+    return changed;
+}
+
+TEST(CustomMessageBox, SizeTextAndScreenshot)
+{
+    struct Shot {
+        bool setText;
+        std::wstring title, message;
+        Capture capture;
+        int width = 0, height = 0;
+    };
+    Shot shots[] = {
+        {false, L"", L"", {}},
+        {true, L"温馨提示", L"", {}},
+        {true, L"关闭提示", L"是否退出《Orvane》登录器？", {}},
+    };
+    for (Shot& shot : shots) {
+        MovePointer(POINT{5, 5});
+        ui::CCustomMessageBox box;
+        if (shot.setText)
+            box.SetText(shot.title, shot.message);
+        RunWith(box, [&](HWND h) {
+            RECT rc{};
+            ::GetWindowRect(h, &rc);
+            shot.width = rc.right - rc.left;
+            shot.height = rc.bottom - rc.top;
+            PumpMessages(200);
+            shot.capture = CaptureClient(h);
+            ::PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
+        });
+    }
+    const Shot& plain = shots[0];
+    const Shot& full = shots[2];
+    EXPECT_EQ(plain.width, 256);
+    EXPECT_EQ(plain.height, 109);
+    ASSERT_EQ(full.capture.width, 256);
+    ASSERT_EQ(full.capture.height, 109);
+    EXPECT_TRUE(SavePng(full.capture, OutputFolder() + L"\\question_box.png"));
+
+    // The background alone, to tell text pixels from the picture.
+    Capture bare = full.capture;
+    {
+        fw::ClientDC screen(nullptr);
+        fw::MemoryDC dc(screen, 256, 109);
+        auto g = fw::gdip::GraphicsFromDC(dc.Get());
+        auto background = ui::LoadPngResource(304);
+        ASSERT_TRUE(background && g);
+        fw::gdip::GdipDrawImageRectI(g.get(), background->Get(), 0, 0, 256, 112);
+        fw::gdip::GdipFlush(g.get(), Gdiplus::FlushIntentionSync);
+        for (int y = 0; y < 109; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const COLORREF c = ::GetPixel(dc.Get(), x, y);
+                bare.pixels[static_cast<size_t>(y) * 256 + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+            }
+    }
+    const RECT caption{85, 7, 185, 32};
+    const RECT message{28, 33, 248, 63};
+    EXPECT_GT(ChangedPixels(full.capture, bare, caption), 20);
+    EXPECT_GT(ChangedPixels(full.capture, bare, message), 20);
+    EXPECT_EQ(ChangedPixels(plain.capture, bare, message), 0);
+    // Without SetText the caption reads 温馨提示: the same pixels as when given.
+    EXPECT_EQ(ChangedPixels(plain.capture, shots[1].capture, caption), 0);
+    EXPECT_GT(ChangedPixels(plain.capture, full.capture, caption), 20);
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+// The cover panel: spinner steps on its timer only, resuming after hide and show.
+#include "support/GuiSupport.h"
+#include "ui/MenbanDlg.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using namespace testing_support;
+
+class MenbanDlgTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        MovePointer(POINT{5, 5});
+        ASSERT_TRUE(panel.Create(nullptr));
+        ::ShowWindow(panel.Handle(), SW_HIDE);
+        ::SetWindowPos(panel.Handle(), nullptr, 200, 150, 400, 260, SWP_NOZORDER);
+        ::ShowWindow(panel.Handle(), SW_SHOW);
+        ::UpdateWindow(panel.Handle());
+        PumpMessages(100);
+    }
+    void TearDown() override { panel.Destroy(); }
+
+    // The spinner's square: 23 × 23, centred, 40 pixels above the middle.
+    Capture SpinnerPixels()
+    {
+        PumpMessages(50);
+        const Capture all = CaptureClient(panel.Handle());
+        Capture part;
+        part.width = part.height = 23;
+        const int left = (all.width - 23) / 2;
+        const int top = (all.height - 23) / 2 - 40;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 23; ++x)
+                part.pixels.push_back(all.At(left + x, top + y));
+        return part;
+    }
+    void Step(UINT_PTR id = ui::TIMER_SPINNER) { ::SendMessageW(panel.Handle(), WM_TIMER, id, 0); }
+
+    ui::CMenbanDlg panel;
+};
+
+TEST_F(MenbanDlgTest, FramesAdvanceOnTheSpinnerTimerOnly)
+{
+    // Frame index 0..3 is PNG 276..279; the panel opens on 276 and its first
+    // step shows 276 again.
+    EXPECT_EQ(panel.CurrentFrameIndex(), 0);
+    const Capture first = SpinnerPixels();
+    Step(1234); // other timers change nothing
+    EXPECT_EQ(panel.CurrentFrameIndex(), 0);
+    Step();
+    EXPECT_EQ(panel.CurrentFrameIndex(), 0);
+    Capture previous = first;
+    for (int expected : {1, 2, 3, 0}) {
+        Step();
+        EXPECT_EQ(panel.CurrentFrameIndex(), expected);
+        Step(1234);
+        EXPECT_EQ(panel.CurrentFrameIndex(), expected);
+        const Capture now = SpinnerPixels();
+        EXPECT_NE(now.pixels, previous.pixels) << "frame " << expected;
+        previous = now;
+    }
+    EXPECT_EQ(previous.pixels, first.pixels);
+
+    // The real timer, as the frame runs it.
+    panel.SetTimer(ui::TIMER_SPINNER, 200);
+    EXPECT_TRUE(PumpUntil([&] { return panel.CurrentFrameIndex() == 1; }));
+    panel.KillTimer(ui::TIMER_SPINNER);
+}
+
+TEST_F(MenbanDlgTest, ContinuesWhereItStoppedAfterHideAndShow)
+{
+    Step(); // 276 again: the first step shows frame 1
+    Step();
+    Step();
+    ASSERT_EQ(panel.CurrentFrameIndex(), 2);
+    ::ShowWindow(panel.Handle(), SW_HIDE);
+    ::ShowWindow(panel.Handle(), SW_SHOW);
+    EXPECT_EQ(panel.CurrentFrameIndex(), 2);
+    Step();
+    EXPECT_EQ(panel.CurrentFrameIndex(), 3);
+    Step();
+    EXPECT_EQ(panel.CurrentFrameIndex(), 0);
+}
+
+TEST_F(MenbanDlgTest, Screenshot)
+{
+    const Capture shot = CaptureClient(panel.Handle());
+    ASSERT_EQ(shot.width, 400);
+    // Black at alpha 230 over white: dark grey (25, 25, 25) away from spinner and text.
+    EXPECT_TRUE(SameColour(shot.At(5, 5), 0x191919, 3)) << std::hex << shot.At(5, 5);
+    EXPECT_TRUE(SavePng(shot, OutputFolder() + L"\\cover_panel.png"));
+}
+
+} // namespace

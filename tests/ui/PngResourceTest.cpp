@@ -1,0 +1,110 @@
+// PNG resources into images and holders, failures included, and the buffering DC.
+#include "framework/Gdi.h"
+#include "ui/MemDC.h"
+#include "ui/PngResource.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+namespace {
+
+constexpr UINT kMissing = 9999;
+constexpr UINT kUndecodable = 9001; // tests/ui/TestResources.rc
+
+TEST(LoadPngResource, DecodesMissesAndRejects)
+{
+    const auto background = ui::LoadPngResource(304);
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->Width(), 256u);
+    EXPECT_EQ(background->Height(), 112u);
+
+    EXPECT_EQ(ui::LoadPngResource(kMissing), nullptr);
+
+    const auto broken = ui::LoadPngResource(kUndecodable);
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->Get(), nullptr);
+    EXPECT_EQ(broken->Width(), 0u);
+    EXPECT_EQ(broken->Height(), 0u);
+}
+
+TEST(GdiPlusBitmapResource, LoadReplacesAndFailureLeavesEmpty)
+{
+    ui::CGdiPlusBitmapResource holder;
+    EXPECT_FALSE(holder);
+
+    ASSERT_TRUE(holder.Load(304));
+    EXPECT_EQ(holder.Width(), 256u);
+    ASSERT_TRUE(holder.Load(316));
+    EXPECT_EQ(holder.Width(), 9u);
+    EXPECT_EQ(holder.Height(), 9u);
+
+    struct Case {
+        const char* name;
+        UINT id;
+    };
+    for (const Case& c : {Case{"missing", kMissing}, Case{"undecodable", kUndecodable}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(holder.Load(304));
+        EXPECT_FALSE(holder.Load(c.id));
+        EXPECT_FALSE(holder);
+        EXPECT_EQ(holder.Width(), 0u);
+    }
+    // Empty after a failure, and loadable again.
+    EXPECT_TRUE(holder.Load(276));
+    EXPECT_EQ(holder.Width(), 23u);
+}
+
+class MemDcTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fw::ClientDC screen(nullptr);
+        ASSERT_TRUE(m_target.Create(screen, 60, 40));
+        m_target.FillSolidRect(RECT{0, 0, 60, 40}, kBlue);
+    }
+    COLORREF Pixel(int x, int y) const { return ::GetPixel(m_target.Get(), x, y); }
+
+    static constexpr COLORREF kBlue = RGB(0, 0, 255);
+    static constexpr COLORREF kRed = RGB(255, 0, 0);
+    fw::MemoryDC m_target;
+};
+
+TEST_F(MemDcTest, EmptyRectangleBuffersTheClipBox)
+{
+    ::IntersectClipRect(m_target.Get(), 10, 5, 30, 25);
+    {
+        ui::CMyMemDC buffer(m_target, RECT{0, 0, 0, 0});
+        ASSERT_TRUE(buffer.IsBuffering());
+        EXPECT_EQ(buffer.Area().left, 10);
+        EXPECT_EQ(buffer.Area().top, 5);
+        EXPECT_EQ(buffer.Area().right, 30);
+        EXPECT_EQ(buffer.Area().bottom, 25);
+        buffer.FillSolidRect(buffer.Area(), kRed);
+        // Nothing reaches the target before the buffer ends.
+        EXPECT_EQ(Pixel(10, 5), kBlue);
+    }
+    ::SelectClipRgn(m_target.Get(), nullptr);
+    EXPECT_EQ(Pixel(10, 5), kRed);
+    EXPECT_EQ(Pixel(29, 24), kRed);
+    EXPECT_EQ(Pixel(9, 5), kBlue);
+    EXPECT_EQ(Pixel(30, 24), kBlue);
+}
+
+TEST_F(MemDcTest, GivenAreaUsesTargetCoordinates)
+{
+    {
+        ui::CMyMemDC buffer(m_target, RECT{20, 10, 40, 30});
+        ASSERT_TRUE(buffer.IsBuffering());
+        // Target coordinates: (20, 10) is the buffer's first pixel.
+        buffer.FillSolidRect(RECT{20, 10, 25, 15}, kRed);
+        buffer.FillSolidRect(RECT{25, 10, 40, 30}, RGB(0, 255, 0));
+        buffer.FillSolidRect(RECT{20, 15, 25, 30}, RGB(0, 255, 0));
+    }
+    EXPECT_EQ(Pixel(20, 10), kRed);
+    EXPECT_EQ(Pixel(24, 14), kRed);
+    EXPECT_EQ(Pixel(19, 10), kBlue);
+    EXPECT_EQ(Pixel(40, 30), kBlue);
+}
+
+} // namespace
