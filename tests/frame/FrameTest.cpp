@@ -223,7 +223,9 @@ TEST_F(Frame, StartsOnTheWorkAreaAndMovesThroughItsStates)
         EXPECT_TRUE(::IsWindow(hwnd));
 
         // WM_CLOSE's default handling (IDCANCEL) leaves full screen for the work area.
+        // (the dialog manager posts that command, so the driver waits for it).
         ::SendMessageW(hwnd, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(WaitFor([&] { return Visible(hwnd, IDC_FRAME_CLOSE); }));
         EXPECT_FALSE(frame.FullScreen());
         rc = WindowRectOf(hwnd);
         EXPECT_EQ(rc.right - rc.left, work.right - work.left);
@@ -377,14 +379,25 @@ TEST_F(Frame, TitleStripIsDrawnFromItsThreePieces)
         EXPECT_LE(firstText, 214);
         EXPECT_FALSE(frame.ServerName().empty());
 
-        // In full screen the strip is not drawn.
+        // In full screen the strip is not drawn: a sentinel colour put where it was
+        // stays through a repaint.
         Command(hwnd, IDC_FRAME_FULLSCREEN);
+        {
+            HDC dc = ::GetDC(hwnd);
+            const RECT strip{0, 0, 1000, 30};
+            HBRUSH magenta = ::CreateSolidBrush(RGB(255, 0, 255));
+            ::FillRect(dc, &strip, magenta);
+            ::DeleteObject(magenta);
+            ::ReleaseDC(hwnd, dc);
+        }
         ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         ::Sleep(200);
         const Capture full = CaptureClient(hwnd);
-        EXPECT_FALSE(SameColour(full.At(100, 1), left.At(100, 1), 0) && SameColour(full.At(500, 1), middle.At(0, 1), 0));
+        for (int x : {100, 500, 950})
+            EXPECT_EQ(full.At(x, 1), 0xFF00FFu) << x;
         Command(hwnd, IDC_FRAME_FULLSCREEN);
         ::SendMessageW(hwnd, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(WaitFor([&] { return Visible(hwnd, IDC_FRAME_CLOSE); }));
         ::Sleep(200);
         SavePng(CaptureClient(hwnd), OutputFolder() + L"\\frame-maximised.png");
     });

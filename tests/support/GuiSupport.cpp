@@ -1,5 +1,7 @@
 #include "support/GuiSupport.h"
 
+#include "ui/PngResource.h"
+
 #include "framework/GdiPlus.h"
 #include "framework/MessageLoop.h"
 #include "support/TestSupport.h"
@@ -76,29 +78,30 @@ POINT ScreenPoint(HWND hwnd, int x, int y)
     return pt;
 }
 
-Capture CaptureClient(HWND hwnd)
+namespace {
+
+// Runs `draw` into a fresh 32-bit top-down DIB of the given size and returns its pixels.
+Capture CaptureDrawing(int width, int height, const std::function<void(HDC)>& draw)
 {
     Capture capture;
-    RECT rc{};
-    ::GetClientRect(hwnd, &rc);
-    capture.width = rc.right;
-    capture.height = rc.bottom;
-    if (capture.width <= 0 || capture.height <= 0)
+    capture.width = width;
+    capture.height = height;
+    if (width <= 0 || height <= 0)
         return capture;
-    capture.pixels.resize(static_cast<size_t>(capture.width) * capture.height);
-    HDC windowDc = ::GetDC(hwnd);
-    HDC memDc = ::CreateCompatibleDC(windowDc);
+    capture.pixels.resize(static_cast<size_t>(width) * height);
+    HDC screenDc = ::GetDC(nullptr);
+    HDC memDc = ::CreateCompatibleDC(screenDc);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = capture.width;
-    info.bmiHeader.biHeight = -capture.height;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP dib = ::CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = ::CreateDIBSection(screenDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = ::SelectObject(memDc, dib);
-    ::BitBlt(memDc, 0, 0, capture.width, capture.height, windowDc, 0, 0, SRCCOPY);
+    draw(memDc);
     ::GdiFlush();
     const auto* source = static_cast<const uint32_t*>(bits);
     for (size_t i = 0; i < capture.pixels.size(); ++i)
@@ -106,8 +109,43 @@ Capture CaptureClient(HWND hwnd)
     ::SelectObject(memDc, old);
     ::DeleteObject(dib);
     ::DeleteDC(memDc);
-    ::ReleaseDC(hwnd, windowDc);
+    ::ReleaseDC(nullptr, screenDc);
     return capture;
+}
+
+} // namespace
+
+Capture CaptureClient(HWND hwnd)
+{
+    RECT rc{};
+    ::GetClientRect(hwnd, &rc);
+    return CaptureDrawing(rc.right, rc.bottom, [&](HDC memDc) {
+        HDC windowDc = ::GetDC(hwnd);
+        ::BitBlt(memDc, 0, 0, rc.right, rc.bottom, windowDc, 0, 0, SRCCOPY);
+        ::ReleaseDC(hwnd, windowDc);
+    });
+}
+
+Capture CaptureScreen(const RECT& area)
+{
+    return CaptureDrawing(area.right - area.left, area.bottom - area.top, [&](HDC memDc) {
+        HDC screenDc = ::GetDC(nullptr);
+        ::BitBlt(memDc, 0, 0, area.right - area.left, area.bottom - area.top, screenDc, area.left, area.top, SRCCOPY);
+        ::ReleaseDC(nullptr, screenDc);
+    });
+}
+
+Capture CapturePng(UINT id)
+{
+    const std::unique_ptr<ui::PngImage> image = ui::LoadPngResource(id);
+    if (!image)
+        return {};
+    return CaptureDrawing(static_cast<int>(image->Width()), static_cast<int>(image->Height()), [&](HDC memDc) {
+        fw::gdip::Graphics g = fw::gdip::GraphicsFromDC(memDc);
+        if (g)
+            fw::gdip::GdipDrawImageRectI(g.get(), image->Get(), 0, 0, static_cast<INT>(image->Width()),
+                                         static_cast<INT>(image->Height()));
+    });
 }
 
 bool SavePng(const Capture& capture, const std::wstring& path)

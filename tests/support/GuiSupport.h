@@ -34,6 +34,10 @@ struct Capture {
 };
 // The client area of `hwnd` as it is drawn now.
 Capture CaptureClient(HWND hwnd);
+// The screen pixels of `area` (screen coordinates): what a person sees there.
+Capture CaptureScreen(const RECT& area);
+// A PNG resource of this program drawn at natural size on black.
+Capture CapturePng(UINT id);
 // Saves a capture as a PNG file through GDI+'s encoder.
 bool SavePng(const Capture& capture, const std::wstring& path);
 // The folder given to the test as its first argument (a Linux path), as a Windows path.
