@@ -120,6 +120,8 @@ TEST(CustomMessageBox, SizeTextAndScreenshot)
             ::GetWindowRect(h, &rc);
             shot.width = rc.right - rc.left;
             shot.height = rc.bottom - rc.top;
+            // Dragged by any point that is not a button.
+            EXPECT_EQ(::SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(rc.left + 10, rc.top + 50)), HTCAPTION);
             PumpMessages(200);
             shot.capture = CaptureClient(h);
             ::PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
