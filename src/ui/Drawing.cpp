@@ -7,7 +7,7 @@ namespace ui {
 namespace {
 using namespace fw::gdip;
 
-struct TextStyleSpec {
+struct TextLook {
     const wchar_t* family;
     float pixels;
     int fontStyle;
@@ -17,7 +17,7 @@ struct TextStyleSpec {
 };
 
 // Indexed by TextStyle.
-constexpr TextStyleSpec kStyles[] = {
+constexpr TextLook kStyles[] = {
     {L"微软雅黑", 15, Gdiplus::FontStyleBold, 0xFFDAC29D, Gdiplus::StringAlignmentCenter,
      Gdiplus::StringTrimmingEllipsisCharacter},
     {L"arial", 11, Gdiplus::FontStyleRegular, 0xFFDAC29D, Gdiplus::StringAlignmentCenter,
@@ -51,19 +51,19 @@ struct TextTools {
 // Font, format and brush of `style`; fields stay null where GDI+ refused them.
 TextTools MakeTextTools(TextStyle style)
 {
-    const TextStyleSpec& spec = kStyles[static_cast<size_t>(style)];
+    const TextLook& look = kStyles[static_cast<size_t>(style)];
     TextTools tools;
-    tools.font = MakeFont(spec.family, spec.pixels, spec.fontStyle);
+    tools.font = MakeFont(look.family, look.pixels, look.fontStyle);
     Gdiplus::GpStringFormat* format = nullptr;
     if (GdipCreateStringFormat(0, LANG_NEUTRAL, &format) == Gdiplus::Ok && format) {
         tools.format.reset(format);
-        GdipSetStringFormatAlign(format, spec.alignment);
-        GdipSetStringFormatTrimming(format, spec.trimming);
+        GdipSetStringFormatAlign(format, look.alignment);
+        GdipSetStringFormatTrimming(format, look.trimming);
     } else if (format) {
         GdipDeleteStringFormat(format);
     }
     Gdiplus::GpSolidFill* fill = nullptr;
-    if (GdipCreateSolidFill(spec.colour, &fill) == Gdiplus::Ok && fill)
+    if (GdipCreateSolidFill(look.colour, &fill) == Gdiplus::Ok && fill)
         tools.brush.reset(fill);
     else if (fill)
         GdipDeleteBrush(fill);

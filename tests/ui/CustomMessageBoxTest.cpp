@@ -64,13 +64,27 @@ TEST(CustomMessageBox, AnswersFromButtonsAndKeys)
     }
 }
 
+// Records whether the owner was enabled again by the time the box is destroyed.
+class WatchedBox : public ui::CCustomMessageBox {
+public:
+    bool ownerEnabledAtDestroy = false;
+
+protected:
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
+    {
+        if (message == WM_DESTROY)
+            ownerEnabledAtDestroy = ::IsWindowEnabled(::GetWindow(Handle(), GW_OWNER)) != FALSE;
+        return ui::CCustomMessageBox::HandleMessage(message, wParam, lParam, result);
+    }
+};
+
 TEST(CustomMessageBox, DisablesItsOwnerAndPassesQuitOn)
 {
     HWND owner = ::CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr,
                                    nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
     bool ownerEnabledDuring = true;
-    ui::CCustomMessageBox box;
+    WatchedBox box;
     const INT_PTR result = RunWith(
         box,
         [&](HWND) {
@@ -79,6 +93,7 @@ TEST(CustomMessageBox, DisablesItsOwnerAndPassesQuitOn)
         },
         owner);
     EXPECT_FALSE(ownerEnabledDuring);
+    EXPECT_TRUE(box.ownerEnabledAtDestroy);
     EXPECT_TRUE(::IsWindowEnabled(owner));
     EXPECT_EQ(result, -1);
     MSG msg;
@@ -120,6 +135,8 @@ TEST(CustomMessageBox, SizeTextAndScreenshot)
             ::GetWindowRect(h, &rc);
             shot.width = rc.right - rc.left;
             shot.height = rc.bottom - rc.top;
+            // Dragged by any point that is not a button.
+            EXPECT_EQ(::SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(rc.left + 10, rc.top + 50)), HTCAPTION);
             PumpMessages(200);
             shot.capture = CaptureClient(h);
             ::PostMessageW(h, WM_COMMAND, IDCANCEL, 0);

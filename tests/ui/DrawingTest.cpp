@@ -1,0 +1,52 @@
+// Fonts of the text styles: the named family when installed, else the generic sans-serif.
+#include "ui/Drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+using namespace fw::gdip;
+
+std::wstring FamilyName(Gdiplus::GpFont* font)
+{
+    Gdiplus::GpFontFamily* family = nullptr;
+    if (!font || GdipGetFamily(font, &family) != Gdiplus::Ok || !family)
+        return L"";
+    FontFamily owned(family);
+    WCHAR name[LF_FACESIZE] = {};
+    GdipGetFamilyName(family, name, LANG_NEUTRAL);
+    return name;
+}
+
+std::wstring GenericSansSerifName()
+{
+    Gdiplus::GpFontFamily* family = nullptr;
+    if (GdipGetGenericFontFamilySansSerif(&family) != Gdiplus::Ok || !family)
+        return L"";
+    FontFamily owned(family);
+    WCHAR name[LF_FACESIZE] = {};
+    GdipGetFamilyName(family, name, LANG_NEUTRAL);
+    return name;
+}
+
+TEST(MakeFont, NamedFamilyOrGenericSansSerif)
+{
+    const std::wstring generic = GenericSansSerifName();
+    ASSERT_FALSE(generic.empty());
+
+    const Font missing = ui::MakeFont(L"No Such Family Orvane", 14, Gdiplus::FontStyleRegular);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(FamilyName(missing.get()), generic);
+
+    const Font bold = ui::MakeFont(L"微软雅黑", 15, Gdiplus::FontStyleBold);
+    ASSERT_NE(bold, nullptr);
+    Gdiplus::REAL size = 0;
+    GdipGetFontSize(bold.get(), &size);
+    EXPECT_EQ(size, 15);
+    Gdiplus::Unit unit{};
+    GdipGetFontUnit(bold.get(), &unit);
+    EXPECT_EQ(unit, Gdiplus::UnitPixel);
+}
+
+} // namespace
