@@ -32,6 +32,7 @@ public:
     ULONG RefCount() const { return static_cast<ULONG>(m_refs); }
 
     static void DebugOutput(const std::wstring& text);
+    void SetReporter(Reporter report) { m_report = std::move(report); }
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
     STDMETHODIMP_(ULONG) AddRef() override;
