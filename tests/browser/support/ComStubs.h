@@ -1,5 +1,6 @@
-// Generated stub bodies: every method of these interfaces beyond IDispatch
-// answers E_NOTIMPL; fakes derive from a stub and override what they use.
+// Stubs of large interfaces, written out from their declarations: every method
+// beyond IDispatch answers E_NOTIMPL. Fakes derive from a stub and override
+// only what they use.
 #pragma once
 
 #include <windows.h>
