@@ -1,0 +1,125 @@
+#include "browser/DocEvtHandler.h"
+
+#include "framework/ComPtr.h"
+
+#include <mshtmdid.h>
+
+namespace browser {
+
+namespace {
+
+bool IsAnchorTag(BSTR tag)
+{
+    // Exactly "a" or "A": "ABBR" or "area" are not links.
+    return tag && ::SysStringLen(tag) == 1 && (tag[0] == L'a' || tag[0] == L'A');
+}
+
+// The element's "href" as text; empty when it is missing or not a string.
+std::wstring HrefText(IHTMLElement* element)
+{
+    BSTR name = ::SysAllocString(L"href");
+    VARIANT value;
+    ::VariantInit(&value);
+    std::wstring text;
+    if (name && SUCCEEDED(element->getAttribute(name, 0, &value)) && value.vt == VT_BSTR && value.bstrVal)
+        text.assign(value.bstrVal, ::SysStringLen(value.bstrVal));
+    ::VariantClear(&value);
+    ::SysFreeString(name);
+    return text;
+}
+
+} // namespace
+
+SDocEvtHandler::SDocEvtHandler(Reporter report) : m_report(std::move(report)) {}
+
+void SDocEvtHandler::DebugOutput(const std::wstring& text)
+{
+    ::OutputDebugStringW(text.c_str());
+}
+
+void SDocEvtHandler::OnClick(IHTMLEventObj* event)
+{
+    if (!event)
+        return;
+    fw::ComPtr<IHTMLElement> element;
+    if (FAILED(event->get_srcElement(element.put())))
+        return;
+    // Up from the clicked element to the first enclosing link.
+    while (element) {
+        BSTR tag = nullptr;
+        if (FAILED(element->get_tagName(&tag)))
+            return;
+        const bool anchor = IsAnchorTag(tag);
+        ::SysFreeString(tag);
+        if (anchor) {
+            if (m_report)
+                m_report(L"单击事件:" + HrefText(element.get()) + L"\r\n");
+            return;
+        }
+        fw::ComPtr<IHTMLElement> parent;
+        if (FAILED(element->get_parentElement(parent.put())))
+            return;
+        element = std::move(parent);
+    }
+}
+
+STDMETHODIMP SDocEvtHandler::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    // The dispatch interface is the identity and also stands for the event
+    // interface the document is connected through.
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == __uuidof(HTMLDocumentEvents2)) {
+        *ppv = static_cast<IDispatch*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+STDMETHODIMP_(ULONG) SDocEvtHandler::AddRef()
+{
+    return static_cast<ULONG>(::InterlockedIncrement(&m_refs));
+}
+
+STDMETHODIMP_(ULONG) SDocEvtHandler::Release()
+{
+    return static_cast<ULONG>(::InterlockedDecrement(&m_refs));
+}
+
+STDMETHODIMP SDocEvtHandler::GetTypeInfoCount(UINT* pctinfo)
+{
+    if (pctinfo)
+        *pctinfo = 0;
+    return S_OK;
+}
+
+STDMETHODIMP SDocEvtHandler::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
+
+STDMETHODIMP SDocEvtHandler::GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids)
+{
+    for (UINT i = 0; ids && i < count; ++i)
+        ids[i] = DISPID_UNKNOWN;
+    return DISP_E_UNKNOWNNAME;
+}
+
+STDMETHODIMP SDocEvtHandler::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                                    UINT*)
+{
+    if (id != DISPID_HTMLDOCUMENTEVENTS2_ONCLICK)
+        return DISP_E_MEMBERNOTFOUND;
+    if (!params || params->cArgs != 1 || !params->rgvarg)
+        return DISP_E_BADPARAMCOUNT;
+    const VARIANT& arg = params->rgvarg[0];
+    if (arg.vt != VT_DISPATCH)
+        return DISP_E_TYPEMISMATCH;
+    fw::ComPtr<IHTMLEventObj> event;
+    if (arg.pdispVal)
+        arg.pdispVal->QueryInterface(IID_IHTMLEventObj, event.put_void());
+    OnClick(event.get());
+    // An empty result keeps the click's default action.
+    return S_OK;
+}
+
+} // namespace browser

@@ -1,0 +1,51 @@
+// The game page's click handler: connected to the document's HTMLDocumentEvents2,
+// it finds the link a click landed in and reports its address. It never changes
+// what the click does.
+#pragma once
+
+#include <windows.h>
+#include <mshtml.h>
+#include <oaidl.h>
+
+#include <functional>
+#include <string>
+
+namespace browser {
+
+// Our own small IDispatch in place of a framework command target: the document
+// delivers its events through Invoke, and only the click has a member here.
+class SDocEvtHandler final : public IDispatch {
+public:
+    // Where the text of a click goes; by default the debugger output.
+    using Reporter = std::function<void(const std::wstring& text)>;
+
+    explicit SDocEvtHandler(Reporter report = DebugOutput);
+    SDocEvtHandler(const SDocEvtHandler&) = delete;
+    SDocEvtHandler& operator=(const SDocEvtHandler&) = delete;
+
+    // Reports the innermost link around the clicked element ("单击事件:<href>\r\n");
+    // nothing when the click was outside every link.
+    void OnClick(IHTMLEventObj* event);
+
+    // Deleted by its creator; reaching a count of zero does not delete it, so the
+    // document may still hold a reference while the view is being taken down.
+    ULONG RefCount() const { return static_cast<ULONG>(m_refs); }
+
+    static void DebugOutput(const std::wstring& text);
+    void SetReporter(Reporter report) { m_report = std::move(report); }
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
+    STDMETHODIMP_(ULONG) AddRef() override;
+    STDMETHODIMP_(ULONG) Release() override;
+    STDMETHODIMP GetTypeInfoCount(UINT* pctinfo) override;
+    STDMETHODIMP GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
+    STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+    STDMETHODIMP Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                        EXCEPINFO* excepInfo, UINT* argErr) override;
+
+private:
+    LONG m_refs = 0;
+    Reporter m_report;
+};
+
+} // namespace browser

@@ -1,0 +1,73 @@
+// The game page view: a child window of our own hosting the WebBrowser control
+// through our container. New windows of the page go to the external browser,
+// the click handler is reconnected after each completed document, and the
+// object outlives its window: the owner deletes it.
+#pragma once
+
+#include "browser/DocEvtHandler.h"
+#include "browser/ExternalBrowser.h"
+#include "framework/ComPtr.h"
+#include "framework/MessageLoop.h"
+
+#include <windows.h>
+#include <exdisp.h>
+
+#include <memory>
+#include <string>
+
+namespace browser {
+
+class CMyHtmlView : public fw::MessageFilter {
+public:
+    CMyHtmlView();
+    CMyHtmlView(const CMyHtmlView&) = delete;
+    CMyHtmlView& operator=(const CMyHtmlView&) = delete;
+    ~CMyHtmlView() override;
+
+    // Creates the view window (clipping its children) and the control inside it.
+    bool Create(const wchar_t* windowName, DWORD style, const RECT& rect, HWND parent, UINT id);
+    bool Navigate(const std::wstring& url);
+    bool MoveWindow(const RECT& rect, bool repaint);
+    // Destroys the window only; the object stays until its owner deletes it.
+    bool DestroyWindow();
+
+    HWND GetSafeHwnd() const { return m_hwnd; }
+    // The control's IWebBrowser2 without an added reference; null without a control.
+    IWebBrowser2* GetWebBrowser();
+    // Where new-window URLs go (the system browser unless replaced).
+    void SetExternalLauncher(BrowserLauncher launch);
+    // Where the click handler's reports go (the debugger output unless replaced).
+    void SetClickReporter(SDocEvtHandler::Reporter report) { m_pEventHandler->SetReporter(std::move(report)); }
+    // The cookie of the click handler's connection; 0 when it is not connected.
+    DWORD ClickConnectionCookie() const { return m_dwCookie; }
+
+    // Keys for the page go to the control's active object first.
+    bool PreTranslateMessage(MSG& msg) override;
+
+private:
+    class Site;
+
+    static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    // WM_CREATE: the control, activated in place in this window; -1 when that fails.
+    LRESULT OnCreate();
+    // WM_SIZE: the control fills the window.
+    void OnSize(int width, int height);
+    // WM_SETFOCUS: focus goes on to the page.
+    void OnSetFocus();
+    // WM_DESTROY: disconnects the click handler and takes the control down.
+    void OnDestroy();
+
+    // Called for every completed document, frames included.
+    void ConnectClickHandler();
+    void DisconnectClickHandler();
+
+    std::unique_ptr<SDocEvtHandler> m_pEventHandler;
+    DWORD m_dwCookie = 0;
+    fw::ComPtr<IDispatch> m_pDocument;
+    std::unique_ptr<Site> m_site;
+    BrowserLauncher m_launch = LaunchSystemBrowser;
+    HWND m_hwnd = nullptr;
+};
+
+} // namespace browser

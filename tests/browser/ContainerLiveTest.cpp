@@ -1,0 +1,110 @@
+// The container around a control that really loads pages: the stand-in browser,
+// which the test prefix registers for the WebBrowser class.
+#include "browser/WebBrowserBase.h"
+#include "support/Live.h"
+#include "support/Pump.h"
+
+#include <gtest/gtest.h>
+
+#include <exdisp.h>
+
+#include <memory>
+#include <vector>
+
+using namespace test_support_browser;
+
+namespace {
+
+class Site : public browser::CWebBrowserBase {
+public:
+    explicit Site(HWND host) : m_host(host) {}
+    HWND GetHostWindow() override { return m_host; }
+    void OnDocumentComplete(const std::wstring& url) override { completed.push_back(url); }
+    void OnBeforeNavigate(const std::wstring& url, VARIANT_BOOL* cancel) override
+    {
+        navigations.push_back(url);
+        if (url.find(L"play_gamecode") != std::wstring::npos)
+            *cancel = VARIANT_TRUE;
+    }
+    std::vector<std::wstring> completed;
+    std::vector<std::wstring> navigations;
+
+private:
+    HWND m_host;
+};
+
+// Where the control's own window sits, in the host's client coordinates.
+RECT ControlRect(browser::CWebBrowserBase& site, HWND host)
+{
+    HWND control = nullptr;
+    fw::ComPtr<IOleWindow> window;
+    site.GetOleObject()->QueryInterface(IID_IOleWindow, window.put_void());
+    window->GetWindow(&control);
+    RECT rc{};
+    ::GetWindowRect(control, &rc);
+    ::MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+}
+
+bool ControlVisible(browser::CWebBrowserBase& site)
+{
+    HWND control = nullptr;
+    fw::ComPtr<IOleWindow> window;
+    site.GetOleObject()->QueryInterface(IID_IOleWindow, window.put_void());
+    window->GetWindow(&control);
+    return ::IsWindowVisible(control) != FALSE;
+}
+
+TEST(LiveContainer, ActivatesOncePlacesTheControlNavigatesAndTearsDown)
+{
+    ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+    ParentWindow host;
+    auto site = std::make_unique<Site>(host.get());
+    IWebBrowser2* web = site->GetWebBrowser();
+    ASSERT_TRUE(IsStandIn(web)) << "the stand-in browser is not registered in the test prefix";
+
+    ASSERT_TRUE(site->Activate());
+    ASSERT_TRUE(site->Activate());
+    EXPECT_EQ(ConnectionCount(web, DIID_DWebBrowserEvents2), 1) << "a second Activate connects nothing";
+    const RECT client = host.Client();
+    EXPECT_TRUE(::EqualRect(&site->CurrentRect(), &client));
+
+    const RECT placed{30, 40, 230, 140};
+    ASSERT_TRUE(site->SetBrowserRect(placed));
+    RECT actual = ControlRect(*site, host.get());
+    EXPECT_TRUE(::EqualRect(&actual, &placed));
+    EXPECT_TRUE(ControlVisible(*site));
+    ASSERT_TRUE(site->SetBrowserRect(RECT{}));
+    EXPECT_FALSE(ControlVisible(*site)) << "an empty rectangle hides the control";
+    ASSERT_TRUE(site->SetBrowserRect(placed));
+    EXPECT_TRUE(ControlVisible(*site));
+
+    HWND server = site->GetIEServerWindow();
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(::IsChild(host.get(), server));
+
+    // A cancelled navigation loads nothing; the next one completes alone.
+    const std::wstring game = PageUrl(L"plain.html?play_gamecode=qvrz");
+    const std::wstring second = PageUrl(L"second.html");
+    BSTR url = ::SysAllocString(game.c_str());
+    EXPECT_TRUE(site->Navigate(url));
+    ::SysFreeString(url);
+    url = ::SysAllocString(second.c_str());
+    EXPECT_TRUE(site->Navigate(url));
+    ::SysFreeString(url);
+    ASSERT_TRUE(PumpUntil([&] { return !site->completed.empty(); }));
+    EXPECT_EQ(site->completed, std::vector<std::wstring>{second});
+    EXPECT_EQ(site->navigations, (std::vector<std::wstring>{game, second}));
+    EXPECT_EQ(site->Url(), second);
+    EXPECT_NE(WindowText(server).find(L"The second page"), std::wstring::npos);
+
+    // Deleting the container disconnects the events and takes the control's window down.
+    auto keep = fw::ComPtr<IWebBrowser2>::AddRefOf(web);
+    site.reset();
+    EXPECT_EQ(ConnectionCount(keep.get(), DIID_DWebBrowserEvents2), 0);
+    EXPECT_FALSE(::IsWindow(server));
+    keep.reset();
+    ::OleUninitialize();
+}
+
+} // namespace
