@@ -15,15 +15,23 @@ std::wstring SystemSetPathFor(const std::wstring& clientFolder)
     return clientFolder + fw::LoadResString(IDS_SETTINGS_FILE);
 }
 
-std::wstring GetSystemSetPath() { return SystemSetPathFor(update::GetClientFolder()); }
+std::wstring GetSystemSetPath()
+{
+    // No client folder, no settings file: reads give their defaults, writes are lost.
+    const std::wstring folder = update::GetClientFolder();
+    return folder.empty() ? std::wstring() : SystemSetPathFor(folder);
+}
 
 std::wstring ReadSystemSetting(const std::wstring& section, const std::wstring& key,
                                const std::wstring& defaultValue)
 {
+    const std::wstring path = GetSystemSetPath();
+    if (path.empty())
+        return defaultValue.substr(0, kSettingBufferLength - 1);
     wchar_t buffer[kSettingBufferLength] = {};
     const DWORD n = ::GetPrivateProfileStringW(section.c_str(), key.c_str(), defaultValue.c_str(),
                                                buffer, static_cast<DWORD>(std::size(buffer)),
-                                               GetSystemSetPath().c_str());
+                                               path.c_str());
     return std::wstring(buffer, n);
 }
 
@@ -35,7 +43,9 @@ int ReadSystemSettingNumber(const std::wstring& section, const std::wstring& key
 
 void WriteSystemSetting(const std::wstring& section, const std::wstring& key, const std::wstring& value)
 {
-    ::WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), GetSystemSetPath().c_str());
+    const std::wstring path = GetSystemSetPath();
+    if (!path.empty())
+        ::WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), path.c_str());
 }
 
 } // namespace app

@@ -67,9 +67,11 @@ STDMETHODIMP SDocEvtHandler::QueryInterface(REFIID riid, void** ppv)
 {
     if (!ppv)
         return E_POINTER;
-    // The dispatch interface is the identity and also stands for the event
-    // interface the document is connected through.
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == __uuidof(HTMLDocumentEvents2)) {
+    // The dispatch interface is the identity and also stands for two event
+    // interfaces: the document events it is connected to, and
+    // {3050F617-98B5-11CF-BB82-00AA00BDCE0B}, which the handler has always answered.
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == __uuidof(HTMLDocumentEvents2) ||
+        riid == __uuidof(HTMLButtonElementEvents2)) {
         *ppv = static_cast<IDispatch*>(this);
         AddRef();
         return S_OK;
@@ -117,7 +119,11 @@ STDMETHODIMP SDocEvtHandler::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p
     fw::ComPtr<IHTMLEventObj> event;
     if (arg.pdispVal)
         arg.pdispVal->QueryInterface(IID_IHTMLEventObj, event.put_void());
-    OnClick(event.get());
+    try {
+        OnClick(event.get());
+    } catch (...) {
+        return E_UNEXPECTED;  // no C++ exception may leave a COM method
+    }
     // An empty result keeps the click's default action.
     return S_OK;
 }

@@ -151,7 +151,12 @@ LRESULT CALLBACK CMyHtmlView::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         self->m_hwnd = nullptr;
         return ::DefWindowProcW(hwnd, msg, wParam, lParam);
     }
-    return self->OnMessage(msg, wParam, lParam);
+    // No C++ exception may unwind through the system's window-procedure frames.
+    try {
+        return self->OnMessage(msg, wParam, lParam);
+    } catch (...) {
+        return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
 }
 
 LRESULT CMyHtmlView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -226,35 +226,40 @@ STDMETHODIMP CWebBrowserBase::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPI
 STDMETHODIMP CWebBrowserBase::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                                      UINT*)
 {
-    // The arguments lie in reverse order: rgvarg[0] is the event's last parameter.
-    const UINT count = params && params->rgvarg ? params->cArgs : 0;
-    const VARIANT* args = count ? params->rgvarg : nullptr;
-    switch (id) {
-    case DISPID_DOCUMENTCOMPLETE: // (pDisp, URL)
-        if (count < 2)
-            return DISP_E_BADPARAMCOUNT;
-        OnDocumentComplete(ArgumentText(args[0]));
-        return S_OK;
-    case DISPID_BEFORENAVIGATE2: // (pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel)
-        if (count < 7)
-            return DISP_E_BADPARAMCOUNT;
-        OnBeforeNavigate(ArgumentText(args[5]), CancelFlag(args[0]));
-        return S_OK;
-    case DISPID_NEWWINDOW2: // (ppDisp, Cancel): no second window of the control's own
-        if (count < 2)
-            return DISP_E_BADPARAMCOUNT;
-        if (VARIANT_BOOL* cancel = CancelFlag(args[0]))
-            *cancel = VARIANT_TRUE;
-        return E_NOTIMPL;
-    case DISPID_NEWWINDOW3: // (ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl)
-        if (count < 5)
-            return DISP_E_BADPARAMCOUNT;
-        OpenInExternalBrowser(ArgumentAsText(args[0]), m_launchExternal);
-        if (VARIANT_BOOL* cancel = CancelFlag(args[3]))
-            *cancel = VARIANT_TRUE;
-        return S_OK;
-    default:
-        return E_NOTIMPL;
+    // The hooks run our own code: no C++ exception may leave a COM method.
+    try {
+        // The arguments lie in reverse order: rgvarg[0] is the event's last parameter.
+        const UINT count = params && params->rgvarg ? params->cArgs : 0;
+        const VARIANT* args = count ? params->rgvarg : nullptr;
+        switch (id) {
+        case DISPID_DOCUMENTCOMPLETE: // (pDisp, URL)
+            if (count < 2)
+                return DISP_E_BADPARAMCOUNT;
+            OnDocumentComplete(ArgumentText(args[0]));
+            return S_OK;
+        case DISPID_BEFORENAVIGATE2: // (pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel)
+            if (count < 7)
+                return DISP_E_BADPARAMCOUNT;
+            OnBeforeNavigate(ArgumentText(args[5]), CancelFlag(args[0]));
+            return S_OK;
+        case DISPID_NEWWINDOW2: // (ppDisp, Cancel): no second window of the control's own
+            if (count < 2)
+                return DISP_E_BADPARAMCOUNT;
+            if (VARIANT_BOOL* cancel = CancelFlag(args[0]))
+                *cancel = VARIANT_TRUE;
+            return E_NOTIMPL;
+        case DISPID_NEWWINDOW3: // (ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl)
+            if (count < 5)
+                return DISP_E_BADPARAMCOUNT;
+            OpenInExternalBrowser(ArgumentAsText(args[0]), m_launchExternal);
+            if (VARIANT_BOOL* cancel = CancelFlag(args[3]))
+                *cancel = VARIANT_TRUE;
+            return S_OK;
+        default:
+            return E_NOTIMPL;
+        }
+    } catch (...) {
+        return E_UNEXPECTED;
     }
 }
 

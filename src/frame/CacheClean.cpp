@@ -83,7 +83,11 @@ int CleanFolder(const std::wstring& folder)
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
             ::SetFileAttributesW(full.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
 
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            // A junction or link: remove the link itself, never what it points to.
+            ::RemoveDirectoryW(full.c_str());
+        } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             CleanFolder(full);
             // Fails, as it should, when the folder still holds a desktop.ini.
             ::RemoveDirectoryW(full.c_str());
@@ -100,11 +104,15 @@ int CleanFolder(const std::wstring& folder)
 
 DWORD CacheCleanThread(HWND frame)
 {
-    ClearUrlCache();
-    wchar_t folder[MAX_PATH] = {};
-    if (::SHGetSpecialFolderPathW(nullptr, folder, CSIDL_INTERNET_CACHE, FALSE)) {
-        DebugLine(fw::FormatText(L"临时文件夹路径为:%ls\r\n", folder));
-        CleanFolder(folder);
+    // Whatever happens on the way, the frame hears that the run is over.
+    try {
+        ClearUrlCache();
+        wchar_t folder[MAX_PATH] = {};
+        if (::SHGetSpecialFolderPathW(nullptr, folder, CSIDL_INTERNET_CACHE, FALSE)) {
+            DebugLine(fw::FormatText(L"临时文件夹路径为:%ls\r\n", folder));
+            CleanFolder(folder);
+        }
+    } catch (...) {
     }
     // Sent, not posted: the worker ends only after the frame has hidden its cover.
     ::SendMessageW(frame, WM_COMMAND, ID_CACHE_CLEAN_DONE, 0);

@@ -5,8 +5,26 @@
 
 #include <memory>
 
+bool IsSafeGameUrl(const std::wstring& url)
+{
+    // The URL comes from a web page and ends the host's command line; the host
+    // reads its switches by searching the whole line, so the URL must not carry
+    // text of its own that the host would take for a switch.
+    if (url.rfind(L"http://", 0) != 0 && url.rfind(L"https://", 0) != 0)
+        return false;
+    for (wchar_t c : url)
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    for (const wchar_t* sw : {L"-frameWnd=", L"-gameurl=", L"-spCookie="})
+        if (url.find(sw) != std::wstring::npos)
+            return false;
+    return true;
+}
+
 std::wstring GameHostCommandLine(const std::wstring& exePath, HWND frame, const std::wstring& gameUrl)
 {
+    if (!IsSafeGameUrl(gameUrl))
+        return {};
     // Window handles are 32-bit values even in 64-bit processes; the host reads
     // them back as a signed long.
     const long handle = static_cast<long>(reinterpret_cast<LONG_PTR>(frame));
@@ -29,9 +47,15 @@ void StartGameHost(HWND frame, const std::wstring& gameUrl)
         nullptr, 0,
         [](void* param) -> DWORD {
             std::unique_ptr<Start> s(static_cast<Start*>(param));
-            wchar_t path[1024] = {};
-            ::GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
-            fw::StartCommandLine(GameHostCommandLine(path, s->frame, s->url));
+            try {
+                wchar_t path[1024] = {};
+                ::GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+                const std::wstring line = GameHostCommandLine(path, s->frame, s->url);
+                if (!line.empty())
+                    fw::StartCommandLine(line);
+            } catch (...) {
+                // No host then: the frame shows its title strip only.
+            }
             return 0;
         },
         start.get(), 0, nullptr);

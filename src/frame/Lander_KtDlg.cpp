@@ -3,6 +3,7 @@
 #include "app/ModeEntries.h"
 #include "frame/CacheClean.h"
 #include "frame/ServerName.h"
+#include "framework/Application.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
 #include "resource.h"
@@ -63,6 +64,8 @@ bool CLander_KtDlg::OnInitDialog()
 {
     m_nMinimized = 0;
     HWND hwnd = Handle();
+    if (auto* application = fw::Application::Current())
+        application->SetMainWindow(hwnd);
     for (size_t i = 0; i < std::size(kTitleButtons); ++i)
         BindControl(m_buttons[i], kTitleButtons[i].id);
 

@@ -46,8 +46,6 @@ int Application::ExitInstance()
     return m_exitCode;
 }
 
-bool Application::PreTranslateMessage(MSG& msg) { return PreTranslate(msg); }
-
 bool Application::EnableControlContainer()
 {
     // OLE rather than plain COM: in-place activation, drag and drop and the

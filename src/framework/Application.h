@@ -28,9 +28,6 @@ public:
     // Runs after start-up or the message loop; its result is the exit status.
     virtual int ExitInstance();
 
-    // Hands the message to the pre-translate chain of its window; true when eaten.
-    virtual bool PreTranslateMessage(MSG& msg);
-
     // Makes OLE controls (the browser) usable on this thread.
     bool EnableControlContainer();
 

@@ -29,7 +29,12 @@ bool ToolTip::Create(HWND owner)
 
 void ToolTip::Destroy()
 {
-    if (m_hwnd)
+    // The control is owned by the tool's top-level window and may have gone with
+    // it; its handle could then name another window by now.
+    wchar_t className[32] = {};
+    if (m_hwnd && ::IsWindow(m_hwnd) && ::GetClassNameW(m_hwnd, className, static_cast<int>(std::size(className))) &&
+        ::lstrcmpiW(className, TOOLTIPS_CLASSW) == 0 &&
+        ::GetWindowThreadProcessId(m_hwnd, nullptr) == ::GetCurrentThreadId())
         ::DestroyWindow(m_hwnd);
     m_hwnd = nullptr;
 }

@@ -24,11 +24,14 @@ std::wstring ClientFolderFor(const std::wstring& appDataFolder)
 std::wstring GetClientFolder()
 {
     // Filled on first use. Callers that start threads touch it before they do.
+    // Empty when the system cannot name the application-data folder: relative
+    // paths would otherwise land in whatever folder is current.
     static std::wstring folder;
     if (folder.empty()) {
         wchar_t appData[MAX_PATH] = {};
-        ::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
-        folder = ClientFolderFor(appData);
+        if (SUCCEEDED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData)) &&
+            appData[0] != L'\0')
+            folder = ClientFolderFor(appData);
     }
     return folder;
 }
@@ -71,7 +74,10 @@ int AppendUpdateLogLine(const std::wstring& logPath, const std::wstring& message
 
 int WriteUpdateLog(const std::wstring& message)
 {
-    return AppendUpdateLogLine(GetClientFolder() + L"res\\update.log", message);
+    const std::wstring folder = GetClientFolder();
+    if (folder.empty())
+        return -1;
+    return AppendUpdateLogLine(folder + L"res\\update.log", message);
 }
 
 std::wstring GetFileVersionText(const std::wstring& path)

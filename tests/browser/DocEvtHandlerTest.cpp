@@ -161,15 +161,16 @@ TEST_F(ClickHandler, RefusesEveryOtherMemberAndMalformedArguments)
     EXPECT_TRUE(m_reports.empty());
 }
 
-TEST_F(ClickHandler, AnswersItsThreeInterfacesWithOneIdentity)
+TEST_F(ClickHandler, AnswersItsInterfacesWithOneIdentity)
 {
-    for (const IID& iid : {IID_IUnknown, IID_IDispatch, __uuidof(HTMLDocumentEvents2)}) {
+    for (const IID& iid : {IID_IUnknown, IID_IDispatch, __uuidof(HTMLDocumentEvents2),
+                           __uuidof(HTMLButtonElementEvents2)}) {
         void* p = nullptr;
         EXPECT_EQ(m_handler.QueryInterface(iid, &p), S_OK);
         EXPECT_EQ(p, static_cast<IDispatch*>(&m_handler));
         m_handler.Release();
     }
-    for (const IID& iid : {__uuidof(HTMLButtonElementEvents2), IID_IOleCommandTarget, IID_IHTMLElement}) {
+    for (const IID& iid : {IID_IOleCommandTarget, IID_IHTMLElement, __uuidof(HTMLElementEvents2)}) {
         void* p = &m_handler;
         EXPECT_EQ(m_handler.QueryInterface(iid, &p), E_NOINTERFACE);
         EXPECT_EQ(p, nullptr);

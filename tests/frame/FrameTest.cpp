@@ -20,6 +20,7 @@
 #include <functional>
 #include <ole2.h>
 #include <thread>
+#include <vector>
 
 using namespace testing_support;
 
@@ -72,16 +73,56 @@ RECT WindowRectOf(HWND hwnd)
 
 bool Visible(HWND frame, int id) { return ::IsWindowVisible(::GetDlgItem(frame, id)) != FALSE; }
 
-// Waits on the driver thread for `done`, polling.
+// Waits on the driver thread for `done`, polling. The driver's own windows (a
+// stand-in game host) keep getting their messages meanwhile.
 bool WaitFor(const std::function<bool()>& done, DWORD limitMs = 10000)
 {
     const DWORD start = ::GetTickCount();
     while (!done()) {
         if (::GetTickCount() - start > limitMs)
             return false;
-        ::Sleep(20);
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&msg);
     }
     return true;
+}
+
+// A window standing in for the game host's dialog: it records the protocol
+// messages it receives.
+struct HostMessage {
+    UINT message;
+    WPARAM wParam;
+};
+std::vector<HostMessage> g_hostMessages;
+
+LRESULT CALLBACK RecordingHostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_GAMEWND_RELAYOUT || message == WM_GAMEWND_RELOAD || message == WM_CLOSE)
+        g_hostMessages.push_back({message, wParam});
+    return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+HWND CreateRecordingHost(HWND parent, DWORD style)
+{
+    static const ATOM atom = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = RecordingHostProc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"OrvaneTestHost";
+        return ::RegisterClassW(&wc);
+    }();
+    return ::CreateWindowExW(0, MAKEINTATOM(atom), L"host", style, 0, 30, 200, 100, parent, nullptr,
+                             ::GetModuleHandleW(nullptr), nullptr);
+}
+
+bool HostGot(UINT message, WPARAM wParam)
+{
+    for (const HostMessage& m : g_hostMessages)
+        if (m.message == message && m.wParam == wParam)
+            return true;
+    return false;
 }
 
 // The question box the frame opened (a dialog of the UI thread owned by the frame).
@@ -141,13 +182,17 @@ void RunFrame(const std::function<void(TestFrame&, HWND)>& script)
     std::atomic<bool> finished{false};
     std::thread driver([&] {
         HWND hwnd = nullptr;
-        ASSERT_TRUE(WaitFor([&] {
+        const bool shown = WaitFor([&] {
             hwnd = frame.Handle();
             return hwnd && ::IsWindowVisible(hwnd);
-        }));
-        ::Sleep(100);
-        script(frame, hwnd);
-        if (::IsWindow(hwnd) && !finished) {
+        });
+        EXPECT_TRUE(shown) << "the frame did not show";
+        if (shown) {
+            ::Sleep(100);
+            script(frame, hwnd);
+        }
+        // However the script ended, the frame is closed so that DoModal returns.
+        if (hwnd && ::IsWindow(hwnd) && !finished) {
             Command(hwnd, IDC_FRAME_CLOSE, false);
             Answer(hwnd, IDOK);
         }
@@ -340,6 +385,61 @@ TEST_F(Frame, CloseQuestionCancelKeepsEverythingAndOkEndsTheFrame)
         EXPECT_TRUE(WaitFor([&] { return !::IsWindow(hwnd); }));
         EXPECT_FALSE(frame.TrayAdded());
         EXPECT_FALSE(::Shell_NotifyIconW(NIM_MODIFY, &probe)) << "the tray icon is gone";
+    });
+}
+
+TEST_F(Frame, TalksToTheGameHostThatAttachedItself)
+{
+    RunFrame([](TestFrame&, HWND hwnd) {
+        // A window that is not inside the frame cannot claim to be the host.
+        HWND stranger = CreateRecordingHost(nullptr, WS_POPUP);
+        ::SendMessageW(hwnd, WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(stranger), 0);
+        g_hostMessages.clear();
+        Command(hwnd, IDC_FRAME_REFRESH);
+        Command(hwnd, IDC_FRAME_RESTORE);
+        WaitFor([] { return false; }, 200);
+        EXPECT_TRUE(g_hostMessages.empty());
+        ::DestroyWindow(stranger);
+
+        HWND host = CreateRecordingHost(hwnd, WS_CHILD | WS_VISIBLE);
+        ASSERT_TRUE(host);
+        EXPECT_EQ(::SendMessageW(hwnd, WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(host), 0), 0);
+        g_hostMessages.clear();
+        Command(hwnd, IDC_FRAME_MAXIMIZE);
+        EXPECT_TRUE(HostGot(WM_GAMEWND_RELAYOUT, 0));
+        Command(hwnd, IDC_FRAME_FULLSCREEN);
+        EXPECT_TRUE(HostGot(WM_GAMEWND_RELAYOUT, 1));
+        EXPECT_EQ(g_hostMessages.back().wParam, 1u) << "the last layout covers the whole client area";
+        Command(hwnd, IDC_FRAME_REFRESH);
+        EXPECT_TRUE(WaitFor([] { return HostGot(WM_GAMEWND_RELOAD, 0); }));
+
+        // Exit closes the host before the frame ends.
+        Command(hwnd, IDC_FRAME_CLOSE, false);
+        ASSERT_TRUE(Answer(hwnd, IDOK));
+        EXPECT_TRUE(WaitFor([&] { return !::IsWindow(hwnd); }));
+        EXPECT_TRUE(HostGot(WM_CLOSE, 0));
+    });
+}
+
+TEST_F(Frame, TrayIconShowsTheFrameAndComesBackAfterExplorerRestarts)
+{
+    RunFrame([](TestFrame&, HWND hwnd) {
+        Command(hwnd, IDC_FRAME_BOSSKEY);
+        EXPECT_FALSE(::IsWindowVisible(hwnd));
+        ::SendMessageW(hwnd, WM_TRAYICON_NOTIFY, 0, WM_LBUTTONDOWN);
+        EXPECT_TRUE(::IsWindowVisible(hwnd));
+        Command(hwnd, ID_MENU_TOGGLE);
+        EXPECT_FALSE(::IsWindowVisible(hwnd));
+        Command(hwnd, ID_MENU_TOGGLE);
+        EXPECT_TRUE(::IsWindowVisible(hwnd));
+
+        NOTIFYICONDATAW probe{};
+        probe.cbSize = sizeof(probe);
+        probe.hWnd = hwnd;
+        ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &probe));
+        EXPECT_FALSE(::Shell_NotifyIconW(NIM_MODIFY, &probe));
+        ::SendMessageW(hwnd, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+        EXPECT_TRUE(::Shell_NotifyIconW(NIM_MODIFY, &probe)) << "the icon is added again";
     });
 }
 
