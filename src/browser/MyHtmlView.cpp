@@ -24,6 +24,8 @@ HINSTANCE ThisModule()
 class CMyHtmlView::Site final : public CWebBrowserBase {
 public:
     explicit Site(CMyHtmlView& view) : m_view(view) {}
+    // Down while this class's answers (the host window) still hold.
+    ~Site() override { Close(); }
 
     HWND GetHostWindow() override { return m_view.m_hwnd; }
     void OnDocumentComplete(const std::wstring&) override { m_view.ConnectClickHandler(); }

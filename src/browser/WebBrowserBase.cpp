@@ -61,12 +61,12 @@ CWebBrowserBase::CWebBrowserBase()
 
 CWebBrowserBase::~CWebBrowserBase()
 {
-    Teardown();
+    Close();
     if (m_oleInitialized)
         ::OleUninitialize();
 }
 
-void CWebBrowserBase::Teardown()
+void CWebBrowserBase::Close()
 {
     if (!m_oleObject)
         return;

@@ -43,6 +43,12 @@ public:
     // In-place activation in the host window and the event connection; a second
     // call returns true at once.
     bool Activate();
+
+    // Takes the control down: in-place deactivate, unadvise, clear the client site,
+    // close without saving, release. A class that overrides the hooks calls it from
+    // its own destructor, so the control's last calls still reach its overrides;
+    // the base destructor runs it for whatever is left.
+    void Close();
     // Moves and sizes the control (host-client pixels); an empty rectangle hides it.
     bool SetBrowserRect(const RECT& rect);
     bool Navigate(BSTR url);
@@ -132,7 +138,6 @@ protected:
     void TakeHostClientRect();
 
 private:
-    void Teardown();
 
     LONG m_refs = 0;
     RECT m_rect{};

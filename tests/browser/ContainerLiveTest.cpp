@@ -18,6 +18,7 @@ namespace {
 class Site : public browser::CWebBrowserBase {
 public:
     explicit Site(HWND host) : m_host(host) {}
+    ~Site() override { Close(); }
     HWND GetHostWindow() override { return m_host; }
     void OnDocumentComplete(const std::wstring& url) override { completed.push_back(url); }
     void OnBeforeNavigate(const std::wstring& url, VARIANT_BOOL* cancel) override

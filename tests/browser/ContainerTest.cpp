@@ -34,6 +34,7 @@ private:
 class Site : public CWebBrowserBase {
 public:
     explicit Site(HWND host) : m_host(host) {}
+    ~Site() override { Close(); }
     HWND GetHostWindow() override { return m_host; }
     void OnDocumentComplete(const std::wstring& url) override { completed.push_back(url); }
     void OnBeforeNavigate(const std::wstring& url, VARIANT_BOOL* cancel) override
