@@ -176,13 +176,7 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
         return FALSE;
     }
     LRESULT result = 0;
-    bool handled = false;
-    try {
-        handled = self->HandleMessage(message, wParam, lParam, result);
-    } catch (...) {
-        handled = false;
-    }
-    if (!handled)
+    if (!self->HandleMessageSafely(message, wParam, lParam, result))
         return FALSE;
     switch (message) {
     // These messages take the dialog procedure's own return value as their answer.

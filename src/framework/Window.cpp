@@ -85,13 +85,17 @@ LRESULT CALLBACK Window::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LP
         return result;
     }
     LRESULT result = 0;
-    bool handled = false;
-    try {
-        handled = self->HandleMessage(message, wParam, lParam, result);
-    } catch (...) {
-        handled = false;
-    }
+    const bool handled = self->HandleMessageSafely(message, wParam, lParam, result);
     return handled ? result : ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+bool Window::HandleMessageSafely(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) noexcept
+{
+    try {
+        return HandleMessage(message, wParam, lParam, result);
+    } catch (...) {
+        return false;
+    }
 }
 
 bool ReflectToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)

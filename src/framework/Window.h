@@ -49,6 +49,10 @@ protected:
 
     // Called once AttachControl has subclassed the control.
     virtual void OnAttached() {}
+    // HandleMessage with any C++ exception stopped here, as the last resort before
+    // the system's window-procedure frames: the message then counts as unhandled.
+    bool HandleMessageSafely(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) noexcept;
+
     // Called from WM_NCDESTROY, after which the object holds no window.
     virtual void OnFinalMessage() {}
 

@@ -1,6 +1,7 @@
 // The container around a control that really loads pages: the stand-in browser,
 // which the test prefix registers for the WebBrowser class.
 #include "browser/WebBrowserBase.h"
+#include "support/RecordingSite.h"
 #include "support/Live.h"
 #include "support/Pump.h"
 
@@ -15,24 +16,7 @@ using namespace test_support_browser;
 
 namespace {
 
-class Site : public browser::CWebBrowserBase {
-public:
-    explicit Site(HWND host) : m_host(host) {}
-    ~Site() override { Close(); }
-    HWND GetHostWindow() override { return m_host; }
-    void OnDocumentComplete(const std::wstring& url) override { completed.push_back(url); }
-    void OnBeforeNavigate(const std::wstring& url, VARIANT_BOOL* cancel) override
-    {
-        navigations.push_back(url);
-        if (url.find(L"play_gamecode") != std::wstring::npos)
-            *cancel = VARIANT_TRUE;
-    }
-    std::vector<std::wstring> completed;
-    std::vector<std::wstring> navigations;
-
-private:
-    HWND m_host;
-};
+using Site = test_support_browser::RecordingSite;
 
 // Where the control's own window sits, in the host's client coordinates.
 RECT ControlRect(browser::CWebBrowserBase& site, HWND host)

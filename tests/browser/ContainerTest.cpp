@@ -2,6 +2,7 @@
 // of the site interfaces, event dispatch from hand-built DISPPARAMS, and the
 // document-window lookup. None of it needs the control to load anything.
 #include "browser/WebBrowserBase.h"
+#include "support/RecordingSite.h"
 
 #include <gtest/gtest.h>
 
@@ -31,24 +32,7 @@ private:
     HWND m_hwnd = nullptr;
 };
 
-class Site : public CWebBrowserBase {
-public:
-    explicit Site(HWND host) : m_host(host) {}
-    ~Site() override { Close(); }
-    HWND GetHostWindow() override { return m_host; }
-    void OnDocumentComplete(const std::wstring& url) override { completed.push_back(url); }
-    void OnBeforeNavigate(const std::wstring& url, VARIANT_BOOL* cancel) override
-    {
-        navigations.push_back(url);
-        if (cancel && url.find(L"play_gamecode") != std::wstring::npos)
-            *cancel = VARIANT_TRUE;
-    }
-    std::vector<std::wstring> completed;
-    std::vector<std::wstring> navigations;
-
-private:
-    HWND m_host;
-};
+using Site = test_support_browser::RecordingSite;
 
 // DISPPARAMS for an event, with arguments given in the event's own order; they
 // are stored reversed, as the control delivers them.
