@@ -3,6 +3,7 @@
 #include "browser/DocEvtHandler.h"
 #include "support/ComStubs.h"
 #include "support/FakeDispatch.h"
+#include "support/FakeHtml.h"
 
 #include <gtest/gtest.h>
 
@@ -13,61 +14,11 @@
 #include <vector>
 
 using browser::SDocEvtHandler;
-using test_stubs::FakeDispatch;
 
 namespace {
 
-class FakeElement : public FakeDispatch<test_stubs::HtmlElementStub, IID_IHTMLElement> {
-public:
-    FakeElement(const wchar_t* tag, FakeElement* parent, std::optional<std::wstring> href = std::nullopt)
-        : m_tag(tag), m_parent(parent), m_href(std::move(href))
-    {
-    }
-    STDMETHODIMP get_tagName(BSTR* p) override
-    {
-        *p = ::SysAllocString(m_tag);
-        return S_OK;
-    }
-    STDMETHODIMP get_parentElement(IHTMLElement** p) override
-    {
-        *p = m_parent;
-        if (m_parent)
-            m_parent->AddRef();
-        return S_OK;
-    }
-    // An anchor without an address answers a null VARIANT, as the document does.
-    STDMETHODIMP getAttribute(BSTR name, LONG, VARIANT* value) override
-    {
-        ::VariantInit(value);
-        if (std::wstring(name) == L"href" && m_href) {
-            value->vt = VT_BSTR;
-            value->bstrVal = ::SysAllocString(m_href->c_str());
-        } else {
-            value->vt = VT_NULL;
-        }
-        return S_OK;
-    }
-
-private:
-    const wchar_t* m_tag;
-    FakeElement* m_parent;
-    std::optional<std::wstring> m_href;
-};
-
-class FakeEvent : public FakeDispatch<test_stubs::HtmlEventObjStub, IID_IHTMLEventObj> {
-public:
-    explicit FakeEvent(FakeElement* source) : m_source(source) {}
-    STDMETHODIMP get_srcElement(IHTMLElement** p) override
-    {
-        *p = m_source;
-        if (m_source)
-            m_source->AddRef();
-        return S_OK;
-    }
-
-private:
-    FakeElement* m_source;
-};
+using FakeElement = test_stubs::FakeHtmlElement;
+using FakeEvent = test_stubs::FakeHtmlEvent;
 
 class ClickHandler : public testing::Test {
 protected:

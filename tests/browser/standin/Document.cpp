@@ -3,6 +3,7 @@
 #include "Browser.h"
 #include "support/ComStubs.h"
 #include "support/FakeDispatch.h"
+#include "support/FakeHtml.h"
 
 #include <mshtmdid.h>
 
@@ -11,52 +12,11 @@ namespace standin {
 namespace {
 
 // Elements and the event object only answer what a click handler reads.
-class Element final : public test_stubs::FakeDispatch<test_stubs::HtmlElementStub, IID_IHTMLElement> {
+class Element final : public test_stubs::FakeHtmlElement {
 public:
-    Element(ElementInfo info, Element* parent) : m_info(std::move(info)), m_parent(parent) {}
-    STDMETHODIMP get_tagName(BSTR* p) override
-    {
-        *p = ::SysAllocString(m_info.tag.c_str());
-        return S_OK;
-    }
-    STDMETHODIMP get_parentElement(IHTMLElement** p) override
-    {
-        *p = m_parent;
-        if (m_parent)
-            m_parent->AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP getAttribute(BSTR name, LONG, VARIANT* value) override
-    {
-        ::VariantInit(value);
-        if (name && ::lstrcmpiW(name, L"href") == 0 && m_info.href) {
-            value->vt = VT_BSTR;
-            value->bstrVal = ::SysAllocString(m_info.href->c_str());
-        } else {
-            value->vt = VT_NULL;
-        }
-        return S_OK;
-    }
-
-private:
-    ElementInfo m_info;
-    Element* m_parent;
+    Element(const ElementInfo& info, Element* parent) : FakeHtmlElement(info.tag, parent, info.href) {}
 };
-
-class EventObject final : public test_stubs::FakeDispatch<test_stubs::HtmlEventObjStub, IID_IHTMLEventObj> {
-public:
-    explicit EventObject(Element* source) : m_source(source) {}
-    STDMETHODIMP get_srcElement(IHTMLElement** p) override
-    {
-        *p = m_source;
-        if (m_source)
-            m_source->AddRef();
-        return S_OK;
-    }
-
-private:
-    Element* m_source;
-};
+using EventObject = test_stubs::FakeHtmlEvent;
 
 } // namespace
 
