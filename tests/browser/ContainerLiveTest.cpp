@@ -3,7 +3,7 @@
 #include "browser/WebBrowserBase.h"
 #include "support/RecordingSite.h"
 #include "support/Live.h"
-#include "support/Pump.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ TEST(LiveContainer, ActivatesOncePlacesTheControlNavigatesAndTearsDown)
     url = ::SysAllocString(second.c_str());
     EXPECT_TRUE(site->Navigate(url));
     ::SysFreeString(url);
-    ASSERT_TRUE(PumpUntil([&] { return !site->completed.empty(); }));
+    ASSERT_TRUE(testing_support::PumpUntil([&] { return !site->completed.empty(); }, 20000));
     EXPECT_EQ(site->completed, std::vector<std::wstring>{second});
     EXPECT_EQ(site->navigations, (std::vector<std::wstring>{game, second}));
     EXPECT_EQ(site->Url(), second);

@@ -3,7 +3,7 @@
 #include "browser/MyHtmlView.h"
 #include "browser/WebBrowserBase.h"
 #include "support/Live.h"
-#include "support/Pump.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ protected:
     void Load(const wchar_t* page, const wchar_t* shownText)
     {
         ASSERT_TRUE(m_view->Navigate(PageUrl(page)));
-        ASSERT_TRUE(PumpUntil([&] { return WindowText(Server()).find(shownText) != std::wstring::npos; }))
+        ASSERT_TRUE(testing_support::PumpUntil([&] { return WindowText(Server()).find(shownText) != std::wstring::npos; }, 20000))
             << "shown: " << testing::PrintToString(WindowText(Server()));
     }
     fw::ComPtr<IDispatch> Document()
@@ -108,7 +108,7 @@ TEST_F(View, EachCompletedDocumentLeavesExactlyOneClickConnection)
     EXPECT_EQ(m_clicks, std::vector<std::wstring>{L"单击事件:/inner.html\r\n"});
 
     m_view->Navigate(PageUrl(L"click.html"));
-    ASSERT_TRUE(PumpUntil([&] { return m_clicks.size() == 2; })) << "a reload reconnects as well";
+    ASSERT_TRUE(testing_support::PumpUntil([&] { return m_clicks.size() == 2; }, 20000)) << "a reload reconnects as well";
     EXPECT_EQ(ConnectionCount(Document().get(), __uuidof(HTMLDocumentEvents2)), 1);
 }
 
@@ -118,7 +118,7 @@ TEST_F(View, KeysGoToThePageAndContextMenusStopAtTheView)
     HWND server = Server();
     ::PostMessageW(server, WM_KEYDOWN, VK_TAB, 1);
     ::PostMessageW(server, WM_KEYDOWN, 'B', 1);
-    ASSERT_TRUE(PumpUntil([&] { return WindowText(server).find(L"keys: 9 66") != std::wstring::npos; }));
+    ASSERT_TRUE(testing_support::PumpUntil([&] { return WindowText(server).find(L"keys: 9 66") != std::wstring::npos; }, 20000));
 
     ::SetFocus(m_view->GetSafeHwnd());
     EXPECT_EQ(::GetFocus(), server) << "focus passes on to the page";

@@ -73,21 +73,9 @@ RECT WindowRectOf(HWND hwnd)
 
 bool Visible(HWND frame, int id) { return ::IsWindowVisible(::GetDlgItem(frame, id)) != FALSE; }
 
-// Waits on the driver thread for `done`, polling. The driver's own windows (a
-// stand-in game host) keep getting their messages meanwhile.
-bool WaitFor(const std::function<bool()>& done, DWORD limitMs = 10000)
-{
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > limitMs)
-            return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            ::DispatchMessageW(&msg);
-    }
-    return true;
-}
+// Waits on the driver thread for `done`. The driver's own windows (a stand-in
+// game host) keep getting their messages meanwhile.
+bool WaitFor(const std::function<bool()>& done, DWORD limitMs = 10000) { return PumpUntil(done, limitMs); }
 
 // A window standing in for the game host's dialog: it records the protocol
 // messages it receives.

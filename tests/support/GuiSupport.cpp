@@ -15,25 +15,6 @@ void PumpMessages(DWORD milliseconds)
     PumpUntil([] { return false; }, milliseconds);
 }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD limitMs)
-{
-    const ULONGLONG end = ::GetTickCount64() + limitMs;
-    for (;;) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (fw::PreTranslate(msg))
-                continue;
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        if (done())
-            return true;
-        if (::GetTickCount64() >= end)
-            return done();
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
 void MovePointer(POINT screen)
 {
     ::SetCursorPos(screen.x, screen.y);

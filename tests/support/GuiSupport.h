@@ -2,6 +2,8 @@
 // message loop, real pointer and keyboard input, pixel captures and screenshots.
 #pragma once
 
+#include "support/TestSupport.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -14,8 +16,6 @@ namespace testing_support {
 // Runs our pre-translate chain and dispatch for the messages waiting now, and
 // keeps doing so for up to `milliseconds`.
 void PumpMessages(DWORD milliseconds);
-// Pumps until `done` is true or `limitMs` has passed; returns `done()`.
-bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 5000);
 
 // Real input through SendInput.
 void MovePointer(POINT screen);

@@ -132,3 +132,26 @@ void EnsureClientResFolder()
     ::SHCreateDirectoryExW(nullptr, (update::GetClientFolder() + L"res").c_str(), nullptr);
 }
 } // namespace testing_support
+
+#include "framework/MessageLoop.h"
+
+namespace testing_support {
+bool PumpUntil(const std::function<bool()>& done, DWORD limitMs)
+{
+    const ULONGLONG end = ::GetTickCount64() + limitMs;
+    for (;;) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (fw::PreTranslate(msg))
+                continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        if (done())
+            return true;
+        if (::GetTickCount64() >= end)
+            return done();
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+} // namespace testing_support

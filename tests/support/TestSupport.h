@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,4 +48,11 @@ std::vector<std::wstring> UpdateLogMessages(const std::wstring& logPath);
 
 // Creates the client folder and its "res" folder in the prefix's application data.
 void EnsureClientResFolder();
+} // namespace testing_support
+
+namespace testing_support {
+// Runs this thread's messages (through our pre-translate chain) until `done` is
+// true or `limitMs` has passed; returns `done()`. A wait that never ends fails
+// its test instead of hanging it.
+bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 5000);
 } // namespace testing_support
