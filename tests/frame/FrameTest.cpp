@@ -41,8 +41,18 @@ public:
     std::atomic<int> cleaningsDone{0};
     std::atomic<bool> coverShownAtDone{false};
     std::atomic<bool> coverHiddenAfterDone{false};
+    // Set once OnInitDialog has returned: the frame shows itself before its buttons
+    // and hotkeys are set up.
+    std::atomic<bool> initialised{false};
 
 protected:
+    bool OnInitDialog() override
+    {
+        const bool result = CLander_KtDlg::OnInitDialog();
+        initialised = true;
+        return result;
+    }
+
     bool OnCommand(UINT id, UINT code, HWND control) override
     {
         if (id != ID_CACHE_CLEAN_DONE)
@@ -76,6 +86,15 @@ bool Visible(HWND frame, int id) { return ::IsWindowVisible(::GetDlgItem(frame, 
 // Waits on the driver thread for `done`. The driver's own windows (a stand-in
 // game host) keep getting their messages meanwhile.
 bool WaitFor(const std::function<bool()>& done, DWORD limitMs = 10000) { return PumpUntil(done, limitMs); }
+
+// Returns once the frame's thread has finished the handler it is in: a posted command
+// can be seen half done from the driver thread (the close button shows before the
+// restore button does), and a sent message is only taken between handlers.
+void Settle(HWND frame)
+{
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+}
 
 // A window standing in for the game host's dialog: it records the protocol
 // messages it receives.
@@ -172,11 +191,11 @@ void RunFrame(const std::function<void(TestFrame&, HWND)>& script)
         HWND hwnd = nullptr;
         const bool shown = WaitFor([&] {
             hwnd = frame.Handle();
-            return hwnd && ::IsWindowVisible(hwnd);
+            return frame.initialised && hwnd && ::IsWindowVisible(hwnd);
         });
         EXPECT_TRUE(shown) << "the frame did not show";
         if (shown) {
-            ::Sleep(100);
+            Settle(hwnd);
             script(frame, hwnd);
         }
         // However the script ended, the frame is closed so that DoModal returns.
@@ -259,6 +278,7 @@ TEST_F(Frame, StartsOnTheWorkAreaAndMovesThroughItsStates)
         // (the dialog manager posts that command, so the driver waits for it).
         ::SendMessageW(hwnd, WM_CLOSE, 0, 0);
         EXPECT_TRUE(WaitFor([&] { return Visible(hwnd, IDC_FRAME_CLOSE); }));
+        Settle(hwnd);
         EXPECT_FALSE(frame.FullScreen());
         rc = WindowRectOf(hwnd);
         EXPECT_EQ(rc.right - rc.left, work.right - work.left);
@@ -286,6 +306,7 @@ TEST_F(Frame, RestoreAfterTheMinimiseButtonReturnsToTheWorkArea)
             const RECT rc = WindowRectOf(hwnd);
             return rc.left == work.left && rc.top == work.top && rc.right == work.right && rc.bottom == work.bottom;
         }));
+        Settle(hwnd);
         EXPECT_EQ(frame.Minimized(), 1);
     });
 }
@@ -486,6 +507,7 @@ TEST_F(Frame, TitleStripIsDrawnFromItsThreePieces)
         Command(hwnd, IDC_FRAME_FULLSCREEN);
         ::SendMessageW(hwnd, WM_CLOSE, 0, 0);
         EXPECT_TRUE(WaitFor([&] { return Visible(hwnd, IDC_FRAME_CLOSE); }));
+        Settle(hwnd);
         ::Sleep(200);
         SavePng(CaptureClient(hwnd), OutputFolder() + L"\\frame-maximised.png");
     });
