@@ -31,6 +31,10 @@ void Dialog::EndDialog(INT_PTR result)
 {
     m_result = result;
     m_ended = true;
+    // The modal loop checks the flag only after a message; an end reached from
+    // another thread (through SendMessage) would otherwise wait for the next one.
+    if (HWND hwnd = Handle())
+        ::PostMessageW(hwnd, WM_NULL, 0, 0);
 }
 
 INT_PTR Dialog::DoModal(HWND owner)

@@ -3,7 +3,7 @@
 namespace fw {
 
 namespace {
-constexpr wchar_t kFilterProperty[] = L"Orvane.MessageFilter";
+constexpr wchar_t kFilterProperty[] = L"fw.MessageFilter";
 
 bool IsInputMessage(UINT message)
 {
@@ -11,8 +11,14 @@ bool IsInputMessage(UINT message)
            (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
 }
 
+// Window properties are readable from every process, so the pointer stored there
+// is only trusted for a window of this thread: an ancestor may belong to another
+// process (the game host's window lives inside the launcher frame), and its
+// property then holds an address of that process.
 MessageFilter* FilterOf(HWND hwnd)
 {
+    if (::GetWindowThreadProcessId(hwnd, nullptr) != ::GetCurrentThreadId())
+        return nullptr;
     return static_cast<MessageFilter*>(::GetPropW(hwnd, kFilterProperty));
 }
 } // namespace

@@ -9,7 +9,7 @@ namespace {
 constexpr UINT_PTR kSubclassId = 0x4F52;
 // The attached object, for reflection. (GetWindowSubclass would do, but comctl32
 // exports it by ordinal only and MinGW's import library does not carry it.)
-constexpr wchar_t kObjectProperty[] = L"Orvane.ControlObject";
+constexpr wchar_t kObjectProperty[] = L"fw.ControlObject";
 } // namespace
 
 Window::~Window()
@@ -53,7 +53,15 @@ void Window::DetachControl()
 
 Window* Window::FromControl(HWND control)
 {
-    return control ? static_cast<Window*>(::GetPropW(control, kObjectProperty)) : nullptr;
+    if (!control)
+        return nullptr;
+    // The property is visible to every process; its pointer means something only
+    // in the process that set it.
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(control, &process);
+    if (process != ::GetCurrentProcessId())
+        return nullptr;
+    return static_cast<Window*>(::GetPropW(control, kObjectProperty));
 }
 
 bool Window::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
