@@ -129,6 +129,8 @@ MemoryZip::MemoryZip() = default;
 
 MemoryZip::~MemoryZip() { Close(); }
 
+size_t MemoryZip::Count() const { return m_items.size(); }
+
 bool MemoryZip::Open(const void* data, size_t size)
 {
     Close();

@@ -1,0 +1,97 @@
+// The WinINet session and HTTP file pair against a loopback server.
+#include "framework/Internet.h"
+#include "support/LoopbackHttp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace testing_support;
+
+namespace {
+
+LoopbackHttp::Response Answer(const std::string& head)
+{
+    if (head.find("GET /text ") == 0)
+        return {200, "hello", true};
+    if (head.find("GET /unsized ") == 0)
+        return {200, std::string(2500, 'u'), false};
+    if (head.find("GET /long ") == 0) {
+        std::string body;
+        for (int i = 0; body.size() < 3000; ++i)
+            body += std::to_string(i) + ",";
+        return {200, body, true};
+    }
+    return {404, "missing", true};
+}
+
+TEST(Internet, ReadsStatusLengthAndBodyIntoTheCallersBuffer)
+{
+    LoopbackHttp server(Answer);
+    ASSERT_TRUE(server.Ok());
+    fw::InternetSession session;
+    session.SetConnectTimeout(5000);
+
+    fw::HttpFile file = session.OpenUrl(server.Url("/long"), INTERNET_FLAG_RELOAD, L"X-Orvane-Test: 1\r\n");
+    EXPECT_EQ(file.StatusCode(), 200u);
+    const std::uint64_t length = file.ContentLength().value_or(0);
+    EXPECT_GE(length, 3000u);
+    std::string body;
+    char buffer[1024];
+    DWORD n = 0;
+    // Every read but the last fills the buffer; the last is short, then 0.
+    while ((n = file.Read(buffer, sizeof(buffer))) == sizeof(buffer))
+        body.append(buffer, n);
+    body.append(buffer, n);
+    EXPECT_EQ(file.Read(buffer, sizeof(buffer)), 0u);
+    EXPECT_EQ(body.size(), length);
+    EXPECT_EQ(body.substr(0, 8), "0,1,2,3,");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_NE(server.Requests()[0].find("X-Orvane-Test: 1\r\n"), std::string::npos);
+}
+
+TEST(Internet, StatusAndHeadersAsTheServerSentThem)
+{
+    LoopbackHttp server(Answer);
+    ASSERT_TRUE(server.Ok());
+    fw::InternetSession session;
+    const struct {
+        const char* path;
+        DWORD status;
+        std::optional<std::uint64_t> length;
+    } cases[] = {{"/text", 200, 5}, {"/nothing", 404, 7}, {"/unsized", 200, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        fw::HttpFile file = session.OpenUrl(server.Url(c.path), INTERNET_FLAG_RELOAD);
+        EXPECT_EQ(file.StatusCode(), c.status);
+        EXPECT_EQ(file.ContentLength(), c.length);
+        EXPECT_FALSE(file.QueryInfo(HTTP_QUERY_LOCATION).has_value());
+        EXPECT_EQ(file.QueryInfo(HTTP_QUERY_CONTENT_TYPE).value_or(L""), L"text/plain");
+    }
+}
+
+TEST(Internet, FailuresThrowWithTheSystemsText)
+{
+    fw::InternetSession session;
+    const std::wstring refused = L"http://127.0.0.1:" + std::to_wstring(LoopbackHttp::RefusingPort()) + L"/x";
+    for (const std::wstring& url : {refused, std::wstring(L"file:///C:/windows/win.ini"), std::wstring(L"not a url")}) {
+        try {
+            session.OpenUrl(url);
+            ADD_FAILURE() << "no error for " << std::string(url.begin(), url.end());
+        } catch (const fw::InternetError& error) {
+            EXPECT_NE(error.Code(), 0u);
+            EXPECT_EQ(error.Message().rfind(L"InternetOpenUrl: ", 0), 0u);
+            EXPECT_GT(error.Message().size(), 17u);
+        }
+    }
+}
+
+TEST(Internet, ErrorTextComesFromTheSystem)
+{
+    EXPECT_FALSE(fw::InternetErrorText(ERROR_INTERNET_CANNOT_CONNECT).empty());
+    EXPECT_FALSE(fw::InternetErrorText(ERROR_FILE_NOT_FOUND).empty());
+    const std::wstring text = fw::InternetErrorText(ERROR_FILE_NOT_FOUND);
+    EXPECT_NE(text.back(), L'\n');
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#include "login/InstallChecks.h"
+
+#include "support/TestSupport.h"
+
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+namespace testing_support {
+
+namespace {
+std::wstring FolderOf(int csidl)
+{
+    wchar_t path[MAX_PATH] = {};
+    ::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+    return path;
+}
+
+std::optional<std::wstring> ReadString(HKEY root, const std::wstring& keyPath, const wchar_t* name, REGSAM view)
+{
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(root, keyPath.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    wchar_t data[1024] = {};
+    DWORD bytes = sizeof(data) - sizeof(wchar_t);
+    DWORD type = 0;
+    const LSTATUS status = ::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &bytes);
+    ::RegCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_SZ)
+        return std::nullopt;
+    return std::wstring(data);
+}
+} // namespace
+
+InstallPlaces Places()
+{
+    InstallPlaces p;
+    p.appData = FolderOf(CSIDL_APPDATA);
+    p.clientFolder = p.appData + L"\\vexom\\qvrz";
+    p.installedExe = p.clientFolder + L"\\Orvane.exe";
+    p.res = p.clientFolder + L"\\res";
+    p.desktopLink = FolderOf(CSIDL_DESKTOPDIRECTORY) + L"\\Halvex《Orvane》.lnk";
+    p.platformFolder = FolderOf(CSIDL_PROGRAMS) + L"\\Halvex";
+    p.startMenu = p.platformFolder + L"\\Orvane";
+    p.gameLink = p.startMenu + L"\\Orvane.lnk";
+    p.uninstallLink = p.startMenu + L"\\卸载-Orvane.lnk";
+    p.uninstallCopy = p.appData + L"\\cache\\ktqvrztmpu.exe";
+    return p;
+}
+
+void RemoveInstallation()
+{
+    const InstallPlaces p = Places();
+    ::DeleteFileW(p.installedExe.c_str());
+    RemoveTree(p.res);
+    ::DeleteFileW(p.desktopLink.c_str());
+    RemoveTree(p.platformFolder);
+    ::DeleteFileW(p.uninstallCopy.c_str());
+    ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kUninstallEntry, KEY_WOW64_64KEY, 0);
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\HalvexOrvane");
+}
+
+std::optional<ShortcutInfo> ReadShortcut(const std::wstring& path)
+{
+    IShellLinkW* link = nullptr;
+    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                  reinterpret_cast<void**>(&link))))
+        return std::nullopt;
+    std::optional<ShortcutInfo> result;
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        if (SUCCEEDED(file->Load(path.c_str(), STGM_READ))) {
+            ShortcutInfo info;
+            wchar_t text[MAX_PATH] = {};
+            if (SUCCEEDED(link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH)))
+                info.target = text;
+            text[0] = 0;
+            if (SUCCEEDED(link->GetArguments(text, MAX_PATH)))
+                info.arguments = text;
+            text[0] = 0;
+            if (SUCCEEDED(link->GetIconLocation(text, MAX_PATH, &info.iconIndex)))
+                info.iconPath = text;
+            link->GetShowCmd(&info.showCommand);
+            result = info;
+        }
+        file->Release();
+    }
+    link->Release();
+    return result;
+}
+
+bool UninstallEntryExists()
+{
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallEntry, 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+        return false;
+    ::RegCloseKey(key);
+    return true;
+}
+
+std::optional<std::wstring> UninstallEntryValue(const wchar_t* name)
+{
+    return ReadString(HKEY_LOCAL_MACHINE, kUninstallEntry, name, KEY_WOW64_64KEY);
+}
+
+bool WriteUninstallEntryValue(const wchar_t* name, const std::wstring& value)
+{
+    HKEY key = nullptr;
+    if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kUninstallEntry, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_64KEY, nullptr,
+                          &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    const LSTATUS status = ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                            static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    ::RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
+bool PathExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+} // namespace testing_support

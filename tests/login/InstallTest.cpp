@@ -1,0 +1,229 @@
+// The installation run for a given "running" executable: the real Orvane.exe or
+// version-only programs, copied into a download folder as Orvane.exe.
+#include "app/Settings.h"
+#include "framework/Application.h"
+#include "login/Install.h"
+#include "login/InstallChecks.h"
+#include "login/ShellOps.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <objbase.h>
+
+using namespace testing_support;
+
+namespace {
+
+enum Program { kOrvane = 1, kVersion1100 = 2, kVersion10100 = 3, kNoVersion = 4 };
+
+std::wstring ProgramPath(Program program) { return WindowsPathOf(TestArgument(program)); }
+
+class Install : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        m_app.SetRegistryKey(L"HalvexOrvane");
+        RemoveInstallation();
+    }
+    void TearDown() override
+    {
+        RemoveInstallation();
+        ::CoUninitialize();
+    }
+
+    // Puts `program` into the download folder as Orvane.exe and installs from there.
+    std::wstring Download(Program program)
+    {
+        const std::wstring exe = m_download / L"Orvane.exe";
+        EXPECT_TRUE(::CopyFileW(ProgramPath(program).c_str(), exe.c_str(), FALSE));
+        return exe;
+    }
+    std::wstring Mirror(const wchar_t* name) const
+    {
+        return m_app.GetProfileString(L"HalvexOrvane", name, L"(none)");
+    }
+
+    fw::Application m_app;
+    TempDir m_download;
+    const InstallPlaces m_places = Places();
+};
+
+TEST_F(Install, FirstStartFromADownloadFolderSetsEverythingUp)
+{
+    const std::wstring running = Download(kOrvane);
+    login::InstallClientFrom(running);
+    const InstallPlaces& p = m_places;
+
+    EXPECT_EQ(ReadBytes(p.installedExe), ReadBytes(running));
+    EXPECT_TRUE(PathExists(p.res + L"\\systemset.ini"));
+    EXPECT_EQ(ReadBytes(p.res + L"\\uninstall.ico").size(), 1150u);
+    EXPECT_EQ(app::ReadSystemSetting(L"Start", L"firststart", L"?"), L"0");
+    EXPECT_EQ(app::ReadSystemSetting(L"Setting", L"start", L"?"), L"1001");
+
+    const struct {
+        const std::wstring* link;
+        const wchar_t* arguments;
+        std::wstring icon;
+    } shortcuts[] = {{&p.desktopLink, L"1", L""},
+                     {&p.gameLink, L"1", L""},
+                     {&p.uninstallLink, L"-u", p.res + L"\\uninstall.ico"}};
+    for (const auto& s : shortcuts) {
+        SCOPED_TRACE(testing::Message() << s.link->size());
+        const std::optional<ShortcutInfo> info = ReadShortcut(*s.link);
+        ASSERT_TRUE(info.has_value());
+        EXPECT_EQ(info->target, p.installedExe);
+        EXPECT_EQ(info->arguments, s.arguments);
+        EXPECT_EQ(info->iconPath, s.icon);
+        if (!s.icon.empty()) {
+            EXPECT_EQ(info->iconIndex, 0);
+        }
+        EXPECT_EQ(info->showCommand, SW_SHOWNORMAL);
+    }
+
+    const std::wstring uninstall = L"\"" + p.installedExe + L"\" -u";
+    EXPECT_EQ(UninstallEntryValue(L"Path").value_or(L""), p.installedExe);
+    EXPECT_EQ(UninstallEntryValue(L"DisplayName").value_or(L""), L"Orvane");
+    EXPECT_EQ(UninstallEntryValue(L"Publisher").value_or(L""), L"Halvex");
+    EXPECT_EQ(UninstallEntryValue(L"UninstallString").value_or(L""), uninstall);
+    EXPECT_EQ(Mirror(L"Path"), p.installedExe);
+    EXPECT_EQ(Mirror(L"DisplayName"), L"Orvane");
+    EXPECT_EQ(Mirror(L"Publisher"), L"Halvex");
+    EXPECT_EQ(Mirror(L"UninstallString"), uninstall);
+}
+
+TEST_F(Install, AStartOfTheInstalledCopyRenewsShortcutsWithoutCopyingOrFirstStart)
+{
+    login::InstallClientFrom(Download(kOrvane));
+    const InstallPlaces& p = m_places;
+    // A first-start flag the installed copy must not look at, a shortcut the player
+    // deleted and one that points elsewhere.
+    app::WriteSystemSetting(L"Start", L"firststart", L"1");
+    ASSERT_TRUE(::DeleteFileW(p.desktopLink.c_str()));
+    ASSERT_TRUE(login::CreateShortcut(L"9", L"C:\\elsewhere.exe", p.startMenu, L"Orvane.lnk", false));
+
+    login::InstallClientFrom(p.installedExe);
+
+    EXPECT_EQ(app::ReadSystemSetting(L"Start", L"firststart", L"?"), L"1");
+    for (const std::wstring* link : {&p.desktopLink, &p.gameLink}) {
+        const std::optional<ShortcutInfo> info = ReadShortcut(*link);
+        ASSERT_TRUE(info.has_value());
+        EXPECT_EQ(info->target, p.installedExe);
+        EXPECT_EQ(info->arguments, L"1");
+    }
+    EXPECT_EQ(ReadBytes(p.installedExe), ReadBytes(ProgramPath(kOrvane)));
+}
+
+TEST_F(Install, TheRunningExecutableReplacesTheInstalledOneOnlyWhenNewer)
+{
+    const struct {
+        const char* name;
+        Program running;
+        std::optional<Program> installed;
+        bool copied;
+    } cases[] = {
+        {"1.0.10.0 over 1.1.0.0 (10100 > 1100)", kVersion10100, kVersion1100, true},
+        {"1.1.0.0 over 1.0.10.0", kVersion1100, kVersion10100, false},
+        {"the same version", kVersion1100, kVersion1100, false},
+        {"no version over 1.1.0.0", kNoVersion, kVersion1100, false},
+        {"1.1.0.0 over no version", kVersion1100, kNoVersion, true},
+        {"no version on either side", kNoVersion, kNoVersion, true},
+        {"nothing installed yet", kVersion1100, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveInstallation();
+        ::CreateDirectoryW((m_places.appData + L"\\vexom").c_str(), nullptr);
+        ::CreateDirectoryW(m_places.clientFolder.c_str(), nullptr);
+        if (c.installed) {
+            ASSERT_TRUE(::CopyFileW(ProgramPath(*c.installed).c_str(), m_places.installedExe.c_str(), FALSE));
+            // Same version on both sides: told apart by a byte the copy would replace.
+            std::vector<unsigned char> bytes = ReadBytes(m_places.installedExe);
+            bytes.push_back(0x7F);
+            ASSERT_TRUE(WriteBytes(m_places.installedExe, bytes.data(), bytes.size()));
+        }
+        const std::wstring running = Download(c.running);
+        login::InstallClientFrom(running);
+        EXPECT_EQ(ReadBytes(m_places.installedExe) == ReadBytes(running), c.copied);
+        // The first-start flag is handled exactly when a copy is due.
+        EXPECT_EQ(app::ReadSystemSetting(L"Start", L"firststart", L"?"), c.copied ? L"0" : L"1");
+    }
+}
+
+TEST_F(Install, AnEntryFromAnotherPlaceIsKeptWhileTheMirrorIsCorrected)
+{
+    const std::wstring other = L"D:\\Games\\Orvane.exe";
+    ASSERT_TRUE(WriteUninstallEntryValue(L"Path", other));
+    ASSERT_TRUE(m_app.WriteProfileString(L"HalvexOrvane", L"Path", other));
+
+    login::InstallClientFrom(Download(kOrvane));
+
+    EXPECT_EQ(UninstallEntryValue(L"Path").value_or(L""), other);
+    EXPECT_FALSE(UninstallEntryValue(L"UninstallString").has_value());
+    EXPECT_EQ(Mirror(L"Path"), m_places.installedExe);
+    EXPECT_EQ(Mirror(L"UninstallString"), L"\"" + m_places.installedExe + L"\" -u");
+}
+
+TEST(VersionNumber, DotsRemovedAndLeadingDigitsRead)
+{
+    const struct {
+        const wchar_t* text;
+        int number;
+    } cases[] = {{L"1.0.1.0", 1010},
+                 {L"1.0.10.0", 10100},
+                 {L"1.1.0.0", 1100},
+                 {L"", 0},
+                 {L"None VerSion Supprot", 0},
+                 {L"2.0 beta", 20},
+                 {L"99999.99999.99999.99999", INT_MAX}};
+    for (const auto& c : cases)
+        EXPECT_EQ(login::VersionNumber(c.text), c.number) << c.number;
+}
+
+TEST(ShellOps, DeleteFolderTakesLongPathsWhole)
+{
+    ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    TempDir dir;
+    // `cut` is what a 126-character list would name instead of `target`.
+    std::wstring cut = dir.Path() + L"\\";
+    cut += std::wstring(126 - cut.size(), L'k');
+    const std::wstring target = cut + L"-the-folder-to-delete-" + std::wstring(40, L'x');
+    ASSERT_GT(target.size(), 126u);
+    ASSERT_TRUE(::CreateDirectoryW(cut.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(target.c_str(), nullptr));
+    ASSERT_TRUE(WriteText(target + L"\\inside.txt", "x"));
+
+    EXPECT_TRUE(login::DeleteFolder(target));
+    EXPECT_FALSE(PathExists(target));
+    EXPECT_TRUE(PathExists(cut));
+
+    EXPECT_FALSE(login::DeleteFolder(target));
+    EXPECT_FALSE(login::DeleteFolderAndNotify(target));
+    EXPECT_FALSE(login::DeleteFolder(L""));
+    ::CoUninitialize();
+}
+
+TEST(ShellOps, NotifyFolderRemovedLeavesTheParentsPath)
+{
+    const struct {
+        const wchar_t* path;
+        const wchar_t* after;
+    } cases[] = {{L"D:\\a\\b", L"D:\\a"}, {L"D:\\a\\b\\", L"D:\\a\\b"}, {L"nobackslash", L"nobackslash"}};
+    for (const auto& c : cases) {
+        std::wstring path = c.path;
+        login::NotifyFolderRemoved(path);
+        EXPECT_EQ(path, c.after);
+    }
+}
+
+TEST(ShellOps, AShortcutIntoAMissingFolderFails)
+{
+    ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    TempDir dir;
+    EXPECT_FALSE(login::CreateShortcut(L"1", L"C:\\x.exe", dir / L"missing", L"x.lnk", false));
+    EXPECT_TRUE(login::CreateShortcut(L"1", L"C:\\x.exe", dir.Path(), L"x.lnk", false));
+    ::CoUninitialize();
+}
+
+} // namespace
