@@ -15,8 +15,8 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     with zipfile.ZipFile(argv[1], "w") as archive:
-        for spec in argv[2:]:
-            name, _, source = spec.partition("=")
+        for item in argv[2:]:
+            name, _, source = item.partition("=")
             with open(source, "rb") as f:
                 data = f.read()
             info = zipfile.ZipInfo(name, FIXED_TIME)
