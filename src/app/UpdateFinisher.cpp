@@ -1,6 +1,6 @@
 #include "app/UpdateFinisher.h"
 
-#include "app/CommandLine.h"
+#include "client/CommandLine.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
 #include "update/UpdateUtil.h"
@@ -42,7 +42,7 @@ bool ReplaceInstalledFile(const std::wstring& source, const std::wstring& target
 
 void RunUpdateFinisher(std::wstring_view commandLine)
 {
-    const std::optional<std::wstring> target = FinisherTarget(commandLine);
+    const std::optional<std::wstring> target = client::FinisherTarget(commandLine);
     if (!target)
         return;
     try {

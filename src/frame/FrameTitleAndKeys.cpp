@@ -1,7 +1,7 @@
 // The frame's title strip painting and its hotkeys.
 #include "frame/Lander_KtDlg.h"
 
-#include "app/Settings.h"
+#include "client/Settings.h"
 #include "frame/HotKeyText.h"
 #include "framework/Gdi.h"
 #include "ui/Drawing.h"
@@ -51,7 +51,7 @@ void CLander_KtDlg::RegisterHotKeys()
         const wchar_t* key;
     } hotkeys[] = {{HOTKEY_ID_BOSS, L"screentoggle"}, {HOTKEY_ID_FULLSCREEN, L"fullscreen"}};
     for (const auto& hotkey : hotkeys) {
-        const std::wstring text = app::ReadSystemSetting(L"Setting", hotkey.key, L"0");
+        const std::wstring text = client::ReadSystemSetting(L"Setting", hotkey.key, L"0");
         if (text.empty())
             continue;
         ::UnregisterHotKey(Handle(), hotkey.id);

@@ -1,38 +1,13 @@
 #include "frame/GameHostProtocol.h"
 
+#include "client/CommandLine.h"
 #include "framework/Process.h"
-#include "framework/Strings.h"
 
 #include <memory>
 
-bool IsSafeGameUrl(const std::wstring& url)
-{
-    // The URL comes from a web page and ends the host's command line; the host
-    // reads its switches by searching the whole line, so the URL must not carry
-    // text of its own that the host would take for a switch.
-    if (url.rfind(L"http://", 0) != 0 && url.rfind(L"https://", 0) != 0)
-        return false;
-    for (wchar_t c : url)
-        if (c < 0x20 || c == 0x7F)
-            return false;
-    for (const wchar_t* sw : {L"-frameWnd=", L"-gameurl=", L"-spCookie="})
-        if (url.find(sw) != std::wstring::npos)
-            return false;
-    return true;
-}
-
 std::wstring GameHostCommandLine(const std::wstring& exePath, HWND frame, const std::wstring& gameUrl)
 {
-    if (!IsSafeGameUrl(gameUrl))
-        return {};
-    // Window handles are 32-bit values even in 64-bit processes; the host reads
-    // them back as a signed long.
-    const long handle = static_cast<long>(reinterpret_cast<LONG_PTR>(frame));
-    std::wstring line = fw::FormatText(L"\"%ls\" -frameWnd=%ld -gameurl=%ls", exePath.c_str(), handle,
-                                       gameUrl.c_str());
-    if (line.size() > 1023)
-        line.resize(1023);
-    return line;
+    return client::HostCommandLine(exePath, static_cast<long>(reinterpret_cast<LONG_PTR>(frame)), gameUrl);
 }
 
 void StartGameHost(HWND frame, const std::wstring& gameUrl)

@@ -1,8 +1,8 @@
 #include "frame/Lander_KtDlg.h"
 
-#include "app/ModeEntries.h"
 #include "frame/CacheClean.h"
 #include "frame/ServerName.h"
+#include "login/LoginEntry.h"
 #include "framework/Application.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
@@ -53,12 +53,7 @@ CLander_KtDlg::~CLander_KtDlg()
         ::DestroyIcon(m_hTrayIcon);
 }
 
-std::wstring CLander_KtDlg::RunLogin()
-{
-    // The login window is not part of this build: the launcher ends here.
-    ::OutputDebugStringW(L"Orvane: the login window is not built yet\n");
-    ::ExitProcess(app::kExitModeNotBuilt);
-}
+std::wstring CLander_KtDlg::RunLogin() { return login::RunLoginWindow(); }
 
 bool CLander_KtDlg::OnInitDialog()
 {
@@ -76,6 +71,11 @@ bool CLander_KtDlg::OnInitDialog()
     ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
 
     m_strGameUrl = RunLogin();
+    if (m_strGameUrl.empty()) {
+        // No game chosen: the frame ends before it is ever shown.
+        EndDialog(0);
+        return true;
+    }
     m_strServerName = ServerNameFromGameUrl(m_strGameUrl);
 
     m_hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_ORVANE));
@@ -409,9 +409,14 @@ void CLander_KtDlg::SelectNewServer()
         return;
     ::ShowWindow(Handle(), SW_HIDE);
     CloseGameHost();
+    StartNewLauncher();
+    EndDialog(0);
+}
+
+void CLander_KtDlg::StartNewLauncher()
+{
     // A fresh launcher shows the login again, where the player picks a server.
     fw::StartDetachedProcess(fw::ModulePath(), std::wstring());
-    EndDialog(0);
 }
 
 void CLander_KtDlg::CloseGameHost()
@@ -462,8 +467,12 @@ void CLander_KtDlg::StartCacheCleaning()
                    frame.bottom - frame.top, SWP_NOZORDER);
     m_pMenban->SetTimer(ui::TIMER_SPINNER, 200);
     ::ShowWindow(m_pMenban->Handle(), SW_SHOW);
-    StartCacheCleanThread(Handle());
+    // A worker that never starts never reports: the run is over at once.
+    if (!StartCacheCleanWorker())
+        OnCacheCleanDone();
 }
+
+bool CLander_KtDlg::StartCacheCleanWorker() { return StartCacheCleanThread(Handle()); }
 
 void CLander_KtDlg::OnCacheCleanDone()
 {

@@ -22,8 +22,13 @@ public:
     ~CLander_KtDlg() override;
 
 protected:
-    // Runs the login and returns the game URL the player chose.
+    // Runs the login and returns the game URL the player chose; empty ends the frame.
     virtual std::wstring RunLogin();
+    // Starts the cache-cleaning worker, which reports ID_CACHE_CLEAN_DONE; false
+    // when it could not start.
+    virtual bool StartCacheCleanWorker();
+    // Starts the launcher again (without a command line), for a new server choice.
+    virtual void StartNewLauncher();
 
     bool OnInitDialog() override;
     // Enter and Escape never close the frame; the close question is the only way out.

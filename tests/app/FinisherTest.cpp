@@ -3,6 +3,7 @@
 // explicit command line "-d <target>".
 #include "app/ModeEntries.h"
 #include "support/TestSupport.h"
+#include "client/Places.h"
 #include "update/UpdateUtil.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ protected:
     void TearDown() override { ::DeleteFileW(m_log.c_str()); }
 
     TempDir m_dir;
-    const std::wstring m_log = update::GetClientFolder() + L"res\\update.log";
+    const std::wstring m_log = client::GetClientFolder() + L"res\\update.log";
     const std::wstring m_download = m_dir / L"ktqvrztmp.exe";
 };
 

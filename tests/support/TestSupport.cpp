@@ -106,7 +106,7 @@ std::wstring TestArgument(int index)
 }
 } // namespace testing_support
 
-#include "update/UpdateUtil.h"
+#include "client/Places.h"
 
 #include <shlobj.h>
 
@@ -129,7 +129,7 @@ std::vector<std::wstring> UpdateLogMessages(const std::wstring& logPath)
 
 void EnsureClientResFolder()
 {
-    ::SHCreateDirectoryExW(nullptr, (update::GetClientFolder() + L"res").c_str(), nullptr);
+    ::SHCreateDirectoryExW(nullptr, (client::GetClientFolder() + L"res").c_str(), nullptr);
 }
 } // namespace testing_support
 
