@@ -240,8 +240,13 @@ STDMETHODIMP CWebBrowserBase::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* 
         case DISPID_BEFORENAVIGATE2: // (pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel)
             if (count < 7)
                 return DISP_E_BADPARAMCOUNT;
-            OnBeforeNavigate(ArgumentText(args[5]), CancelFlag(args[0]));
-            return S_OK;
+            // The hook may write through Cancel: an event without a usable one is
+            // refused like one that is too short.
+            if (VARIANT_BOOL* cancel = CancelFlag(args[0])) {
+                OnBeforeNavigate(ArgumentText(args[5]), cancel);
+                return S_OK;
+            }
+            return DISP_E_TYPEMISMATCH;
         case DISPID_NEWWINDOW2: // (ppDisp, Cancel): no second window of the control's own
             if (count < 2)
                 return DISP_E_BADPARAMCOUNT;

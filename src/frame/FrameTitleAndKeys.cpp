@@ -37,6 +37,7 @@ void CLander_KtDlg::PaintTitleStrip()
     ui::TileImage(g, m_pImgTitleRight->Get(),
                   RECT{client.right - rightWidth, client.top, client.right,
                        client.top + static_cast<int>(m_pImgTitleRight->Height())});
+    ui::UseSmoothText(g);
     if (!m_strServerName.empty())
         ui::DrawStyledTextAt(g, ui::TextStyle::TitleLabel, L"[ " + m_strServerName + L" ]",
                              static_cast<float>(leftWidth + 5), 4.0f);

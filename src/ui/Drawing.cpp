@@ -163,6 +163,14 @@ void DrawStyledTextAt(Gdiplus::GpGraphics* g, TextStyle style, const std::wstrin
     GdipDrawString(g, text.c_str(), -1, tools.font.get(), &layout, tools.format.get(), tools.brush.get());
 }
 
+void UseSmoothText(Gdiplus::GpGraphics* g)
+{
+    if (!g)
+        return;
+    GdipSetSmoothingMode(g, Gdiplus::SmoothingModeHighQuality);
+    GdipSetTextRenderingHint(g, Gdiplus::TextRenderingHintAntiAliasGridFit);
+}
+
 OffscreenBuffer::OffscreenBuffer(fw::DcRef target, const RECT& area) : m_area(area)
 {
     const int w = area.right - area.left;

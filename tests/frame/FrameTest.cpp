@@ -571,7 +571,6 @@ TEST_F(Frame, CloseWaysAndTheServerChoiceAskFirst)
         {"server choice", [](HWND h) { Command(h, IDC_FRAME_SERVER, false); }, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
         RunFrame([&](TestFrame& frame, HWND hwnd) {
             HWND host = CreateRecordingHost(hwnd, WS_CHILD | WS_VISIBLE);
             ASSERT_TRUE(host);
@@ -579,17 +578,20 @@ TEST_F(Frame, CloseWaysAndTheServerChoiceAskFirst)
             g_hostMessages.clear();
 
             c.ask(hwnd);
-            ASSERT_TRUE(Answer(hwnd, IDCANCEL));
+            const HWND box = FindQuestion(hwnd);
+            ASSERT_TRUE(box) << c.name;
+            ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            EXPECT_TRUE(WaitFor([&] { return !::IsWindow(box); })) << c.name;
             Settle(hwnd);
-            EXPECT_TRUE(::IsWindowVisible(hwnd));
-            EXPECT_FALSE(HostGot(WM_CLOSE, 0));
-            EXPECT_EQ(frame.launchersStarted, 0);
+            EXPECT_TRUE(::IsWindowVisible(hwnd)) << c.name;
+            EXPECT_FALSE(HostGot(WM_CLOSE, 0)) << c.name;
+            EXPECT_EQ(frame.launchersStarted, 0) << c.name;
 
             c.ask(hwnd);
             ASSERT_TRUE(Answer(hwnd, IDOK));
-            EXPECT_TRUE(WaitFor([&] { return !::IsWindow(hwnd); }));
-            EXPECT_TRUE(HostGot(WM_CLOSE, 0)) << "the game host is closed first";
-            EXPECT_EQ(frame.launchersStarted, c.newLauncher ? 1 : 0);
+            EXPECT_TRUE(WaitFor([&] { return !::IsWindow(hwnd); })) << c.name;
+            EXPECT_TRUE(HostGot(WM_CLOSE, 0)) << c.name << ": the game host is closed first";
+            EXPECT_EQ(frame.launchersStarted, c.newLauncher ? 1 : 0) << c.name;
         });
     }
 }

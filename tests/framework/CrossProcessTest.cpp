@@ -1,0 +1,116 @@
+// Window properties are readable from every process, but the object pointers the
+// framework keeps in them mean something only in the process (and for the chain,
+// the thread) that stored them. A second process, this program started with
+// "--filtered-window", owns a filtered window and an attached control whose
+// objects live at an address this process has never mapped.
+#include "framework/MessageLoop.h"
+#include "framework/Window.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+
+using namespace testing_support;
+
+namespace {
+
+std::wstring WindowTitleFor(DWORD testProcess) { return L"fw filtered window " + std::to_wstring(testProcess); }
+
+// The other process: a top-level window with a message filter and a button with
+// an attached object, both objects placed in memory reserved from the top of the
+// address space; it lives until its window is closed.
+class AnyFilter : public fw::MessageFilter {
+public:
+    bool PreTranslateMessage(MSG&) override { return true; }
+};
+
+int RunFilteredWindow(DWORD testProcess)
+{
+    void* memory = ::VirtualAlloc(nullptr, 1 << 16, MEM_RESERVE | MEM_COMMIT | MEM_TOP_DOWN, PAGE_READWRITE);
+    if (!memory)
+        return 2;
+    auto* filter = new (memory) AnyFilter();
+    auto* object = new (static_cast<char*>(memory) + 4096) fw::Window();
+    const HWND top = ::CreateWindowExW(0, L"STATIC", WindowTitleFor(testProcess).c_str(), WS_POPUP, 0, 0,
+                                       100, 100, nullptr, nullptr, nullptr, nullptr);
+    const HWND button = ::CreateWindowExW(0, L"BUTTON", L"b", WS_CHILD, 0, 0, 10, 10, top, nullptr, nullptr,
+                                          nullptr);
+    if (!top || !button || !object->AttachControl(button))
+        return 3;
+    fw::SetMessageFilter(top, filter);
+    MSG msg;
+    while (::IsWindow(top) && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.hwnd == top && msg.message == WM_CLOSE)
+            break;
+        ::DispatchMessageW(&msg);
+    }
+    object->DetachControl();
+    ::DestroyWindow(top);
+    return 0;
+}
+
+class OtherProcessWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::wstring line = L"\"" + TestArgument(0) + L"\" --filtered-window " +
+                            std::to_wstring(::GetCurrentProcessId());
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                     &startup, &m_process));
+        const std::wstring title = WindowTitleFor(::GetCurrentProcessId());
+        ASSERT_TRUE(PumpUntil([&] { return (m_top = ::FindWindowW(L"STATIC", title.c_str())) != nullptr; },
+                              30000));
+        m_button = ::FindWindowExW(m_top, nullptr, L"BUTTON", nullptr);
+        ASSERT_NE(m_button, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_child)
+            ::DestroyWindow(m_child);
+        if (m_top)
+            ::PostMessageW(m_top, WM_CLOSE, 0, 0);
+        if (m_process.hProcess) {
+            if (::WaitForSingleObject(m_process.hProcess, 30000) != WAIT_OBJECT_0)
+                ::TerminateProcess(m_process.hProcess, 99);
+            ::CloseHandle(m_process.hThread);
+            ::CloseHandle(m_process.hProcess);
+        }
+    }
+
+    PROCESS_INFORMATION m_process{};
+    HWND m_top = nullptr;
+    HWND m_button = nullptr;
+    HWND m_child = nullptr;
+};
+
+// The game host's case: our child window placed inside the other process's
+// filtered window, and a mouse message for it through the chain.
+TEST_F(OtherProcessWindow, ChainSkipsItsFilterAndFromControlItsObject)
+{
+    m_child = ::CreateWindowExW(0, L"STATIC", L"child", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                nullptr);
+    ASSERT_NE(m_child, nullptr);
+    ::SetWindowLongPtrW(m_child, GWL_STYLE, WS_CHILD);
+    ASSERT_NE(::SetParent(m_child, m_top), nullptr);
+    ASSERT_EQ(::GetParent(m_child), m_top);
+
+    for (const UINT message : {UINT{WM_MOUSEMOVE}, UINT{WM_KEYDOWN}}) {
+        MSG msg{m_child, message, 0, 0, 0, {}};
+        EXPECT_FALSE(fw::PreTranslate(msg)) << message;
+    }
+    EXPECT_EQ(fw::Window::FromControl(m_button), nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (TestArgument(1) == L"--filtered-window")
+        return RunFilteredWindow(static_cast<DWORD>(std::stoul(TestArgument(2))));
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
