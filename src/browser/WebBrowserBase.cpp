@@ -1,5 +1,8 @@
 #include "browser/WebBrowserBase.h"
 
+#include "framework/Automation.h"
+#include "framework/Trace.h"
+
 #include <exdispid.h>
 #include <servprov.h>
 
@@ -27,13 +30,10 @@ std::wstring ArgumentText(const VARIANT& arg)
 // Any argument converted to text, as the shell would be given it.
 std::wstring ArgumentAsText(const VARIANT& arg)
 {
-    VARIANT text;
-    ::VariantInit(&text);
-    std::wstring out;
-    if (SUCCEEDED(::VariantChangeType(&text, const_cast<VARIANT*>(&arg), 0, VT_BSTR)) && text.bstrVal)
-        out.assign(text.bstrVal, ::SysStringLen(text.bstrVal));
-    ::VariantClear(&text);
-    return out;
+    fw::Variant text;
+    if (FAILED(::VariantChangeType(text.get(), const_cast<VARIANT*>(&arg), 0, VT_BSTR)))
+        return {};
+    return text.Text();
 }
 
 VARIANT_BOOL* CancelFlag(const VARIANT& arg)
@@ -264,6 +264,7 @@ STDMETHODIMP CWebBrowserBase::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* 
             return E_NOTIMPL;
         }
     } catch (...) {
+        fw::TraceCaughtException(L"CWebBrowserBase::Invoke");
         return E_UNEXPECTED;
     }
 }

@@ -2,8 +2,8 @@
 
 #include "client/CommandLine.h"
 #include "framework/Process.h"
-
-#include <memory>
+#include "framework/Strings.h"
+#include "framework/Thread.h"
 
 std::wstring GameHostCommandLine(const std::wstring& exePath, HWND frame, const std::wstring& gameUrl)
 {
@@ -12,30 +12,13 @@ std::wstring GameHostCommandLine(const std::wstring& exePath, HWND frame, const 
 
 void StartGameHost(HWND frame, const std::wstring& gameUrl)
 {
-    struct Start {
-        HWND frame;
-        std::wstring url;
-    };
     // The thread owns its copy of the values it needs; the frame does not wait.
-    auto start = std::make_unique<Start>(Start{frame, gameUrl});
-    HANDLE thread = ::CreateThread(
-        nullptr, 0,
-        [](void* param) -> DWORD {
-            std::unique_ptr<Start> s(static_cast<Start*>(param));
-            try {
-                wchar_t path[1024] = {};
-                ::GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
-                const std::wstring line = GameHostCommandLine(path, s->frame, s->url);
-                if (!line.empty())
-                    fw::StartCommandLine(line);
-            } catch (...) {
-                // No host then: the frame shows its title strip only.
-            }
-            return 0;
+    // No host when it fails: the frame shows its title strip only.
+    fw::StartThread(
+        [frame, gameUrl] {
+            const std::wstring line = GameHostCommandLine(fw::ModulePath(), frame, gameUrl);
+            if (!line.empty())
+                fw::StartCommandLine(line);
         },
-        start.get(), 0, nullptr);
-    if (thread) {
-        start.release();
-        ::CloseHandle(thread);
-    }
+        L"the game-host starter");
 }

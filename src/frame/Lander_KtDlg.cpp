@@ -49,8 +49,6 @@ CLander_KtDlg::CLander_KtDlg() : fw::Dialog(IDD_LANDER_KT_DIALOG) {}
 CLander_KtDlg::~CLander_KtDlg()
 {
     m_tray.Remove();
-    if (m_hTrayIcon)
-        ::DestroyIcon(m_hTrayIcon);
 }
 
 std::wstring CLander_KtDlg::RunLogin() { return login::RunLoginWindow(); }
@@ -79,11 +77,11 @@ bool CLander_KtDlg::OnInitDialog()
     m_strServerName = ServerNameFromGameUrl(m_strGameUrl);
 
     m_hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_ORVANE));
-    m_hTrayIcon = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TRAY),
+    m_trayIcon.reset(static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TRAY),
                                                   IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
-                                                  ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+                                                  ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR)));
     m_taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
-    m_tray.Add(fw::LoadResString(IDS_LAUNCHER_TITLE), hwnd, m_hTrayIcon, WM_TRAYICON_NOTIFY);
+    m_tray.Add(fw::LoadResString(IDS_LAUNCHER_TITLE), hwnd, m_trayIcon.get(), WM_TRAYICON_NOTIFY);
 
     for (size_t i = 0; i < std::size(kTitleButtons); ++i) {
         const TitleButton& b = kTitleButtons[i];
@@ -446,14 +444,13 @@ void CLander_KtDlg::OnTrayNotify(LPARAM lParam)
 
 void CLander_KtDlg::ShowTrayMenu()
 {
-    HMENU menu = ::LoadMenuW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_TRAY_MENU));
+    const fw::ScopedMenu menu(::LoadMenuW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_TRAY_MENU)));
     if (!menu)
         return;
     POINT cursor{};
     ::GetCursorPos(&cursor);
     ::SetForegroundWindow(Handle());
-    ::TrackPopupMenu(::GetSubMenu(menu, 0), TPM_RIGHTBUTTON, cursor.x - 130, cursor.y, 0, Handle(), nullptr);
-    ::DestroyMenu(menu);
+    ::TrackPopupMenu(::GetSubMenu(menu.get(), 0), TPM_RIGHTBUTTON, cursor.x - 130, cursor.y, 0, Handle(), nullptr);
 }
 
 // --- Cache cleaning --------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "frame/GameHostProtocol.h"
 #include "frame/TrayIcon.h"
 #include "framework/Dialog.h"
+#include "framework/Handles.h"
 #include "ui/MenbanDlg.h"
 #include "ui/PngResource.h"
 #include "ui/TouchButton.h"
@@ -92,6 +93,6 @@ protected:
     std::unique_ptr<ui::PngImage> m_pImgTitleRight;
     HACCEL m_hAccel = nullptr;
     HICON m_hIcon = nullptr;      // group icon 180, shared (not destroyed)
-    HICON m_hTrayIcon = nullptr;  // group icon 273 at the large icon size, owned
+    fw::ScopedIcon m_trayIcon;    // group icon 273 at the large icon size
     UINT m_taskbarCreated = 0;
 };
