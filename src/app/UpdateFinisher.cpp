@@ -17,9 +17,9 @@ constexpr wchar_t kSeparatorLine[] = L"=====================";
 std::wstring WidenMessage(const char* text)
 {
     // Exception texts are 8-bit; the log keeps at most 255 characters of them.
-    std::wstring wide;
-    for (const char* p = text; *p && wide.size() < 255; ++p)
-        wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*p)));
+    std::wstring wide = fw::WideText(text ? text : "", CP_ACP);
+    if (wide.size() > 255)
+        wide.resize(255);
     return wide;
 }
 } // namespace

@@ -86,10 +86,7 @@ void CLander_KtDlg::OnHotKey(int id)
     case HOTKEY_ID_FULLSCREEN:
         if (!IsTopParentActive())
             break;
-        if (m_bFullScreen)
-            LeaveFullScreen();
-        else
-            EnterFullScreen();
+        ToggleFullScreen();
         break;
     default:
         break;

@@ -96,12 +96,7 @@ bool CLander_KtDlg::OnInitDialog()
 
     CenterOnScreen();
 
-    ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    m_bMaximized = true;
-    MaximizeToWorkArea();
-    LayoutTitleButtons();
-    ShowMaximizeRestore(true);
-    InvalidateTitleStrip();
+    EnterState(FrameState::WorkArea);
 
     m_pMenban = std::make_unique<ui::CMenbanDlg>();
     if (m_pMenban->Create(hwnd))
@@ -135,37 +130,15 @@ bool CLander_KtDlg::TranslateTopLevel(MSG& msg)
 
 bool CLander_KtDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    // Handled here for good: these return their own result.
     switch (message) {
     case WM_PAINT:  // the strip, drawn off-screen and copied once
-        SetBigIcon();
-        PaintTitleStrip();
+        OnPaint();
         result = 0;
         return true;
     case WM_ERASEBKGND:  // everything is drawn by WM_PAINT
         result = TRUE;
         return true;
-    case WM_LBUTTONDBLCLK:  // toggles normal and work area
-        OnDoubleClick();
-        break;
-    case WM_LBUTTONDOWN:  // drags the window by its strip, in the normal state only
-        if (!::IsZoomed(Handle()))
-            ::PostMessageW(Handle(), WM_NCLBUTTONDOWN, HTCAPTION, lParam);
-        break;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_RESTORE && m_bMaximized)
-            SetTimer(TIMER_RELAYOUT, 10);
-        if (wParam == SC_CLOSE)
-            ConfirmExit();
-        break;
-    case WM_TIMER:  // back from minimised: the work area again
-        if (wParam == TIMER_RELAYOUT) {
-            MaximizeToWorkArea();
-            KillTimer(TIMER_RELAYOUT);
-        }
-        break;
-    case WM_HOTKEY:
-        OnHotKey(static_cast<int>(wParam));
-        break;
     case WM_SIZE:  // the game host follows every size change
         RelayoutGameHost(m_bFullScreen ? 1 : 0);
         result = 0;
@@ -178,16 +151,38 @@ bool CLander_KtDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         result = 0;
         return true;
     case WM_GAMEWND_ATTACH:  // the host window now sits inside the frame
-        // Only a window that really is our child can be the game host.
-        if (::GetParent(reinterpret_cast<HWND>(wParam)) == Handle())
-            m_hGameWnd = reinterpret_cast<HWND>(wParam);
+        OnGameHostAttach(reinterpret_cast<HWND>(wParam));
         result = 0;
         return true;
-    case WM_GETMINMAXINFO: {  // the user cannot make it smaller than 400 × 400
-        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-        info->ptMinTrackSize = {400, 400};
+    default:
         break;
     }
+    if (m_taskbarCreated != 0 && message == m_taskbarCreated) {
+        m_tray.Readd();  // Explorer restarted and dropped every icon
+        result = 0;
+        return true;
+    }
+
+    // Seen here, then handled by the dialog as well.
+    switch (message) {
+    case WM_LBUTTONDBLCLK:  // toggles normal and work area
+        OnDoubleClick();
+        break;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(lParam);
+        break;
+    case WM_SYSCOMMAND:
+        OnSysCommand(wParam);
+        break;
+    case WM_TIMER:
+        OnTimer(wParam);
+        break;
+    case WM_HOTKEY:
+        OnHotKey(static_cast<int>(wParam));
+        break;
+    case WM_GETMINMAXINFO:  // the user cannot make it smaller than 400 × 400
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {400, 400};
+        break;
     case WM_MOVE:
     case WM_NCPAINT:
     case WM_NCACTIVATE:
@@ -195,14 +190,46 @@ bool CLander_KtDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         SetBigIcon();
         break;
     default:
-        if (m_taskbarCreated != 0 && message == m_taskbarCreated) {
-            m_tray.Readd();  // Explorer restarted and dropped every icon
-            result = 0;
-            return true;
-        }
         break;
     }
     return fw::Dialog::HandleMessage(message, wParam, lParam, result);
+}
+
+void CLander_KtDlg::OnPaint()
+{
+    SetBigIcon();
+    PaintTitleStrip();
+}
+
+void CLander_KtDlg::OnLButtonDown(LPARAM lParam)
+{
+    // Drags the window by its strip, in the normal state only.
+    if (!::IsZoomed(Handle()))
+        ::PostMessageW(Handle(), WM_NCLBUTTONDOWN, HTCAPTION, lParam);
+}
+
+void CLander_KtDlg::OnSysCommand(WPARAM command)
+{
+    if ((command & 0xFFF0) == SC_RESTORE && m_bMaximized)
+        SetTimer(TIMER_RELAYOUT, 10);
+    if (command == SC_CLOSE)
+        ConfirmExit();
+}
+
+void CLander_KtDlg::OnTimer(WPARAM id)
+{
+    // Back from minimised: the work area again.
+    if (id == TIMER_RELAYOUT) {
+        MaximizeToWorkArea();
+        KillTimer(TIMER_RELAYOUT);
+    }
+}
+
+void CLander_KtDlg::OnGameHostAttach(HWND host)
+{
+    // Only a window that really is our child can be the game host.
+    if (::GetParent(host) == Handle())
+        m_hGameWnd = host;
 }
 
 bool CLander_KtDlg::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)
@@ -219,8 +246,7 @@ bool CLander_KtDlg::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)
         ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
         return true;
     case IDC_FRAME_FULLSCREEN:
-        m_nMinimized = 0;
-        EnterFullScreen();
+        OnFullScreenButton();
         return true;
     case IDC_FRAME_BOSSKEY:
         ::ShowWindow(Handle(), SW_HIDE);
@@ -256,10 +282,8 @@ bool CLander_KtDlg::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)
 void CLander_KtDlg::OnCancel()
 {
     // IDCANCEL comes from the default handling of WM_CLOSE: it leaves full screen.
-    if (m_bFullScreen) {
-        LeaveFullScreen();
-        InvalidateTitleStrip();
-    }
+    if (m_bFullScreen)
+        EnterState(FrameState::WorkArea);
 }
 
 void CLander_KtDlg::SetBigIcon()
@@ -297,69 +321,69 @@ void CLander_KtDlg::MaximizeToWorkArea()
     InvalidateTitleStrip();
 }
 
-void CLander_KtDlg::EnterFullScreen()
+// The only way into a window state: each leaves the flags, the window's place,
+// the buttons and the game host in agreement.
+void CLander_KtDlg::EnterState(FrameState state)
 {
-    m_bFullScreen = true;
-    ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    ::SetWindowPos(Handle(), nullptr, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
-                   SWP_NOZORDER);
-    RelayoutGameHost(1);
-    ShowTitleButtons(SW_HIDE);
-    ::UpdateWindow(Handle());
-}
-
-void CLander_KtDlg::LeaveFullScreen()
-{
-    m_bFullScreen = false;
-    ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    m_bMaximized = true;
-    MaximizeToWorkArea();
-    LayoutTitleButtons();
-    ShowTitleButtons(SW_SHOW);
-    ShowMaximizeRestore(true);
+    switch (state) {
+    case FrameState::WorkArea:
+        m_bFullScreen = false;
+        ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        m_bMaximized = true;
+        MaximizeToWorkArea();
+        LayoutTitleButtons();
+        ShowTitleButtons(SW_SHOW);
+        ShowMaximizeRestore(true);
+        InvalidateTitleStrip();
+        break;
+    case FrameState::Normal: {
+        m_bMaximized = false;
+        ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+        LayoutTitleButtons();
+        RelayoutGameHost(0);
+        ShowMaximizeRestore(false);
+        const RECT strip{0, 0, 1000, kTitleHeight};
+        ::InvalidateRect(Handle(), &strip, TRUE);
+        break;
+    }
+    case FrameState::FullScreen:
+        m_bFullScreen = true;
+        ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        ::SetWindowPos(Handle(), nullptr, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),
+                       ::GetSystemMetrics(SM_CYSCREEN), SWP_NOZORDER);
+        RelayoutGameHost(1);
+        ShowTitleButtons(SW_HIDE);
+        ::UpdateWindow(Handle());
+        break;
+    }
 }
 
 void CLander_KtDlg::OnMaximizeButton()
 {
-    ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     m_nMinimized = 0;
-    m_bMaximized = true;
-    ShowMaximizeRestore(true);
-    ::InvalidateRect(Handle(), nullptr, FALSE);
-    ::UpdateWindow(Handle());
-    MaximizeToWorkArea();
-    LayoutTitleButtons();
+    EnterState(FrameState::WorkArea);
 }
 
 void CLander_KtDlg::OnRestoreButton()
 {
     m_nMinimized = 0;
-    RestoreToNormal();
-}
-
-void CLander_KtDlg::RestoreToNormal()
-{
-    m_bMaximized = false;
-    ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
-    LayoutTitleButtons();
-    RelayoutGameHost(0);
-    ShowMaximizeRestore(false);
-    const RECT strip{0, 0, 1000, kTitleHeight};
-    ::InvalidateRect(Handle(), &strip, TRUE);
+    EnterState(FrameState::Normal);
 }
 
 void CLander_KtDlg::OnDoubleClick()
 {
-    if (::IsZoomed(Handle())) {
-        RestoreToNormal();
-        return;
-    }
-    ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    m_bMaximized = true;
-    MaximizeToWorkArea();
-    LayoutTitleButtons();
-    ShowMaximizeRestore(true);
-    InvalidateTitleStrip();
+    EnterState(::IsZoomed(Handle()) ? FrameState::Normal : FrameState::WorkArea);
+}
+
+void CLander_KtDlg::OnFullScreenButton()
+{
+    m_nMinimized = 0;
+    EnterState(FrameState::FullScreen);
+}
+
+void CLander_KtDlg::ToggleFullScreen()
+{
+    EnterState(m_bFullScreen ? FrameState::WorkArea : FrameState::FullScreen);
 }
 
 void CLander_KtDlg::LayoutTitleButtons()

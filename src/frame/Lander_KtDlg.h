@@ -41,12 +41,17 @@ protected:
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     // Window states.
+    enum class FrameState {
+        WorkArea,    // maximised to the work area, the nine buttons shown
+        Normal,      // 1000 × 700 as placed by the player
+        FullScreen,  // the whole screen for the game page, no buttons
+    };
+    void EnterState(FrameState state);
     void MaximizeToWorkArea();
-    void EnterFullScreen();
-    void LeaveFullScreen();
     void OnMaximizeButton();
     void OnRestoreButton();
-    void RestoreToNormal();
+    void OnFullScreenButton();
+    void ToggleFullScreen();
     void OnDoubleClick();
     void LayoutTitleButtons();
     void ShowTitleButtons(int command);
@@ -71,6 +76,12 @@ protected:
     void StartCacheCleaning();
     void OnCacheCleanDone();
 
+    // Message handlers.
+    void OnPaint();
+    void OnLButtonDown(LPARAM lParam);
+    void OnSysCommand(WPARAM command);
+    void OnTimer(WPARAM id);
+    void OnGameHostAttach(HWND host);
     void OnTrayNotify(LPARAM lParam);
     void ShowTrayMenu();
     void SetBigIcon();
