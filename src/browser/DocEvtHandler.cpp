@@ -79,12 +79,12 @@ STDMETHODIMP SDocEvtHandler::QueryInterface(REFIID riid, void** ppv)
 
 STDMETHODIMP_(ULONG) SDocEvtHandler::AddRef()
 {
-    return static_cast<ULONG>(::InterlockedIncrement(&m_refs));
+    return m_refs.AddRef();
 }
 
 STDMETHODIMP_(ULONG) SDocEvtHandler::Release()
 {
-    return static_cast<ULONG>(::InterlockedDecrement(&m_refs));
+    return m_refs.Release();
 }
 
 STDMETHODIMP SDocEvtHandler::GetTypeInfoCount(UINT* pctinfo)

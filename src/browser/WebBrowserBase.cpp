@@ -208,13 +208,13 @@ STDMETHODIMP CWebBrowserBase::QueryInterface(REFIID riid, void** ppv)
 
 STDMETHODIMP_(ULONG) CWebBrowserBase::AddRef()
 {
-    return static_cast<ULONG>(::InterlockedIncrement(&m_refs));
+    return m_refs.AddRef();
 }
 
 STDMETHODIMP_(ULONG) CWebBrowserBase::Release()
 {
     // The owner deletes the object; reaching zero only means nobody else holds it.
-    return static_cast<ULONG>(::InterlockedDecrement(&m_refs));
+    return m_refs.Release();
 }
 
 // --- IDispatch: browser events -------------------------------------------------

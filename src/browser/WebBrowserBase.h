@@ -140,7 +140,7 @@ protected:
 
 private:
 
-    LONG m_refs = 0;
+    fw::OwnerHeldRefCount m_refs;
     RECT m_rect{};
     bool m_activated = false;
     bool m_oleInitialized = false;
