@@ -7,7 +7,6 @@
 #include "frame/CacheClean.h"
 #include "frame/GameHostProtocol.h"
 #include "frame/Lander_KtDlg.h"
-#include "framework/GdiPlus.h"
 #include "resource.h"
 #include "support/GuiSupport.h"
 #include "support/TestSupport.h"
@@ -16,9 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <commctrl.h>
 #include <functional>
-#include <ole2.h>
 #include <thread>
 #include <vector>
 
@@ -623,18 +620,3 @@ TEST_F(Frame, ALoginWithoutAGameEndsTheFrame)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // Started by the frame as its game host: nothing to host here.
-    if (std::wstring(::GetCommandLineW()).find(L"-frameWnd=") != std::wstring::npos)
-        return 0;
-    ::OleInitialize(nullptr);
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-    ::InitCommonControlsEx(&controls);
-    fw::gdip::Session gdiplus;
-    testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    ::OleUninitialize();
-    return result;
-}

@@ -33,13 +33,15 @@ int RunFilteredWindow(DWORD testProcess)
         return 2;
     auto* filter = new (memory) AnyFilter();
     auto* object = new (static_cast<char*>(memory) + 4096) fw::Window();
-    const HWND top = ::CreateWindowExW(0, L"STATIC", WindowTitleFor(testProcess).c_str(), WS_POPUP, 0, 0,
-                                       100, 100, nullptr, nullptr, nullptr, nullptr);
+    const HWND top = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                                       nullptr);
     const HWND button = ::CreateWindowExW(0, L"BUTTON", L"b", WS_CHILD, 0, 0, 10, 10, top, nullptr, nullptr,
                                           nullptr);
     if (!top || !button || !object->AttachControl(button))
         return 3;
     fw::SetMessageFilter(top, filter);
+    // The title tells the test that everything is in place.
+    ::SetWindowTextW(top, WindowTitleFor(testProcess).c_str());
     MSG msg;
     while (::IsWindow(top) && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (msg.hwnd == top && msg.message == WM_CLOSE)
