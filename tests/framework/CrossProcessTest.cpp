@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 using namespace testing_support;
@@ -107,10 +109,46 @@ TEST_F(OtherProcessWindow, ChainSkipsItsFilterAndFromControlItsObject)
     EXPECT_EQ(fw::Window::FromControl(m_button), nullptr);
 }
 
+// An exception stopped at the window-procedure boundary leaves one debugger line
+// naming where, with its message; this program shows it with "--throw-in-handler".
+class ThrowingControl : public fw::Window {
+protected:
+    bool HandleMessage(UINT message, WPARAM, LPARAM, LRESULT&) override
+    {
+        if (message == WM_APP)
+            throw std::runtime_error("handler fault");
+        return false;
+    }
+};
+
+int ThrowInHandler()
+{
+    ThrowingControl control;
+    const HWND hwnd = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                        nullptr);
+    if (!hwnd || !control.AttachControl(hwnd))
+        return 3;
+    ::SendMessageW(hwnd, WM_APP, 0, 0);
+    control.DetachControl();
+    ::DestroyWindow(hwnd);
+    return 0;
+}
+
+TEST(Boundaries, AStoppedExceptionLeavesADebuggerLine)
+{
+    const std::wstring self = TestArgument(0);
+    const ProcessRun run = RunProcess(self, L"\"" + self + L"\" --throw-in-handler", true);
+    EXPECT_EQ(run.exitCode, 0u) << "the exception went no further than the window procedure";
+    const std::wstring line = L"exception stopped in a window's message handler: handler fault\n";
+    EXPECT_NE(std::find(run.debugLines.begin(), run.debugLines.end(), line), run.debugLines.end());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (TestArgument(1) == L"--throw-in-handler")
+        return ThrowInHandler();
     if (TestArgument(1) == L"--filtered-window")
         return RunFilteredWindow(static_cast<DWORD>(std::stoul(TestArgument(2))));
     testing::InitGoogleTest(&argc, argv);
