@@ -1,7 +1,8 @@
 #include "app/Uninstall.h"
 
-#include "app/CommandLine.h"
+#include "client/CommandLine.h"
 #include "client/InstallPlaces.h"
+#include "client/Places.h"
 #include "framework/Handles.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
@@ -61,21 +62,21 @@ void RunUninstallStage1()
     if (!UserConfirms())
         return;
     const std::wstring self = fw::ModulePath();
-    const auto appData = login::AppDataFolder();
-    if (!appData || self.empty())
+    const std::wstring appData = client::GetAppDataFolder();
+    if (appData.empty() || self.empty())
         return;
 
-    const std::wstring cacheFolder = client::UninstallCopyFolder(*appData);
+    const std::wstring cacheFolder = client::CacheFolderFor(appData);
     if (!::PathFileExistsW(cacheFolder.c_str()))
         ::CreateDirectoryW(cacheFolder.c_str(), nullptr);
-    const std::wstring copy = client::UninstallCopyPath(*appData);
+    const std::wstring copy = client::UninstallTempExeFor(appData);
     ::CopyFileW(self.c_str(), copy.c_str(), FALSE);
     fw::StartDetachedProcess(copy, client::UninstallStage2CommandLine(self));
 
     fw::ScopedRegKey list;
     if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, client::kUninstallKeyPath, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
                         list.put()) == ERROR_SUCCESS)
-        ::RegDeleteKeyExW(list.get(), client::kUninstallSubkey, KEY_WOW64_64KEY, 0);
+        ::RegDeleteKeyExW(list.get(), client::RegistryKeyName().c_str(), KEY_WOW64_64KEY, 0);
 }
 
 void RunUninstallStage2(std::wstring_view commandLine)
@@ -91,7 +92,7 @@ void RunUninstallStage2(std::wstring_view commandLine)
         login::DeleteFolderAndNotify(folder + L"\\" + client::GameShortcutName());
     }
 
-    const std::wstring installedExe = UninstallStage2Target(commandLine);
+    const std::wstring installedExe = client::UninstallStage2Target(commandLine);
     if (!installedExe.empty())
         DeleteInstalledExe(installedExe);
     // Without a folder in front of the name there is no "res" beside it to remove

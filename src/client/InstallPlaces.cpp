@@ -1,17 +1,30 @@
 #include "client/InstallPlaces.h"
 
+#include "client/CommandLine.h"
+#include "client/Places.h"
 #include "framework/Strings.h"
 #include "resource.h"
 
 namespace client {
 
-std::vector<std::wstring> InstallFolderLevels(const std::wstring& appData)
+std::wstring InstallFolder(const std::wstring& appData)
 {
-    const std::wstring platform = appData + L"\\" + fw::LoadResString(IDS_PLATFORM_CODE);
-    return {platform, platform + L"\\" + fw::LoadResString(IDS_GAME_CODE)};
+    std::wstring folder = ClientFolderFor(appData);
+    if (!folder.empty() && folder.back() == L'\\')
+        folder.pop_back();
+    return folder;
 }
 
-std::wstring InstallFolder(const std::wstring& appData) { return InstallFolderLevels(appData).back(); }
+std::vector<std::wstring> InstallFolderLevels(const std::wstring& appData)
+{
+    std::vector<std::wstring> levels;
+    const std::wstring folder = InstallFolder(appData);
+    for (size_t sep = folder.find(L'\\', appData.size() + 1); sep != std::wstring::npos;
+         sep = folder.find(L'\\', sep + 1))
+        levels.push_back(folder.substr(0, sep));
+    levels.push_back(folder);
+    return levels;
+}
 
 std::wstring InstalledExePath(const std::wstring& clientFolder, const std::wstring& runningExe)
 {
@@ -24,7 +37,7 @@ std::wstring UninstallCommand(const std::wstring& installedExe)
 {
     // Quoted: an unquoted path with blanks (a user name with a blank) would let the
     // system try "C:\Users\First.exe" before the real program.
-    return L"\"" + installedExe + L"\" " + kUninstallArguments;
+    return L"\"" + installedExe + L"\" " + UninstallShortcutArguments();
 }
 
 std::wstring UninstallIconPath(const std::wstring& target)
@@ -52,18 +65,5 @@ std::wstring StartMenuFolder(const std::wstring& programs)
 {
     return StartMenuPlatformFolder(programs) + L"\\" + fw::LoadResString(IDS_GAME_NAME);
 }
-
-std::wstring UninstallCopyPath(const std::wstring& appData)
-{
-    return appData + fw::LoadResString(IDS_UNINSTALL_TEMP_EXE);
-}
-
-std::wstring UninstallCopyFolder(const std::wstring& appData)
-{
-    const std::wstring copy = UninstallCopyPath(appData);
-    return copy.substr(0, copy.find_last_of(L'\\'));
-}
-
-std::wstring UninstallStage2CommandLine(const std::wstring& installedExe) { return L"-u " + installedExe; }
 
 } // namespace client

@@ -1,7 +1,9 @@
 #include "login/Install.h"
 
-#include "app/Settings.h"
+#include "client/CommandLine.h"
 #include "client/InstallPlaces.h"
+#include "client/Places.h"
+#include "client/Settings.h"
 #include "framework/Application.h"
 #include "framework/Handles.h"
 #include "framework/Internet.h"
@@ -81,7 +83,7 @@ void WriteUninstallEntry(const std::wstring& installedExe)
         return;
     fw::ScopedRegKey entry;
     DWORD disposition = 0;
-    if (::RegCreateKeyExW(list.get(), client::kUninstallSubkey, 0, nullptr, REG_OPTION_NON_VOLATILE, kAccess,
+    if (::RegCreateKeyExW(list.get(), client::RegistryKeyName().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kAccess,
                           nullptr, entry.put(), &disposition) != ERROR_SUCCESS)
         return;
     if (disposition != REG_CREATED_NEW_KEY)
@@ -97,10 +99,10 @@ void WriteProfileMirror(const std::wstring& installedExe)
     const fw::Application* application = fw::Application::Current();
     if (!application)
         return;
-    if (application->GetProfileString(client::kUninstallSubkey, L"Path", L"no find!") == installedExe)
+    if (application->GetProfileString(client::RegistryKeyName(), L"Path", L"no find!") == installedExe)
         return;
     for (const EntryValue& value : EntryValues(installedExe))
-        application->WriteProfileString(client::kUninstallSubkey, value.name, value.data);
+        application->WriteProfileString(client::RegistryKeyName(), value.name, value.data);
 }
 
 void MakeShortcuts(const std::wstring& installedExe)
@@ -115,18 +117,18 @@ void MakeShortcuts(const std::wstring& installedExe)
         const std::wstring folder = client::StartMenuFolder(*programs);
         CreateFolderIfMissing(folder);
         CreateShortcut(client::kLaunchArguments, installedExe, folder, client::GameShortcutName(), false);
-        CreateShortcut(client::kUninstallArguments, installedExe, folder, client::UninstallShortcutName(), true);
+        CreateShortcut(client::UninstallShortcutArguments(), installedExe, folder, client::UninstallShortcutName(), true);
     }
 }
 
 void HandleFirstStart()
 {
-    if (app::ReadSystemSettingNumber(L"Start", L"firststart", L"0") == 0)
+    if (client::ReadSystemSettingNumber(L"Start", L"firststart", L"0") == 0)
         return;
     const std::wstring report = fw::LoadResString(kFirstStartReportString);
     if (!report.empty())
         HttpGetText(report);
-    app::WriteSystemSetting(L"Start", L"firststart", L"0");
+    client::WriteSystemSetting(L"Start", L"firststart", L"0");
 }
 
 } // namespace
@@ -150,14 +152,14 @@ void InstallClient() { InstallClientFrom(fw::ModulePath()); }
 
 void InstallClientFrom(const std::wstring& runningExe)
 {
-    const auto appData = AppDataFolder();
-    if (!appData || runningExe.empty())
+    const std::wstring appData = client::GetAppDataFolder();
+    if (appData.empty() || runningExe.empty())
         return;
     ComScope com;
 
-    for (const std::wstring& level : client::InstallFolderLevels(*appData))
+    for (const std::wstring& level : client::InstallFolderLevels(appData))
         CreateFolderIfMissing(level);
-    const std::wstring clientFolder = client::InstallFolder(*appData);
+    const std::wstring clientFolder = client::InstallFolder(appData);
     UnpackResources(clientFolder);
 
     const std::wstring installedExe = client::InstalledExePath(clientFolder, runningExe);
@@ -195,15 +197,11 @@ std::wstring HttpGetText(const std::wstring& url)
         }
         // The text ends at its first zero byte, as a C string would.
         body.resize(std::char_traits<char>::length(body.c_str()));
-        if (body.empty())
-            return {};
-        const int n = ::MultiByteToWideChar(CP_THREAD_ACP, 0, body.data(), static_cast<int>(body.size()), nullptr, 0);
-        std::wstring text(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-        if (n > 0)
-            ::MultiByteToWideChar(CP_THREAD_ACP, 0, body.data(), static_cast<int>(body.size()), text.data(), n);
-        return text;
-    } catch (const fw::InternetError&) {
-        // The request failed: the caller gets no text, as for an error status.
+        return fw::WideText(body, CP_THREAD_ACP);
+    } catch (const fw::InternetError& error) {
+        // The request failed: the caller gets no text, as for an error status; the
+        // system's reason goes to the debugger output only.
+        ::OutputDebugStringW((L"HttpGetText: " + error.Message() + L"\n").c_str());
         return {};
     }
 }

@@ -80,13 +80,4 @@ std::optional<std::wstring> ShellFolderPath(int csidl)
     return std::wstring(path);
 }
 
-std::optional<std::wstring> AppDataFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path)) ||
-        path[0] == L'\0')
-        return std::nullopt;
-    return std::wstring(path);
-}
-
 } // namespace login

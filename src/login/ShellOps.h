@@ -30,8 +30,4 @@ bool DeleteFolderAndNotify(const std::wstring& path);
 // it cannot give one, and the steps built on it are skipped.
 std::optional<std::wstring> ShellFolderPath(int csidl);
 
-// The per-user application-data folder (CSIDL_APPDATA, current path); no value
-// when the shell cannot give it.
-std::optional<std::wstring> AppDataFolder();
-
 } // namespace login

@@ -1,6 +1,7 @@
 #include "login/ZipReader.h"
 
 #include "framework/Handles.h"
+#include "framework/Strings.h"
 
 #include <windows.h>
 
@@ -16,18 +17,6 @@ namespace {
 constexpr ZPOS64_T kMaxItemSize = 64u << 20;
 // General-purpose flag bit 11: the name is UTF-8.
 constexpr uLong kUtf8NameFlag = 1u << 11;
-
-std::wstring WideFrom(const std::string& bytes, UINT codePage)
-{
-    if (bytes.empty())
-        return {};
-    const int n = ::MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    if (n <= 0)
-        return {};
-    std::wstring text(static_cast<size_t>(n), L'\0');
-    ::MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
-    return text;
-}
 
 bool CreateFoldersFor(const std::wstring& folder, const std::wstring& relativeFile)
 {
@@ -188,7 +177,7 @@ std::wstring MemoryZip::Name(size_t index) const
     if (index >= m_items.size())
         return {};
     const Item& item = m_items[index];
-    return WideFrom(item.name, (item.flag & kUtf8NameFlag) ? CP_UTF8 : CP_OEMCP);
+    return fw::WideText(item.name, (item.flag & kUtf8NameFlag) ? CP_UTF8 : CP_OEMCP);
 }
 
 unsigned long MemoryZip::Method(size_t index) const

@@ -57,7 +57,13 @@ void RemoveInstallation()
     RemoveTree(p.platformFolder);
     ::DeleteFileW(p.uninstallCopy.c_str());
     ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kUninstallEntry, KEY_WOW64_64KEY, 0);
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\HalvexOrvane");
+    // The profile mirror of this test program (the profile's second level is the program's name).
+    wchar_t module[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, module, MAX_PATH);
+    std::wstring name = module;
+    name = name.substr(name.find_last_of(L'\\') + 1);
+    name = name.substr(0, name.find_last_of(L'.'));
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\HalvexOrvane\\" + name).c_str());
 }
 
 std::optional<ShortcutInfo> ReadShortcut(const std::wstring& path)

@@ -1,6 +1,6 @@
 // The installation run for a given "running" executable: the real Orvane.exe or
 // version-only programs, copied into a download folder as Orvane.exe.
-#include "app/Settings.h"
+#include "client/Settings.h"
 #include "framework/Application.h"
 #include "login/Install.h"
 #include "login/InstallChecks.h"
@@ -59,8 +59,8 @@ TEST_F(Install, FirstStartFromADownloadFolderSetsEverythingUp)
     EXPECT_EQ(ReadBytes(p.installedExe), ReadBytes(running));
     EXPECT_TRUE(PathExists(p.res + L"\\systemset.ini"));
     EXPECT_EQ(ReadBytes(p.res + L"\\uninstall.ico").size(), 1150u);
-    EXPECT_EQ(app::ReadSystemSetting(L"Start", L"firststart", L"?"), L"0");
-    EXPECT_EQ(app::ReadSystemSetting(L"Setting", L"start", L"?"), L"1001");
+    EXPECT_EQ(client::ReadSystemSetting(L"Start", L"firststart", L"?"), L"0");
+    EXPECT_EQ(client::ReadSystemSetting(L"Setting", L"start", L"?"), L"1001");
 
     const struct {
         const std::wstring* link;
@@ -99,13 +99,13 @@ TEST_F(Install, AStartOfTheInstalledCopyRenewsShortcutsWithoutCopyingOrFirstStar
     const InstallPlaces& p = m_places;
     // A first-start flag the installed copy must not look at, a shortcut the player
     // deleted and one that points elsewhere.
-    app::WriteSystemSetting(L"Start", L"firststart", L"1");
+    client::WriteSystemSetting(L"Start", L"firststart", L"1");
     ASSERT_TRUE(::DeleteFileW(p.desktopLink.c_str()));
     ASSERT_TRUE(login::CreateShortcut(L"9", L"C:\\elsewhere.exe", p.startMenu, L"Orvane.lnk", false));
 
     login::InstallClientFrom(p.installedExe);
 
-    EXPECT_EQ(app::ReadSystemSetting(L"Start", L"firststart", L"?"), L"1");
+    EXPECT_EQ(client::ReadSystemSetting(L"Start", L"firststart", L"?"), L"1");
     for (const std::wstring* link : {&p.desktopLink, &p.gameLink}) {
         const std::optional<ShortcutInfo> info = ReadShortcut(*link);
         ASSERT_TRUE(info.has_value());
@@ -147,7 +147,7 @@ TEST_F(Install, TheRunningExecutableReplacesTheInstalledOneOnlyWhenNewer)
         login::InstallClientFrom(running);
         EXPECT_EQ(ReadBytes(m_places.installedExe) == ReadBytes(running), c.copied);
         // The first-start flag is handled exactly when a copy is due.
-        EXPECT_EQ(app::ReadSystemSetting(L"Start", L"firststart", L"?"), c.copied ? L"0" : L"1");
+        EXPECT_EQ(client::ReadSystemSetting(L"Start", L"firststart", L"?"), c.copied ? L"0" : L"1");
     }
 }
 

@@ -1,10 +1,10 @@
 // Unpacking the archive resource into the client folder's "res" folder.
-#include "app/Settings.h"
+#include "client/Places.h"
+#include "client/Settings.h"
 #include "login/Unpack.h"
 #include "login/ZipReader.h"
 #include "resource.h"
 #include "support/TestSupport.h"
-#include "update/UpdateUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -44,11 +44,11 @@ protected:
     }
     void TearDown() override { RemoveTree(m_res); }
 
-    std::wstring Marker() const { return app::ReadSystemSetting(L"Setting", L"start", L"-1"); }
+    std::wstring Marker() const { return client::ReadSystemSetting(L"Setting", L"start", L"-1"); }
 
     // The client folder as the installation passes it: without the trailing backslash.
     const std::wstring m_client = [] {
-        std::wstring folder = update::GetClientFolder();
+        std::wstring folder = client::GetClientFolder();
         folder.pop_back();
         return folder;
     }();
@@ -86,8 +86,8 @@ TEST_F(Unpack, FirstStartWritesTheDefaultsTheIconAndTheMarker)
     login::UnpackResources(m_client);
 
     EXPECT_EQ(Marker(), L"1001");
-    EXPECT_EQ(app::ReadSystemSetting(L"Start", L"firststart", L"0"), L"1");
-    EXPECT_EQ(app::ReadSystemSetting(L"Setting", L"fullscreen", L"0"), L"F11");
+    EXPECT_EQ(client::ReadSystemSetting(L"Start", L"firststart", L"0"), L"1");
+    EXPECT_EQ(client::ReadSystemSetting(L"Setting", L"fullscreen", L"0"), L"F11");
     EXPECT_EQ(ReadBytes(m_icon).size(), 1150u);
 
     // Once marked, a second run extracts nothing.
@@ -110,11 +110,11 @@ TEST_F(Unpack, AnExistingSettingsFileIsKeptAndOnlyMarked)
 TEST_F(Unpack, ADeletedSettingsFileIsUnpackedAgain)
 {
     login::UnpackResources(m_client);
-    app::WriteSystemSetting(L"Start", L"firststart", L"0");
+    client::WriteSystemSetting(L"Start", L"firststart", L"0");
     ::DeleteFileW(m_settings.c_str());
 
     login::UnpackResources(m_client);
-    EXPECT_EQ(app::ReadSystemSetting(L"Start", L"firststart", L"0"), L"1");
+    EXPECT_EQ(client::ReadSystemSetting(L"Start", L"firststart", L"0"), L"1");
     EXPECT_EQ(Marker(), L"1001");
 }
 
@@ -137,7 +137,7 @@ TEST_F(Unpack, TheMarkerCountsByItsLeadingDigits)
         SCOPED_TRACE(testing::Message() << std::string(c.marker, c.marker + wcslen(c.marker)));
         RemoveTree(m_res);
         ::CreateDirectoryW(m_res.c_str(), nullptr);
-        app::WriteSystemSetting(L"Setting", L"start", c.marker);
+        client::WriteSystemSetting(L"Setting", L"start", c.marker);
         login::UnpackResources(m_client);
         EXPECT_EQ(Exists(m_icon), c.unpacks);
     }
