@@ -69,25 +69,19 @@ TEST(Dialog, ModalLoopKeysReflectionAndExceptions)
 {
     MovePointer(POINT{5, 5});
     KeepOpenDialog dialog;
-    static KeepOpenDialog* s_dialog;
-    static UINT_PTR s_timer;
-    s_dialog = &dialog;
-    s_timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
-        const HWND hwnd = s_dialog->Handle();
-        if (!hwnd || !::IsWindowVisible(hwnd))
-            return;
-        ::KillTimer(nullptr, s_timer);
-        MovePointer(ScreenPoint(hwnd, 20, 20));
-        PumpMessages(50);
-        PressKey(VK_ESCAPE);
-        PressKey(VK_RETURN);
-        PumpUntil([] { return s_dialog->oks + s_dialog->cancels >= 2; }, 3000);
-        ::SendMessageW(s_dialog->Item(IDC_MSGBOX_CLOSE), BM_CLICK, 0, 0);
-        // The exception ends at the window procedure; the dialog goes on.
-        ::SendMessageW(hwnd, kThrowMessage, 0, 0);
-        ::PostMessageW(hwnd, WM_COMMAND, kEndCommand, 0);
-    });
-    EXPECT_EQ(dialog.DoModal(), 42);
+    EXPECT_EQ(RunModalWith(dialog,
+                           [&dialog](HWND hwnd) {
+                               MovePointer(ScreenPoint(hwnd, 20, 20));
+                               PumpMessages(50);
+                               PressKey(VK_ESCAPE);
+                               PressKey(VK_RETURN);
+                               PumpUntil([&] { return dialog.oks + dialog.cancels >= 2; }, 3000);
+                               ::SendMessageW(dialog.Item(IDC_MSGBOX_CLOSE), BM_CLICK, 0, 0);
+                               // The exception ends at the window procedure; the dialog goes on.
+                               ::SendMessageW(hwnd, kThrowMessage, 0, 0);
+                               ::PostMessageW(hwnd, WM_COMMAND, kEndCommand, 0);
+                           }),
+              42);
     EXPECT_EQ(dialog.cancels, 1);
     EXPECT_EQ(dialog.oks, 1);
     EXPECT_EQ(dialog.closeButton.taken, 1);
