@@ -53,3 +53,7 @@
 #define ID_MENU_CLEAN_CACHE      32776
 #define ID_MENU_EXIT             32777
 #define ID_ACCEL_F5              32778
+
+/* Game host */
+#define IDD_GAMEWND_DIALOG       328
+#define IDC_GAME_VIEW            10000

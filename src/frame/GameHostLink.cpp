@@ -3,22 +3,53 @@
 #include "framework/Process.h"
 #include "framework/Strings.h"
 
+#include <cwchar>
 #include <memory>
+
+namespace {
+constexpr size_t kHostLineLimit = 1023;  // a wsprintfW buffer of 1024 characters
+constexpr const wchar_t* kHostSwitches[] = {L"-frameWnd=", L"-gameurl=", L"-spCookie="};
+constexpr wchar_t kEncodedDash[] = L"%2D";
+
+bool EndsWithUninstallSwitch(const std::wstring& text)
+{
+    return text.size() >= 2 && text.compare(text.size() - 2, 2, L"-u") == 0;
+}
+} // namespace
 
 bool IsSafeGameUrl(const std::wstring& url)
 {
-    // The URL comes from a web page and ends the host's command line; the host
-    // reads its switches by searching the whole line, so the URL must not carry
-    // text of its own that the host would take for a switch.
+    // The URL comes from a web page and ends the host's command line: a web
+    // address on one line, nothing the host could be made to open otherwise.
     if (url.rfind(L"http://", 0) != 0 && url.rfind(L"https://", 0) != 0)
         return false;
     for (wchar_t c : url)
         if (c < 0x20 || c == 0x7F)
             return false;
-    for (const wchar_t* sw : {L"-frameWnd=", L"-gameurl=", L"-spCookie="})
-        if (url.find(sw) != std::wstring::npos)
-            return false;
     return true;
+}
+
+std::wstring EncodeGameUrlForHostLine(const std::wstring& url)
+{
+    // The host finds its switches by searching its whole command line, and start-up
+    // reads a line that ends in "-u" as the uninstaller. So the '-' of every switch
+    // text in the URL, and of a final "-u", is written as "%2D", which a web server
+    // reads as the same address.
+    std::wstring out;
+    out.reserve(url.size());
+    for (size_t i = 0; i < url.size(); ++i) {
+        bool encode = false;
+        if (url[i] == L'-') {
+            for (const wchar_t* sw : kHostSwitches)
+                encode = encode || url.compare(i, std::wcslen(sw), sw) == 0;
+            encode = encode || (i + 2 == url.size() && url[i + 1] == L'u');
+        }
+        if (encode)
+            out += kEncodedDash;
+        else
+            out += url[i];
+    }
+    return out;
 }
 
 std::wstring GameHostCommandLine(const std::wstring& exePath, HWND frame, const std::wstring& gameUrl)
@@ -28,10 +59,14 @@ std::wstring GameHostCommandLine(const std::wstring& exePath, HWND frame, const 
     // Window handles are 32-bit values even in 64-bit processes; the host reads
     // them back as a signed long.
     const long handle = static_cast<long>(reinterpret_cast<LONG_PTR>(frame));
-    std::wstring line = fw::FormatText(L"\"%ls\" -frameWnd=%ld -gameurl=%ls", exePath.c_str(), handle,
-                                       gameUrl.c_str());
-    if (line.size() > 1023)
-        line.resize(1023);
+    std::wstring line = fw::FormatText(L"\"%ls\" -frameWnd=%ld -gameurl=", exePath.c_str(), handle) +
+                        EncodeGameUrlForHostLine(gameUrl);
+    if (line.size() > kHostLineLimit) {
+        line.resize(kHostLineLimit);
+        // The cut may leave a "-u" at the end, which would start the uninstaller.
+        if (EndsWithUninstallSwitch(line))
+            line.pop_back();
+    }
     return line;
 }
 

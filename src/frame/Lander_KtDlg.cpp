@@ -2,6 +2,7 @@
 
 #include "app/ModeEntries.h"
 #include "frame/CacheClean.h"
+#include "frame/GameHostEmbedding.h"
 #include "frame/ServerName.h"
 #include "framework/Application.h"
 #include "framework/Process.h"
@@ -180,11 +181,20 @@ bool CLander_KtDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         result = 0;
         return true;
     case WM_GAMEWND_ATTACH:  // the host window now sits inside the frame
-        // Only a window that really is our child can be the game host.
-        if (::GetParent(reinterpret_cast<HWND>(wParam)) == Handle())
+        // Only a window that really is our child (or, as a popup, owned by us) can
+        // be the game host.
+        if (::GetParent(reinterpret_cast<HWND>(wParam)) == Handle()) {
             m_hGameWnd = reinterpret_cast<HWND>(wParam);
+            // The host placed itself below the strip; the frame may have gone full
+            // screen while the host was starting.
+            RelayoutGameHost(m_bFullScreen ? 1 : 0);
+        }
         result = 0;
         return true;
+    case WM_WINDOWPOSCHANGED:  // a host that is not a child follows moves, shows and hides
+        if (FrameChangeReachesGameHost(*reinterpret_cast<const WINDOWPOS*>(lParam), GameHostEmbedding()))
+            RelayoutGameHost(m_bFullScreen ? 1 : 0);
+        break;
     case WM_GETMINMAXINFO: {  // the user cannot make it smaller than 400 × 400
         auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
         info->ptMinTrackSize = {400, 400};

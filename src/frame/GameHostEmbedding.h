@@ -1,0 +1,56 @@
+// How the game host's window, a window of another process, becomes part of the
+// frame's client area below the title strip. Every difference between the two
+// forms lives here.
+//
+// On Windows the host is a child window of the frame: the system draws it inside
+// the frame and moves, hides and minimises it with the frame.
+//
+// Wine never draws a child window of another process inside its new parent (its
+// pixels never appear; an owned popup over the parent is drawn). There the host
+// is a popup owned by the frame, laid exactly over the frame's client area, and
+// the frame also tells it to re-fit after every move and every show or hide, so
+// that it follows the frame and hides with it.
+#pragma once
+
+#include <windows.h>
+
+enum class HostEmbedding {
+    Child,       // a child window of the frame
+    OwnedPopup,  // a popup owned by the frame, over its client area (Wine)
+};
+
+// Decided once per process: OwnedPopup when running under Wine (its ntdll
+// exports wine_get_version), else Child.
+HostEmbedding GameHostEmbedding();
+
+// The window-style change that turns the host template (a child dialog) into the
+// form `how`: bits to clear and bits to set.
+struct StyleChange {
+    DWORD remove;
+    DWORD add;
+};
+StyleChange HostTemplateStyle(HostEmbedding how);
+
+// The area the host window takes: the frame's client area, below the title strip
+// unless `fullScreen`, in the frame's client coordinates for a child and in
+// screen coordinates for a popup.
+RECT GameHostArea(HWND frame, bool fullScreen, HostEmbedding how);
+
+// Whether the host window may be shown now: a child always (the system hides it
+// with its parent); a popup only while the frame is visible and not minimised.
+bool GameHostMayShow(HWND frame, HostEmbedding how);
+
+// The show command for a host that becomes visible: a popup does not take the
+// activation from the frame.
+int GameHostShowCommand(HostEmbedding how);
+
+// The last step of embedding: a child is put inside the frame; a popup already
+// has the frame as its owner.
+void JoinFrame(HWND host, HWND frame, HostEmbedding how);
+
+// Frame side: whether a change of the frame's window position (WM_WINDOWPOSCHANGED)
+// must reach the host as a re-fit. Only a popup host needs the moves and the
+// shows and hides; a size change reaches every host through WM_SIZE.
+bool FrameChangeReachesGameHost(const WINDOWPOS& change, HostEmbedding how);
+
+constexpr int kGameHostTitleHeight = 30;

@@ -1,0 +1,288 @@
+// The game host as a real process: Orvane.exe started with "-frameWnd=" and
+// "-gameurl=" places its window over a frame window of another process (this
+// test program), shows the page with the stand-in browser, answers the frame's
+// messages and ends with the frame. Pages come from a loopback server in this
+// program, which records what the host asked for.
+// Winsock must come before windows.h.
+#include "LoopbackServer.h"
+
+#include "browser/WebBrowserBase.h"
+#include "frame/GameHostEmbedding.h"
+#include "frame/GameHostProtocol.h"
+#include "resource.h"
+#include "support/GuiSupport.h"
+#include "support/TestSupport.h"
+
+#include "GameHostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace testing_support;
+
+namespace {
+
+// The page the host shows, and where the host window is.
+std::wstring PageText(HWND host)
+{
+    HWND server = browser::FindIEServerBelow(::GetDlgItem(host, IDC_GAME_VIEW));
+    wchar_t text[4096] = {};
+    if (server)
+        ::GetWindowTextW(server, text, static_cast<int>(std::size(text)));
+    return text;
+}
+
+bool Shows(HWND host, const std::wstring& text, DWORD limitMs = 20000)
+{
+    return PumpUntil([&] { return PageText(host).find(text) != std::wstring::npos; }, limitMs);
+}
+
+RECT ScreenRect(HWND hwnd)
+{
+    RECT rc{};
+    ::GetWindowRect(hwnd, &rc);
+    return rc;
+}
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string Describe(const RECT& rc)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "(%ld,%ld)-(%ld,%ld)", rc.left, rc.top, rc.right, rc.bottom);
+    return text;
+}
+
+// The frame's client area on the screen, below the strip unless `fullScreen`.
+RECT ExpectedHostRect(HWND frame, bool fullScreen)
+{
+    RECT area{};
+    ::GetClientRect(frame, &area);
+    ::MapWindowPoints(frame, HWND_DESKTOP, reinterpret_cast<POINT*>(&area), 2);
+    if (!fullScreen)
+        area.top += kGameHostTitleHeight;
+    return area;
+}
+
+bool HostCovers(HWND host, HWND frame, bool fullScreen)
+{
+    return PumpUntil([&] { return SameRect(ScreenRect(host), ExpectedHostRect(frame, fullScreen)); }, 5000);
+}
+
+// True once the screen shows something other than the frame's magenta at a
+// client point of the frame.
+bool DrawnOver(HWND frame, int x, int y)
+{
+    return PumpUntil(
+        [&] {
+            const POINT at = ScreenPoint(frame, x, y);
+            const Capture pixel = CaptureScreen(RECT{at.x, at.y, at.x + 1, at.y + 1});
+            return pixel.width == 1 && pixel.At(0, 0) != kFrameColour;
+        },
+        5000);
+}
+
+bool ShowsFrameColour(HWND frame, int x, int y)
+{
+    const POINT at = ScreenPoint(frame, x, y);
+    const Capture pixel = CaptureScreen(RECT{at.x, at.y, at.x + 1, at.y + 1});
+    return pixel.width == 1 && pixel.At(0, 0) == kFrameColour;
+}
+
+class GameHost : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_server.Listening()); }
+
+    // Starts the host for `frame` with the command line the launcher builds, and
+    // waits for its ATTACH.
+    HWND StartAndAttach(FrameWindow& frame, const std::wstring& target)
+    {
+        const std::wstring line = GameHostCommandLine(OrvaneExe(), frame.get(), m_server.Url(target));
+        const auto started = Clock::now();
+        if (!m_host.Start(line))
+            return nullptr;
+        if (!PumpUntil([&] { return frame.Attached() != nullptr; }, 30000))
+            return nullptr;
+        const double ms = MillisecondsSince(started);
+        std::printf("game host: process start to ATTACH %.0f ms\n", ms);
+        RecordProperty("start_to_attach_ms", static_cast<int>(ms));
+        return frame.Attached();
+    }
+
+    LoopbackServer m_server;
+    HostProcess m_host;
+};
+
+TEST_F(GameHost, SitsOverTheFrameBelowTheStripAndFollowsItsLayout)
+{
+    m_server.SetPage("/game", "<html><body><p>The game page of the host test.</p></body></html>");
+    FrameWindow frame(60, 40, 800, 600);
+    HWND host = StartAndAttach(frame, L"/game");
+    ASSERT_TRUE(host) << "no ATTACH from the host";
+
+    // ATTACH carries the host's own dialog, inside (or owned by) the frame.
+    EXPECT_EQ(ProcessOf(host), m_host.Id());
+    EXPECT_EQ(::GetParent(host), frame.get());
+    const bool child = (::GetWindowLongW(host, GWL_STYLE) & WS_CHILD) != 0;
+    EXPECT_EQ(child, GameHostEmbedding() == HostEmbedding::Child) << "the form this platform needs";
+    EXPECT_TRUE(::IsWindowVisible(host));
+
+    // The view fills the host and shows the page.
+    HWND view = ::GetDlgItem(host, IDC_GAME_VIEW);
+    ASSERT_TRUE(view);
+    wchar_t name[64] = {};
+    ::GetWindowTextW(view, name, 64);
+    EXPECT_STREQ(name, L"MyWebBrowser");
+    EXPECT_TRUE(SameRect(ScreenRect(view), ScreenRect(host)));
+    EXPECT_TRUE(Shows(host, L"The game page of the host test."));
+
+    // Below the strip: the strip shows the frame, the rest the page.
+    EXPECT_TRUE(HostCovers(host, frame.get(), false)) << Describe(ScreenRect(host));
+    EXPECT_TRUE(DrawnOver(frame.get(), 200, 200)) << "the host is not drawn over the frame";
+    EXPECT_TRUE(ShowsFrameColour(frame.get(), 200, 10));
+
+    // RELAYOUT 1 covers the whole client area, 0 puts the strip back.
+    EXPECT_EQ(::SendMessageW(host, WM_GAMEWND_RELAYOUT, 1, 0), 0);
+    EXPECT_TRUE(HostCovers(host, frame.get(), true)) << Describe(ScreenRect(host));
+    EXPECT_TRUE(DrawnOver(frame.get(), 200, 10));
+    ::SendMessageW(host, WM_GAMEWND_RELAYOUT, 0, 0);
+    EXPECT_TRUE(HostCovers(host, frame.get(), false)) << Describe(ScreenRect(host));
+    EXPECT_TRUE(PumpUntil([&] { return ShowsFrameColour(frame.get(), 200, 10); }, 5000));
+
+    // A frame that moved and re-fits its host finds it over its client area again.
+    ::SetWindowPos(frame.get(), nullptr, 130, 90, 700, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageW(host, WM_GAMEWND_RELAYOUT, 0, 0);
+    EXPECT_TRUE(HostCovers(host, frame.get(), false)) << Describe(ScreenRect(host));
+    EXPECT_TRUE(SameRect(ScreenRect(view), ScreenRect(host))) << "the view follows the host's size";
+
+    // A popup host hides with a hidden frame and comes back with it.
+    if (!child) {
+        ::ShowWindow(frame.get(), SW_HIDE);
+        ::SendMessageW(host, WM_GAMEWND_RELAYOUT, 0, 0);
+        EXPECT_FALSE(::IsWindowVisible(host));
+        ::ShowWindow(frame.get(), SW_SHOWNA);
+        ::SendMessageW(host, WM_GAMEWND_RELAYOUT, 0, 0);
+        EXPECT_TRUE(::IsWindowVisible(host));
+    }
+    SavePng(CaptureScreen(ScreenRect(frame.get())), OutputFolder() + L"\\game-host-over-test-frame.png");
+
+    ::SendMessageW(host, WM_CLOSE, 0, 0);
+    EXPECT_EQ(m_host.WaitForExit(10000), 0u);
+}
+
+TEST_F(GameHost, ReloadAndF5GoBackToTheStartUrlAndEnterAndEscapeReachThePage)
+{
+    // The start page moves on at once, so every reload shows up as a request for
+    // the start page followed by one for the other page.
+    m_server.SetPage("/start", "<html><body><!-- standin: follow away --><p>Start page.</p>"
+                               "<a id=\"away\" href=\"/elsewhere\">away</a></body></html>");
+    m_server.SetPage("/elsewhere", "<html><body><p>Somewhere else.</p></body></html>");
+    FrameWindow frame(60, 40, 800, 600);
+    HWND host = StartAndAttach(frame, L"/start");
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(Shows(host, L"Somewhere else."));
+    EXPECT_EQ(m_server.Count("/start"), 1);
+
+    ::PostMessageW(host, WM_GAMEWND_RELOAD, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return m_server.Count("/start") == 2 && m_server.Count("/elsewhere") == 2; }))
+        << "RELOAD loads the start URL";
+
+    auto pageWindow = [&] { return browser::FindIEServerBelow(::GetDlgItem(host, IDC_GAME_VIEW)); };
+    ASSERT_TRUE(Shows(host, L"Somewhere else."));
+    ::PostMessageW(pageWindow(), WM_KEYDOWN, VK_F5, 0);
+    EXPECT_TRUE(PumpUntil([&] { return m_server.Count("/start") == 3 && m_server.Count("/elsewhere") == 3; }))
+        << "F5 in the page loads the start URL";
+
+    // Enter and Escape go to the page (which records them) and leave the host as it is.
+    ASSERT_TRUE(Shows(host, L"Somewhere else."));
+    ::PostMessageW(pageWindow(), WM_KEYDOWN, VK_RETURN, 0);
+    ::PostMessageW(pageWindow(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(Shows(host, L"keys: 13 27", 10000)) << testing::PrintToString(PageText(host));
+    EXPECT_EQ(PageText(host).find(L"116"), std::wstring::npos) << "F5 never reached the page";
+    EXPECT_TRUE(::IsWindowVisible(host));
+    EXPECT_FALSE(m_host.HasExited());
+    EXPECT_EQ(m_server.Count("/start"), 3);
+
+    ::SendMessageW(host, WM_CLOSE, 0, 0);
+    EXPECT_EQ(m_host.WaitForExit(10000), 0u);
+}
+
+TEST_F(GameHost, EndsWithStatusZeroWhenTheFrameClosesItOrDies)
+{
+    // Closed by the frame.
+    {
+        FrameWindow frame(60, 40, 800, 600);
+        HWND host = StartAndAttach(frame, L"/game");
+        ASSERT_TRUE(host);
+        ::SendMessageW(host, WM_CLOSE, 0, 0);
+        EXPECT_EQ(m_host.WaitForExit(10000), 0u) << "after WM_CLOSE";
+    }
+    // The frame's process is killed: the watcher notices within a second and the
+    // process ends a second later.
+    FrameProcess frameProcess;
+    ASSERT_TRUE(frameProcess.Window()) << "the frame process shows no window";
+    const std::wstring line = GameHostCommandLine(OrvaneExe(), frameProcess.Window(), m_server.Url(L"/game"));
+    HostProcess host;
+    ASSERT_TRUE(host.Start(line));
+    ASSERT_TRUE(PumpUntil([&] { return HostWindowOf(host.Id(), frameProcess.Window()) != nullptr; }, 30000));
+    const auto killed = Clock::now();
+    frameProcess.Kill();
+    EXPECT_EQ(host.WaitForExit(10000), 0u) << "after the frame's process was killed";
+    std::printf("game host: ended %.0f ms after its frame's process was killed\n", MillisecondsSince(killed));
+}
+
+TEST_F(GameHost, HandleThatNamesNoWindowEndsTheHostAtOnce)
+{
+    HWND gone = nullptr;
+    {
+        FrameWindow frame(60, 40, 200, 200);
+        gone = frame.get();
+    }
+    ASSERT_FALSE(::IsWindow(gone));
+    const auto started = Clock::now();
+    ASSERT_TRUE(m_host.Start(GameHostCommandLine(OrvaneExe(), gone, m_server.Url(L"/game"))));
+    EXPECT_EQ(m_host.WaitForExit(10000), 0u);
+    std::printf("game host: a handle naming no window ended it after %.0f ms\n", MillisecondsSince(started));
+    EXPECT_TRUE(m_server.Requests().empty()) << "no page was loaded";
+}
+
+TEST_F(GameHost, CookieSwitchInTheGameUrlReachesThePageWholeAndSetsNoCookie)
+{
+    const struct {
+        const char* what;
+        bool builtByFrame;   // the frame's builder, or a hand-made line with a real switch
+        const wchar_t* target;
+        const char* requested;
+        const char* cookie;
+    } cases[] = {
+        {"URL holding the switch", true, L"/page?x=-spCookie=planted=1", "/page?x=%2DspCookie=planted=1", ""},
+        {"URL ending in -u", true, L"/page?x=-u", "/page?x=%2Du", ""},
+        // The switch itself still hands its cookie over: the check above can see one.
+        {"real switch", false, L"/page?y=1", "/page?y=1", "planted=1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameWindow frame(60, 40, 800, 600);
+        const std::wstring line =
+            c.builtByFrame ? GameHostCommandLine(OrvaneExe(), frame.get(), m_server.Url(c.target))
+                           : L"\"" + OrvaneExe() + L"\" -frameWnd=" +
+                                 std::to_wstring(reinterpret_cast<LONG_PTR>(frame.get())) + L" -gameurl=" +
+                                 m_server.Url(c.target) + L" -spCookie=planted=1";
+        const size_t before = m_server.Requests().size();
+        HostProcess host;
+        ASSERT_TRUE(host.Start(line));
+        ASSERT_TRUE(PumpUntil([&] { return frame.Attached() != nullptr; }, 30000));
+        ASSERT_TRUE(PumpUntil([&] { return m_server.Requests().size() > before; }, 20000));
+        const LoopbackServer::Request request = m_server.Requests()[before];
+        EXPECT_EQ(request.target.substr(0, std::strlen(c.requested)), c.requested);
+        EXPECT_EQ(request.cookie, c.cookie);
+        ::SendMessageW(frame.Attached(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(host.WaitForExit(10000), 0u);
+    }
+}
+
+} // namespace
