@@ -42,6 +42,28 @@ bool GameHostMayShow(HWND frame, HostEmbedding how)
 
 int GameHostShowCommand(HostEmbedding how) { return how == HostEmbedding::Child ? SW_SHOW : SW_SHOWNA; }
 
+void MoveGameHost(HWND host, const RECT& area, HostEmbedding how)
+{
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (how == HostEmbedding::Child) {
+        ::MoveWindow(host, area.left, area.top, width, height, FALSE);
+        return;
+    }
+    ::SetWindowPos(host, nullptr, area.left, area.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    RaiseGameHost(host);
+    // The frame's own changes of state may still raise it after this message; once
+    // more a little later.
+    ::SetTimer(host, kRaiseTimer, 200, nullptr);
+}
+
+void RaiseGameHost(HWND host)
+{
+    ::SetWindowPos(host, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+    ::SetWindowPos(host, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+    ::RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 void JoinFrame(HWND host, HWND frame, HostEmbedding how)
 {
     if (how == HostEmbedding::Child)

@@ -44,13 +44,25 @@ bool GameHostMayShow(HWND frame, HostEmbedding how);
 // activation from the frame.
 int GameHostShowCommand(HostEmbedding how);
 
+// Moves the host to `area` without repainting. A popup is repainted at once:
+// Wine gives a popup that changed its size a fresh surface that stays black until
+// painted.
+void MoveGameHost(HWND host, const RECT& area, HostEmbedding how);
+
+// A popup host put back above the frame on the screen: Wine raises a frame that
+// maximises or activates itself over the popup of the other process, and a plain
+// "top" changes nothing when the popup already comes first in Wine's own list.
+// MoveGameHost does it at once and again on the timer kRaiseTimer of the host.
+void RaiseGameHost(HWND host);
+constexpr UINT_PTR kRaiseTimer = 1;
+
 // The last step of embedding: a child is put inside the frame; a popup already
 // has the frame as its owner.
 void JoinFrame(HWND host, HWND frame, HostEmbedding how);
 
-// Frame side: whether a change of the frame's window position (WM_WINDOWPOSCHANGED)
-// must reach the host as a re-fit. Only a popup host needs the moves and the
-// shows and hides; a size change reaches every host through WM_SIZE.
+// Frame side, after a change of the frame's window position (WM_WINDOWPOSCHANGED).
+// True when the change must reach the host as a re-fit: only a popup host needs
+// the moves and the shows and hides (a size change reaches every host through
+// WM_SIZE).
 bool FrameChangeReachesGameHost(const WINDOWPOS& change, HostEmbedding how);
-
 constexpr int kGameHostTitleHeight = 30;

@@ -119,6 +119,12 @@ bool CGameWndDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_SIZE:  // the view follows; the dialog's own handling goes on
         OnSize();
         break;
+    case WM_TIMER:  // a popup host raised again after a re-fit
+        if (wParam == kRaiseTimer) {
+            ::KillTimer(Handle(), kRaiseTimer);
+            RaiseGameHost(Handle());
+        }
+        break;
     case WM_GAMEWND_RELOAD:  // the frame's refresh button
         Reload();
         result = 0;
@@ -162,7 +168,7 @@ void CGameWndDlg::OnRelayout(WPARAM fullScreen)
         ::ShowWindow(Handle(), SW_HIDE);
         return;
     }
-    MoveWindowTo(Handle(), GameHostArea(m_hFrameWnd, fullScreen != 0, m_embedding), false);
+    MoveGameHost(Handle(), GameHostArea(m_hFrameWnd, fullScreen != 0, m_embedding), m_embedding);
     if (!::IsWindowVisible(Handle()))
         ::ShowWindow(Handle(), GameHostShowCommand(m_embedding));
 }

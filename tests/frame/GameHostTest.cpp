@@ -23,31 +23,9 @@ using namespace testing_support;
 
 namespace {
 
-// The page the host shows, and where the host window is.
-std::wstring PageText(HWND host)
-{
-    HWND server = browser::FindIEServerBelow(::GetDlgItem(host, IDC_GAME_VIEW));
-    wchar_t text[4096] = {};
-    if (server)
-        ::GetWindowTextW(server, text, static_cast<int>(std::size(text)));
-    return text;
-}
-
 bool Shows(HWND host, const std::wstring& text, DWORD limitMs = 20000)
 {
     return PumpUntil([&] { return PageText(host).find(text) != std::wstring::npos; }, limitMs);
-}
-
-RECT ScreenRect(HWND hwnd)
-{
-    RECT rc{};
-    ::GetWindowRect(hwnd, &rc);
-    return rc;
-}
-
-bool SameRect(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 std::string Describe(const RECT& rc)
@@ -55,42 +33,6 @@ std::string Describe(const RECT& rc)
     char text[96];
     std::snprintf(text, sizeof(text), "(%ld,%ld)-(%ld,%ld)", rc.left, rc.top, rc.right, rc.bottom);
     return text;
-}
-
-// The frame's client area on the screen, below the strip unless `fullScreen`.
-RECT ExpectedHostRect(HWND frame, bool fullScreen)
-{
-    RECT area{};
-    ::GetClientRect(frame, &area);
-    ::MapWindowPoints(frame, HWND_DESKTOP, reinterpret_cast<POINT*>(&area), 2);
-    if (!fullScreen)
-        area.top += kGameHostTitleHeight;
-    return area;
-}
-
-bool HostCovers(HWND host, HWND frame, bool fullScreen)
-{
-    return PumpUntil([&] { return SameRect(ScreenRect(host), ExpectedHostRect(frame, fullScreen)); }, 5000);
-}
-
-// True once the screen shows something other than the frame's magenta at a
-// client point of the frame.
-bool DrawnOver(HWND frame, int x, int y)
-{
-    return PumpUntil(
-        [&] {
-            const POINT at = ScreenPoint(frame, x, y);
-            const Capture pixel = CaptureScreen(RECT{at.x, at.y, at.x + 1, at.y + 1});
-            return pixel.width == 1 && pixel.At(0, 0) != kFrameColour;
-        },
-        5000);
-}
-
-bool ShowsFrameColour(HWND frame, int x, int y)
-{
-    const POINT at = ScreenPoint(frame, x, y);
-    const Capture pixel = CaptureScreen(RECT{at.x, at.y, at.x + 1, at.y + 1});
-    return pixel.width == 1 && pixel.At(0, 0) == kFrameColour;
 }
 
 class GameHost : public testing::Test {
@@ -129,7 +71,7 @@ TEST_F(GameHost, SitsOverTheFrameBelowTheStripAndFollowsItsLayout)
     EXPECT_EQ(::GetParent(host), frame.get());
     const bool child = (::GetWindowLongW(host, GWL_STYLE) & WS_CHILD) != 0;
     EXPECT_EQ(child, GameHostEmbedding() == HostEmbedding::Child) << "the form this platform needs";
-    EXPECT_TRUE(::IsWindowVisible(host));
+    EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(host) != FALSE; }, 5000));
 
     // The view fills the host and shows the page.
     HWND view = ::GetDlgItem(host, IDC_GAME_VIEW);
@@ -142,22 +84,24 @@ TEST_F(GameHost, SitsOverTheFrameBelowTheStripAndFollowsItsLayout)
 
     // Below the strip: the strip shows the frame, the rest the page.
     EXPECT_TRUE(HostCovers(host, frame.get(), false)) << Describe(ScreenRect(host));
-    EXPECT_TRUE(DrawnOver(frame.get(), 200, 200)) << "the host is not drawn over the frame";
-    EXPECT_TRUE(ShowsFrameColour(frame.get(), 200, 10));
+    // (A point right of the page's text lines.)
+    EXPECT_TRUE(ShowsPage(frame.get(), 760, 200)) << "the host is not drawn over the frame";
+    EXPECT_TRUE(ShowsFrameColour(frame.get(), 760, 10));
 
     // RELAYOUT 1 covers the whole client area, 0 puts the strip back.
     EXPECT_EQ(::SendMessageW(host, WM_GAMEWND_RELAYOUT, 1, 0), 0);
     EXPECT_TRUE(HostCovers(host, frame.get(), true)) << Describe(ScreenRect(host));
-    EXPECT_TRUE(DrawnOver(frame.get(), 200, 10));
+    EXPECT_TRUE(ShowsPage(frame.get(), 760, 10));
     ::SendMessageW(host, WM_GAMEWND_RELAYOUT, 0, 0);
     EXPECT_TRUE(HostCovers(host, frame.get(), false)) << Describe(ScreenRect(host));
-    EXPECT_TRUE(PumpUntil([&] { return ShowsFrameColour(frame.get(), 200, 10); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return ShowsFrameColour(frame.get(), 760, 10); }, 5000));
 
     // A frame that moved and re-fits its host finds it over its client area again.
     ::SetWindowPos(frame.get(), nullptr, 130, 90, 700, 500, SWP_NOZORDER | SWP_NOACTIVATE);
     ::SendMessageW(host, WM_GAMEWND_RELAYOUT, 0, 0);
     EXPECT_TRUE(HostCovers(host, frame.get(), false)) << Describe(ScreenRect(host));
     EXPECT_TRUE(SameRect(ScreenRect(view), ScreenRect(host))) << "the view follows the host's size";
+    EXPECT_TRUE(ShowsPage(frame.get(), 660, 400));
 
     // A popup host hides with a hidden frame and comes back with it.
     if (!child) {
@@ -167,7 +111,9 @@ TEST_F(GameHost, SitsOverTheFrameBelowTheStripAndFollowsItsLayout)
         ::ShowWindow(frame.get(), SW_SHOWNA);
         ::SendMessageW(host, WM_GAMEWND_RELAYOUT, 0, 0);
         EXPECT_TRUE(::IsWindowVisible(host));
+        EXPECT_TRUE(ShowsPage(frame.get(), 660, 400));
     }
+    PumpMessages(300);
     SavePng(CaptureScreen(ScreenRect(frame.get())), OutputFolder() + L"\\game-host-over-test-frame.png");
 
     ::SendMessageW(host, WM_CLOSE, 0, 0);

@@ -1,6 +1,10 @@
 #include "GameHostTestSupport.h"
 
+#include "browser/WebBrowserBase.h"
+#include "frame/GameHostEmbedding.h"
 #include "frame/GameHostProtocol.h"
+#include "resource.h"
+#include "support/GuiSupport.h"
 #include "support/TestSupport.h"
 
 #include <cstring>
@@ -189,6 +193,59 @@ FrameProcess::FrameProcess()
 FrameProcess::~FrameProcess() { Kill(); }
 
 void FrameProcess::Kill() { m_process.Terminate(); }
+
+RECT ScreenRect(HWND hwnd)
+{
+    RECT rc{};
+    ::GetWindowRect(hwnd, &rc);
+    return rc;
+}
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool HostCovers(HWND host, HWND frame, bool fullScreen)
+{
+    return PumpUntil(
+        [&] {
+            RECT area{};
+            ::GetClientRect(frame, &area);
+            ::MapWindowPoints(frame, HWND_DESKTOP, reinterpret_cast<POINT*>(&area), 2);
+            if (!fullScreen)
+                area.top += kGameHostTitleHeight;
+            return SameRect(ScreenRect(host), area);
+        },
+        5000);
+}
+
+std::wstring PageText(HWND host)
+{
+    HWND server = browser::FindIEServerBelow(::GetDlgItem(host, IDC_GAME_VIEW));
+    wchar_t text[4096] = {};
+    if (server)
+        ::GetWindowTextW(server, text, static_cast<int>(std::size(text)));
+    return text;
+}
+
+namespace {
+bool ScreenShows(HWND frame, int x, int y, uint32_t colour)
+{
+    const POINT at = ScreenPoint(frame, x, y);
+    const Capture pixel = CaptureScreen(RECT{at.x, at.y, at.x + 1, at.y + 1});
+    return pixel.width == 1 && pixel.At(0, 0) == colour;
+}
+} // namespace
+
+bool ShowsPage(HWND frame, int x, int y)
+{
+    const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+    const uint32_t colour = (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
+    return PumpUntil([&] { return ScreenShows(frame, x, y, colour); }, 5000);
+}
+
+bool ShowsFrameColour(HWND frame, int x, int y) { return ScreenShows(frame, x, y, kFrameColour); }
 
 bool IsFrameProcessCommandLine(int argc, char** argv)
 {

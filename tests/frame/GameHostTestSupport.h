@@ -89,6 +89,20 @@ DWORD ProcessOf(HWND hwnd);
 // window it owns.
 HWND HostWindowOf(DWORD pid, HWND frame);
 
+// Where windows are and what the screen shows there.
+RECT ScreenRect(HWND hwnd);
+bool SameRect(const RECT& a, const RECT& b);
+// Waits until `host` lies over the frame's client area, below the title strip
+// unless `fullScreen`; false when it does not within a few seconds.
+bool HostCovers(HWND host, HWND frame, bool fullScreen);
+// The text the stand-in browser in the host shows (its URL, status, keys, page text).
+std::wstring PageText(HWND host);
+// Waits until the screen shows the page's background (the stand-in paints on the
+// system's window colour) at client point (x, y) of `frame`.
+bool ShowsPage(HWND frame, int x, int y);
+// Whether the screen shows kFrameColour there now.
+bool ShowsFrameColour(HWND frame, int x, int y);
+
 // Entry points of the test program's two other roles.
 bool IsFrameProcessCommandLine(int argc, char** argv);
 int RunFrameProcess();

@@ -50,42 +50,6 @@ private:
     std::wstring m_gameUrl;
 };
 
-RECT ScreenRect(HWND hwnd)
-{
-    RECT rc{};
-    ::GetWindowRect(hwnd, &rc);
-    return rc;
-}
-
-bool SameRect(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-// Whether the host lies over the frame's client area, below the strip unless `fullScreen`.
-bool HostCovers(HWND host, HWND frame, bool fullScreen)
-{
-    return PumpUntil(
-        [&] {
-            RECT area{};
-            ::GetClientRect(frame, &area);
-            ::MapWindowPoints(frame, HWND_DESKTOP, reinterpret_cast<POINT*>(&area), 2);
-            if (!fullScreen)
-                area.top += kGameHostTitleHeight;
-            return SameRect(ScreenRect(host), area);
-        },
-        5000);
-}
-
-std::wstring PageText(HWND host)
-{
-    HWND server = browser::FindIEServerBelow(::GetDlgItem(host, IDC_GAME_VIEW));
-    wchar_t text[4096] = {};
-    if (server)
-        ::GetWindowTextW(server, text, static_cast<int>(std::size(text)));
-    return text;
-}
-
 void Settle(HWND frame)
 {
     DWORD_PTR result = 0;
@@ -162,25 +126,33 @@ TEST(LauncherHost, FrameShowsTheGamePageBelowItsStripAndEndsItsHostOnExit)
         // Maximised to the work area: the page below the strip.
         EXPECT_TRUE(HostCovers(host, hwnd, false));
         EXPECT_TRUE(::IsWindowVisible(host));
+        // The page is drawn below the strip (a point right of its text lines).
+        const int right = static_cast<int>(frame.ClientRect().right) - 300;
+        EXPECT_TRUE(ShowsPage(hwnd, right, 200)) << "the page is not drawn inside the frame";
         PumpMessages(300);
         SavePng(CaptureScreen(ScreenRect(hwnd)), OutputFolder() + L"\\launcher-game-page.png");
 
-        // F11 (while the frame is active) covers the strip; the page follows.
-        ASSERT_TRUE(MakeForeground(hwnd));
+        // F11 while the player is in the game page covers the strip; the page follows.
+        ASSERT_TRUE(MakeForeground(host));
         ::SendMessageW(hwnd, WM_HOTKEY, 3, 0);
         EXPECT_TRUE(frame.FullScreen());
         EXPECT_TRUE(HostCovers(host, hwnd, true));
+        EXPECT_TRUE(ShowsPage(hwnd, right, 10)) << "the page covers the strip";
         PumpMessages(300);
         SavePng(CaptureScreen(ScreenRect(hwnd)), OutputFolder() + L"\\launcher-game-page-fullscreen.png");
 
-        // F11 again, with the game page active this time, restores the strip.
-        ::SetForegroundWindow(host);
-        PumpMessages(100);
+        // F11 again restores the strip.
         ::SendMessageW(hwnd, WM_HOTKEY, 3, 0);
-        EXPECT_FALSE(frame.FullScreen()) << "F11 from inside the game page";
-        if (frame.FullScreen())
-            ::SendMessageW(hwnd, WM_HOTKEY, 3, 0);
+        EXPECT_FALSE(frame.FullScreen());
         EXPECT_TRUE(HostCovers(host, hwnd, false));
+        EXPECT_TRUE(ShowsPage(hwnd, right, 200));
+        // Another window in front: F11 does nothing.
+        HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr,
+                                       nullptr, nullptr, nullptr);
+        EXPECT_TRUE(MakeForeground(other));
+        ::SendMessageW(hwnd, WM_HOTKEY, 3, 0);
+        EXPECT_FALSE(frame.FullScreen());
+        ::DestroyWindow(other);
 
         // The normal state, then a move: the page stays over the client area.
         Command(hwnd, IDC_FRAME_RESTORE);
