@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 using namespace testing_support;
 
@@ -157,28 +158,53 @@ TEST_F(GameHost, ReloadAndF5GoBackToTheStartUrlAndEnterAndEscapeReachThePage)
     EXPECT_EQ(m_host.WaitForExit(10000), 0u);
 }
 
-TEST_F(GameHost, EndsWithStatusZeroWhenTheFrameClosesItOrDies)
+TEST_F(GameHost, EndsWithStatusZeroWhenTheFrameClosesItOrGoes)
 {
-    // Closed by the frame.
-    {
-        FrameWindow frame(60, 40, 800, 600);
-        HWND host = StartAndAttach(frame, L"/game");
-        ASSERT_TRUE(host);
-        ::SendMessageW(host, WM_CLOSE, 0, 0);
-        EXPECT_EQ(m_host.WaitForExit(10000), 0u) << "after WM_CLOSE";
+    enum class Ending { CloseMessage, FrameDestroyed, FrameProcessKilled };
+    const struct {
+        const char* what;
+        Ending ending;
+    } cases[] = {
+        {"WM_CLOSE from the frame", Ending::CloseMessage},
+        // The watcher notices within a second and ends the process a second later.
+        {"frame window destroyed without a word", Ending::FrameDestroyed},
+        {"frame's process killed", Ending::FrameProcessKilled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The frame lives in this process, or in a process of its own that can be killed.
+        std::unique_ptr<FrameWindow> frame;
+        std::unique_ptr<FrameProcess> frameProcess;
+        HWND frameWnd = nullptr;
+        if (c.ending == Ending::FrameProcessKilled) {
+            frameProcess = std::make_unique<FrameProcess>();
+            frameWnd = frameProcess->Window();
+        } else {
+            frame = std::make_unique<FrameWindow>(60, 40, 800, 600);
+            frameWnd = frame->get();
+        }
+        ASSERT_TRUE(frameWnd) << "no frame window";
+        HostProcess host;
+        ASSERT_TRUE(host.Start(GameHostCommandLine(OrvaneExe(), frameWnd, m_server.Url(L"/game"))));
+        HWND hostWnd = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (hostWnd = HostWindowOf(host.Id(), frameWnd)) != nullptr; }, 30000));
+        ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(hostWnd) != FALSE; }, 5000));
+
+        const auto ended = Clock::now();
+        switch (c.ending) {
+        case Ending::CloseMessage:
+            ::SendMessageW(hostWnd, WM_CLOSE, 0, 0);
+            break;
+        case Ending::FrameDestroyed:
+            frame.reset();
+            break;
+        case Ending::FrameProcessKilled:
+            frameProcess->Kill();
+            break;
+        }
+        EXPECT_EQ(host.WaitForExit(10000), 0u);
+        std::printf("game host: %s, ended after %.0f ms\n", c.what, MillisecondsSince(ended));
     }
-    // The frame's process is killed: the watcher notices within a second and the
-    // process ends a second later.
-    FrameProcess frameProcess;
-    ASSERT_TRUE(frameProcess.Window()) << "the frame process shows no window";
-    const std::wstring line = GameHostCommandLine(OrvaneExe(), frameProcess.Window(), m_server.Url(L"/game"));
-    HostProcess host;
-    ASSERT_TRUE(host.Start(line));
-    ASSERT_TRUE(PumpUntil([&] { return HostWindowOf(host.Id(), frameProcess.Window()) != nullptr; }, 30000));
-    const auto killed = Clock::now();
-    frameProcess.Kill();
-    EXPECT_EQ(host.WaitForExit(10000), 0u) << "after the frame's process was killed";
-    std::printf("game host: ended %.0f ms after its frame's process was killed\n", MillisecondsSince(killed));
 }
 
 TEST_F(GameHost, HandleThatNamesNoWindowEndsTheHostAtOnce)
