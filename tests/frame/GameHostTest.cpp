@@ -36,6 +36,35 @@ std::string Describe(const RECT& rc)
     return text;
 }
 
+// The area the host takes in either form: the frame's client area below the strip
+// (or all of it), in the frame's client coordinates for a child and the screen's
+// for a popup. (Only the popup form runs under Wine end to end.)
+TEST(GameHostArea, IsTheClientAreaBelowTheStripInTheCoordinatesOfEachForm)
+{
+    FrameWindow frame(60, 40, 800, 600);
+    const POINT origin = ScreenPoint(frame.get(), 0, 0);
+    const struct {
+        HostEmbedding how;
+        bool fullScreen;
+        RECT expected;
+    } cases[] = {
+        {HostEmbedding::Child, false, {0, 30, 800, 600}},
+        {HostEmbedding::Child, true, {0, 0, 800, 600}},
+        {HostEmbedding::OwnedPopup, false, {origin.x, origin.y + 30, origin.x + 800, origin.y + 600}},
+        {HostEmbedding::OwnedPopup, true, {origin.x, origin.y, origin.x + 800, origin.y + 600}},
+    };
+    for (const auto& c : cases) {
+        const RECT area = GameHostArea(frame.get(), c.fullScreen, c.how);
+        EXPECT_TRUE(SameRect(area, c.expected))
+            << Describe(area) << " for form " << static_cast<int>(c.how) << " full screen " << c.fullScreen;
+    }
+    // A popup stays hidden over a hidden or minimised frame; a child is left to the system.
+    EXPECT_TRUE(GameHostMayShow(frame.get(), HostEmbedding::OwnedPopup));
+    ::ShowWindow(frame.get(), SW_HIDE);
+    EXPECT_FALSE(GameHostMayShow(frame.get(), HostEmbedding::OwnedPopup));
+    EXPECT_TRUE(GameHostMayShow(frame.get(), HostEmbedding::Child));
+}
+
 class GameHost : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_server.Listening()); }
