@@ -14,6 +14,9 @@
 
 #include <windows.h>
 
+// The frame's title strip, which the host leaves free unless in full screen.
+constexpr int kGameHostTitleHeight = 30;
+
 enum class HostEmbedding {
     Child,       // a child window of the frame
     OwnedPopup,  // a popup owned by the frame, over its client area (Wine)
@@ -65,4 +68,3 @@ void JoinFrame(HWND host, HWND frame, HostEmbedding how);
 // the moves and the shows and hides (a size change reaches every host through
 // WM_SIZE).
 bool FrameChangeReachesGameHost(const WINDOWPOS& change, HostEmbedding how);
-constexpr int kGameHostTitleHeight = 30;
