@@ -1,26 +1,20 @@
 #include "frame/GameWndDlg.h"
 
 #include "frame/GameHostProtocol.h"
+#include "framework/Thread.h"
 #include "resource.h"
 
 namespace {
 
-// What the watcher needs, copied before it starts: it never touches the dialog object.
-struct FrameWatch {
-    HWND frame;
-    HWND host;
-};
-
 // Once a second: is the frame still there? When it is gone (the launcher ended
 // without closing the host), the host is asked to close, and the process ends a
-// second later whatever the dialog has done by then.
-DWORD WINAPI FrameWatchThread(void* param)
+// second later whatever the dialog has done by then. The watcher has its own
+// copies of the two handles and never touches the dialog object.
+void FrameWatchThread(HWND frame, HWND host)
 {
-    const FrameWatch watch = *static_cast<FrameWatch*>(param);
-    delete static_cast<FrameWatch*>(param);
-    while (::IsWindow(watch.frame))
+    while (::IsWindow(frame))
         ::Sleep(1000);
-    ::PostMessageW(watch.host, WM_CLOSE, 0, 0);
+    ::PostMessageW(host, WM_CLOSE, 0, 0);
     ::Sleep(1000);
     ::ExitProcess(0);
 }
@@ -74,11 +68,8 @@ bool CGameWndDlg::OnInitDialog()
 
 void CGameWndDlg::StartFrameWatch()
 {
-    auto* watch = new FrameWatch{m_hFrameWnd, Handle()};
-    if (HANDLE thread = ::CreateThread(nullptr, 0, FrameWatchThread, watch, 0, nullptr))
-        ::CloseHandle(thread);
-    else
-        delete watch;
+    fw::StartThread([frame = m_hFrameWnd, host = Handle()] { FrameWatchThread(frame, host); },
+                    L"the frame watcher");
 }
 
 bool CGameWndDlg::IsOwnWindow(HWND hwnd) const

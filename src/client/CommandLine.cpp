@@ -1,8 +1,10 @@
-#include "app/CommandLine.h"
+#include "client/CommandLine.h"
+
+#include "framework/WebAddress.h"
 
 #include <cwchar>
 
-namespace app {
+namespace client {
 
 namespace {
 constexpr std::wstring_view kFinisher = L"-d";
@@ -10,6 +12,11 @@ constexpr std::wstring_view kUninstall = L"-u";
 constexpr std::wstring_view kFrameWnd = L"-frameWnd=";
 constexpr std::wstring_view kGameUrl = L"-gameurl=";
 constexpr std::wstring_view kCookie = L"-spCookie=";
+
+// The longest host command line: what a 1024-character buffer holds.
+constexpr size_t kHostLineLimit = 1023;
+// A '-' in a game URL that the host's reader would take for the start of a switch.
+constexpr wchar_t kEncodedDash[] = L"%2D";
 
 std::wstring_view FirstTwo(std::wstring_view s) { return s.substr(0, 2); }
 std::wstring_view LastTwo(std::wstring_view s) { return s.size() < 2 ? s : s.substr(s.size() - 2); }
@@ -20,6 +27,15 @@ long ReadDecimal(std::wstring_view text)
 {
     const std::wstring copy(text);
     return std::wcstol(copy.c_str(), nullptr, 10);
+}
+
+// "<switch> <value>": the separator the parsers skip is one blank.
+std::wstring SwitchAndValue(std::wstring_view sw, const std::wstring& value)
+{
+    std::wstring line(sw);
+    line += L' ';
+    line += value;
+    return line;
 }
 } // namespace
 
@@ -84,4 +100,58 @@ std::vector<std::wstring> SplitCookieList(std::wstring_view list)
     return pieces;
 }
 
-} // namespace app
+bool IsSafeGameUrl(const std::wstring& url)
+{
+    // The URL comes from a web page and ends the host's command line: a web
+    // address on one line, nothing the host could be made to open otherwise.
+    return fw::IsWebAddress(url);
+}
+
+std::wstring EncodeGameUrlForHostLine(const std::wstring& url)
+{
+    // The host finds its switches by searching its whole command line, and start-up
+    // reads a line that ends in "-u" as the uninstaller. So the '-' of every switch
+    // text in the URL, and of a final "-u", is written as "%2D", which a web server
+    // reads as the same address.
+    std::wstring out;
+    out.reserve(url.size());
+    for (size_t i = 0; i < url.size(); ++i) {
+        bool encode = false;
+        if (url[i] == L'-') {
+            for (std::wstring_view sw : {kFrameWnd, kGameUrl, kCookie})
+                encode = encode || url.compare(i, sw.size(), sw) == 0;
+            encode = encode || (i + 2 == url.size() && url[i + 1] == L'u');
+        }
+        if (encode)
+            out += kEncodedDash;
+        else
+            out += url[i];
+    }
+    return out;
+}
+
+std::wstring HostCommandLine(const std::wstring& exePath, long frameHandle, const std::wstring& gameUrl)
+{
+    if (!IsSafeGameUrl(gameUrl))
+        return {};
+    std::wstring line = L"\"" + exePath + L"\" " + std::wstring(kFrameWnd) + std::to_wstring(frameHandle) +
+                        L" " + std::wstring(kGameUrl) + EncodeGameUrlForHostLine(gameUrl);
+    if (line.size() > kHostLineLimit) {
+        line.resize(kHostLineLimit);
+        // The cut may leave a "-u" at the end, which would start the uninstaller.
+        if (LastTwo(line) == kUninstall)
+            line.pop_back();
+    }
+    return line;
+}
+
+std::wstring FinisherCommandLine(const std::wstring& target) { return SwitchAndValue(kFinisher, target); }
+
+std::wstring UninstallStage2CommandLine(const std::wstring& installedExe)
+{
+    return SwitchAndValue(kUninstall, installedExe);
+}
+
+std::wstring UninstallShortcutArguments() { return std::wstring(kUninstall); }
+
+} // namespace client

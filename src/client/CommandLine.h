@@ -1,0 +1,81 @@
+// The command-line grammar of the executable, as pure functions of the text that
+// GetCommandLineW returns, so every mode decision can be checked without
+// starting a process; and the builders of every command line the client starts
+// itself, each reading back through the parser that takes it apart.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace client {
+
+// Exit status of a process whose mode (or the login it needs) has no
+// implementation in this build.
+constexpr int kExitModeNotBuilt = 3;
+
+enum class StartMode {
+    UpdateFinisher,   // begins with "-d": put a downloaded executable in place
+    UninstallStage1,  // ends with "-u": the uninstall shortcut or entry
+    UninstallStage2,  // begins with "-u": the copy started by stage 1
+    HostOrLauncher,   // everything else: decided by the game-host switches
+};
+
+// The first match of: begins with "-d", ends with "-u", begins with "-u".
+StartMode DecideStartMode(std::wstring_view commandLine);
+
+// The file the update finisher replaces: the text from the fourth character on
+// (the character after "-d" is a separator, whatever it is). No value when the
+// command line is exactly "-d", which does nothing.
+std::optional<std::wstring> FinisherTarget(std::wstring_view commandLine);
+
+// The path after "-u" and its separator in an uninstall stage-2 command line.
+std::wstring UninstallStage2Target(std::wstring_view commandLine);
+
+struct HostSwitches {
+    long frameHandle = 0;           // "-frameWnd=": non-zero selects the game host
+    std::wstring gameUrl;           // "-gameurl=": may contain blanks
+    std::optional<std::wstring> cookies;  // the text after "-spCookie=", when present
+};
+
+// Reads "-frameWnd=", "-gameurl=" and "-spCookie=" in one pass over the command line.
+HostSwitches ParseHostSwitches(std::wstring_view commandLine);
+
+// Cuts a cookie list after every ';' (the ';' stays with its piece, a blank after
+// it starts the next piece); the rest after the last ';' is the final piece, even
+// when it is empty.
+std::vector<std::wstring> SplitCookieList(std::wstring_view list);
+
+// --- Builders ---------------------------------------------------------------------
+
+// True for a game URL that may go on the host's command line: a web address (see
+// fw::IsWebAddress).
+bool IsSafeGameUrl(const std::wstring& url);
+
+// The game URL as it goes on the host's command line: the '-' of every text the
+// host would read as a switch of its own ("-frameWnd=", "-gameurl=",
+// "-spCookie="), and of a final "-u", written as "%2D" (the same address for a
+// web server).
+std::wstring EncodeGameUrlForHostLine(const std::wstring& url);
+
+// The game-host command line: `"<exe>" -frameWnd=<handle> -gameurl=<url>`, the
+// handle as a signed 32-bit decimal, the URL encoded as above, cut to 1023
+// characters as a wsprintfW buffer (and never ending in "-u"). It always reads
+// back as the game host. Empty when the URL is not safe to pass (no host is
+// started then).
+std::wstring HostCommandLine(const std::wstring& exePath, long frameHandle, const std::wstring& gameUrl);
+
+// The update finisher's whole command line, "-d <target>", for the downloaded copy
+// that replaces `target`.
+std::wstring FinisherCommandLine(const std::wstring& target);
+
+// Uninstall stage 2's whole command line, "-u <path>", naming the installed exe
+// that the temporary copy removes.
+std::wstring UninstallStage2CommandLine(const std::wstring& installedExe);
+
+// The arguments of the uninstall shortcut and the Uninstall entry: they end the
+// command line with "-u", which selects stage 1.
+std::wstring UninstallShortcutArguments();
+
+} // namespace client

@@ -1,0 +1,239 @@
+#include "client/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cwctype>
+#include <random>
+#include <string>
+
+using client::StartMode;
+
+namespace {
+
+struct ModeCase {
+    const wchar_t* commandLine;
+    StartMode mode;
+};
+
+const ModeCase kModeCases[] = {
+    {L"-d", StartMode::UpdateFinisher},
+    {L"-d C:\\x\\a.exe", StartMode::UpdateFinisher},
+    {L"-d C:\\x\\a.exe -u", StartMode::UpdateFinisher},  // begins "-d" and ends "-u": finisher wins
+    {L"C:\\p\\a.exe -u", StartMode::UninstallStage1},
+    {L"\"C:\\p\\a.exe\" -u", StartMode::UninstallStage1},
+    {L"-u C:\\p\\a.exe", StartMode::UninstallStage2},
+    {L"-u", StartMode::UninstallStage1},                  // ends with "-u" is checked first
+    {L"C:\\p\\a.exe 1", StartMode::HostOrLauncher},
+    {L"\"C:\\p\\a.exe\"", StartMode::HostOrLauncher},
+    {L"", StartMode::HostOrLauncher},
+    {L"-", StartMode::HostOrLauncher},
+    {L"-D x", StartMode::HostOrLauncher},                 // switches are case-sensitive
+    {L"a.exe -U", StartMode::HostOrLauncher},
+};
+
+TEST(CommandLine, DecidesTheStartMode)
+{
+    for (const ModeCase& c : kModeCases)
+        EXPECT_EQ(client::DecideStartMode(c.commandLine), c.mode) << "command line: " << testing::PrintToString(std::wstring(c.commandLine));
+}
+
+TEST(CommandLine, FinisherTargetSkipsOneSeparatorCharacter)
+{
+    EXPECT_FALSE(client::FinisherTarget(L"-d").has_value());
+    EXPECT_EQ(client::FinisherTarget(L"-d C:\\x\\a.exe").value(), L"C:\\x\\a.exe");
+    EXPECT_EQ(client::FinisherTarget(L"-d\tC:\\x\\a b.exe").value(), L"C:\\x\\a b.exe");
+    EXPECT_EQ(client::FinisherTarget(L"-d ").value(), L"");
+    EXPECT_EQ(client::FinisherTarget(L"-dx").value(), L"");
+    EXPECT_EQ(client::UninstallStage2Target(L"-u C:\\p\\a.exe"), L"C:\\p\\a.exe");
+}
+
+struct HostCase {
+    const wchar_t* commandLine;
+    long handle;
+    const wchar_t* url;
+    const wchar_t* cookies;  // null: no "-spCookie=" switch
+};
+
+const HostCase kHostCases[] = {
+    {L"a.exe -frameWnd=12345 -gameurl=u?a=1 b", 12345, L"u?a=1 b", nullptr},
+    {L"\"C:\\p q\\a.exe\" -frameWnd=655432 -gameurl=http://h/play_gamecode?x=1&y=2", 655432,
+     L"http://h/play_gamecode?x=1&y=2", nullptr},
+    // Nothing after the number: no blank, so the handle stays 0 (launcher).
+    {L"a.exe -frameWnd=12345", 0, L"", nullptr},
+    // No blank after the number: the rest is not a handle, but the URL is still read.
+    {L"a.exe -frameWnd=12345-gameurl=u", 0, L"u", nullptr},
+    {L"a.exe -frameWnd=-42 -gameurl=u", -42, L"u", nullptr},
+    {L"a.exe -frameWnd=  77 -gameurl=u", 0, L"u", nullptr},  // blank first: no digits before it
+    {L"a.exe -frameWnd=abc -gameurl=u", 0, L"u", nullptr},
+    {L"a.exe -frameWnd=12 -gameurl=u -spCookie=k=v", 12, L"u ", L"k=v"},
+    {L"-gameurl=u -spCookie=k=v", 0, L"u ", L"k=v"},
+    // The cookie switch before the URL: the URL's length is taken as 0.
+    {L"a.exe -frameWnd=12 -spCookie=k=v -gameurl=u", 12, L"", L"k=v -gameurl=u"},
+    {L"a.exe -spCookie=a=1; b=2", 0, L"", L"a=1; b=2"},
+    {L"a.exe -gameurl=", 0, L"", nullptr},
+    {L"a.exe 1", 0, L"", nullptr},
+    {L"-frameWnd=9 -frameWnd=8 -gameurl=u", 9, L"u", nullptr},
+};
+
+TEST(CommandLine, ParsesTheGameHostSwitches)
+{
+    for (const HostCase& c : kHostCases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.commandLine)));
+        const client::HostSwitches s = client::ParseHostSwitches(c.commandLine);
+        EXPECT_EQ(s.frameHandle, c.handle);
+        EXPECT_EQ(s.gameUrl, c.url);
+        ASSERT_EQ(s.cookies.has_value(), c.cookies != nullptr);
+        if (c.cookies) {
+            EXPECT_EQ(*s.cookies, c.cookies);
+        }
+    }
+}
+
+TEST(CommandLine, SplitsCookieListsAfterEverySemicolon)
+{
+    using Pieces = std::vector<std::wstring>;
+    EXPECT_EQ(client::SplitCookieList(L"a=1; b=2;c=3"), (Pieces{L"a=1;", L" b=2;", L"c=3"}));
+    EXPECT_EQ(client::SplitCookieList(L"a=1;"), (Pieces{L"a=1;", L""}));
+    EXPECT_EQ(client::SplitCookieList(L""), (Pieces{L""}));
+    EXPECT_EQ(client::SplitCookieList(L";;"), (Pieces{L";", L";", L""}));
+    EXPECT_EQ(client::SplitCookieList(L"k=v"), (Pieces{L"k=v"}));
+}
+
+} // namespace
+
+namespace {
+
+// Every command line the client builds is read back by the parser that takes it
+// apart in the started process.
+TEST(CommandLine, BuiltLinesReadBackThroughTheParser)
+{
+    const wchar_t* const paths[] = {L"C:\\p\\a.exe", L"C:\\p q\\中文\\a b.exe", L"-u", L"x"};
+    for (const wchar_t* path : paths) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(path)));
+        const std::wstring finisher = client::FinisherCommandLine(path);
+        EXPECT_EQ(client::DecideStartMode(finisher), StartMode::UpdateFinisher);
+        EXPECT_EQ(client::FinisherTarget(finisher).value_or(L"<none>"), path);
+
+        const std::wstring stage2 = client::UninstallStage2CommandLine(path);
+        if (std::wstring_view(path).ends_with(L"-u")) {
+            // A path ending in "-u" makes the line look like stage 1's: installed
+            // paths end in ".exe", so the builder never meets one.
+            EXPECT_EQ(client::DecideStartMode(stage2), StartMode::UninstallStage1);
+        } else {
+            EXPECT_EQ(client::DecideStartMode(stage2), StartMode::UninstallStage2);
+            EXPECT_EQ(client::UninstallStage2Target(stage2), path);
+        }
+    }
+    EXPECT_EQ(client::DecideStartMode(L"\"C:\\p\\a.exe\" " + client::UninstallShortcutArguments()),
+              StartMode::UninstallStage1);
+}
+
+struct HostLineCase {
+    long handle;
+    const wchar_t* url;
+};
+
+const HostLineCase kHostLineCases[] = {
+    {655432, L"http://127.0.0.1/play_gamecode?a=1 b"},
+    {-60876, L"https://h/x"},
+    {1, L"HTTP://H/upper-case scheme"},
+    {0x7FFFFFFF, L"http://h/play_gamecode?svname=1%E5%8C%BA"},
+};
+
+TEST(CommandLine, HostLineReadsBackAsHandleAndUrl)
+{
+    for (const HostLineCase& c : kHostLineCases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.url)));
+        const std::wstring line = client::HostCommandLine(L"C:\\p q\\Orvane.exe", c.handle, c.url);
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ(client::DecideStartMode(line), StartMode::HostOrLauncher);
+        const client::HostSwitches s = client::ParseHostSwitches(line);
+        EXPECT_EQ(s.frameHandle, c.handle);
+        EXPECT_EQ(s.gameUrl, c.url);
+        EXPECT_FALSE(s.cookies.has_value());
+    }
+}
+
+TEST(CommandLine, RefusesGameUrlsThatAreNoWebAddressAndEncodesSwitchTexts)
+{
+    const struct {
+        const wchar_t* url;
+        const wchar_t* onLine;  // the URL as it goes on the host's line; null: refused
+    } cases[] = {
+        {L"http://127.0.0.1:18690/play_gamecode?sid=1", L"http://127.0.0.1:18690/play_gamecode?sid=1"},
+        {L"https://h/play_gamecode?svname=1%E5%8C%BA", L"https://h/play_gamecode?svname=1%E5%8C%BA"},
+        {L"HTTPS://h/p", L"HTTPS://h/p"},  // schemes are case-insensitive, as for the external browser
+        {L"http://h/p?x= -spCookie=sid=evil;", L"http://h/p?x= %2DspCookie=sid=evil;"},
+        {L"http://h/p?-frameWnd=1", L"http://h/p?%2DframeWnd=1"},
+        {L"http://h/p?-gameurl=x", L"http://h/p?%2Dgameurl=x"},
+        {L"http://h/p?a=-u", L"http://h/p?a=%2Du"},
+        // Only a final "-u" and the exact switch texts: every other '-' stays.
+        {L"http://my-host/p?-u=1&-spcookie=2-", L"http://my-host/p?-u=1&-spcookie=2-"},
+        {L"http://h/p?-spCookie=-spCookie=", L"http://h/p?%2DspCookie=%2DspCookie="},
+        {L"http://h/p\r\nx", nullptr},
+        {L"http://", nullptr},
+        {L"file:///C:/x.exe", nullptr},
+        {L"javascript:alert(1)", nullptr},
+        {L"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.url)));
+        EXPECT_EQ(client::IsSafeGameUrl(c.url), c.onLine != nullptr);
+        const std::wstring line = client::HostCommandLine(L"a.exe", 1, c.url);
+        if (c.onLine)
+            EXPECT_EQ(line, std::wstring(L"\"a.exe\" -frameWnd=1 -gameurl=") + c.onLine);
+        else
+            EXPECT_TRUE(line.empty());
+    }
+}
+
+// What a web server makes of a URL: every %XX is the byte XX.
+std::wstring PercentDecoded(const std::wstring& url)
+{
+    auto hex = [](wchar_t c) { return c < 0x80 && std::iswxdigit(c); };
+    std::wstring out;
+    for (size_t i = 0; i < url.size(); ++i) {
+        if (url[i] == L'%' && i + 2 < url.size() && hex(url[i + 1]) && hex(url[i + 2])) {
+            out += static_cast<wchar_t>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += url[i];
+        }
+    }
+    return out;
+}
+
+// For any game URL the frame accepts, the line it builds reads back as the game
+// host with the same frame handle, no cookies and (when the line was not cut) a
+// URL that decodes to the same address. The URLs are made of the pieces the
+// reader looks for, so that switch texts, a final "-u", blanks and escapes meet
+// in every order.
+TEST(CommandLine, EveryHostLineReadsBackAsTheGameHost)
+{
+    const std::wstring pieces[] = {L"-spCookie=", L"-frameWnd=", L"-gameurl=", L"-u", L"-d", L"-", L"u", L" ",
+                                   L"%2D", L"%", L"2", L"D", L"=", L";", L"a", L"/", L"?", L"&", L"区", L"\"", L"k=v"};
+    const long handles[] = {1, 655432, 0x7FFFFFFF, -1, -60876, static_cast<long>(0x80000000u)};
+    std::mt19937 random(20261213);
+    int cut = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::wstring url = random() % 2 ? L"http://127.0.0.1:18690/play_gamecode?" : L"https://h/";
+        const size_t count = random() % 400 == 0 ? 400 + random() % 200 : random() % 12;
+        for (size_t i = 0; i < count; ++i)
+            url += pieces[random() % std::size(pieces)];
+        const long handle = handles[random() % std::size(handles)];
+        SCOPED_TRACE(testing::PrintToString(url) + " handle " + std::to_string(handle));
+
+        const std::wstring line = client::HostCommandLine(L"C:\\Program Files\\Orvane.exe", handle, url);
+        ASSERT_EQ(client::DecideStartMode(line), StartMode::HostOrLauncher);
+        const client::HostSwitches read = client::ParseHostSwitches(line);
+        ASSERT_EQ(read.frameHandle, handle);
+        ASSERT_FALSE(read.cookies.has_value());
+        if (line.size() < 1023)
+            ASSERT_EQ(PercentDecoded(read.gameUrl), PercentDecoded(url));
+        else
+            ++cut;
+    }
+    EXPECT_GT(cut, 0) << "some lines were long enough to be cut";
+}
+
+} // namespace
