@@ -258,12 +258,12 @@ TEST_F(GameHost, CookieSwitchInTheGameUrlReachesThePageWholeAndSetsNoCookie)
         bool builtByFrame;   // the frame's builder, or a hand-made line with a real switch
         const wchar_t* target;
         const char* requested;
-        const char* cookie;
+        bool planted;  // whether the request carries the cookie "planted=1"
     } cases[] = {
-        {"URL holding the switch", true, L"/page?x=-spCookie=planted=1", "/page?x=%2DspCookie=planted=1", ""},
-        {"URL ending in -u", true, L"/page?x=-u", "/page?x=%2Du", ""},
+        {"URL holding the switch", true, L"/page?x=-spCookie=planted=1", "/page?x=%2DspCookie=planted=1", false},
+        {"URL ending in -u", true, L"/page?x=-u", "/page?x=%2Du", false},
         // The switch itself still hands its cookie over: the check above can see one.
-        {"real switch", false, L"/page?y=1", "/page?y=1", "planted=1"},
+        {"real switch", false, L"/page?y=1", "/page?y=1", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -280,7 +280,8 @@ TEST_F(GameHost, CookieSwitchInTheGameUrlReachesThePageWholeAndSetsNoCookie)
         ASSERT_TRUE(PumpUntil([&] { return m_server.Requests().size() > before; }, 20000));
         const LoopbackServer::Request request = m_server.Requests()[before];
         EXPECT_EQ(request.target.substr(0, std::strlen(c.requested)), c.requested);
-        EXPECT_EQ(request.cookie, c.cookie);
+        // (Other tests may leave cookies of their own for this address in the prefix.)
+        EXPECT_EQ(request.cookie.find("planted=1") != std::string::npos, c.planted) << request.cookie;
         ::SendMessageW(frame.Attached(), WM_CLOSE, 0, 0);
         EXPECT_EQ(host.WaitForExit(10000), 0u);
     }
