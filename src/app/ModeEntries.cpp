@@ -6,17 +6,6 @@
 
 namespace app {
 
-namespace {
-// A mode whose windows are not part of this build says so and ends the process
-// with its own status, rather than pretending to have run.
-void ModeNotBuilt(const wchar_t* what)
-{
-    ::OutputDebugStringW((std::wstring(L"Orvane: ") + what + L" is not built yet\n").c_str());
-    if (auto* application = fw::Application::Current())
-        application->SetExitCode(kExitModeNotBuilt);
-}
-} // namespace
-
 void RunLauncher()
 {
     CLander_KtDlg frame;
