@@ -445,6 +445,9 @@ def stop(pidfile):
 
 def start(args):
     stop(args.pidfile)
+    if answers(args.port):  # another simulator (another build tree's run?) has the port
+        print(f"platform-sim: 127.0.0.1:{args.port} is already served by another simulator", file=sys.stderr)
+        return 1
     out_path = os.path.splitext(os.path.abspath(args.pidfile))[0] + ".out"
     with open(out_path, "w") as out:
         # A daemon of its own session that inherits no pipe of the caller (CTest

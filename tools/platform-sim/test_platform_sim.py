@@ -261,6 +261,20 @@ class Daemon(unittest.TestCase):
             with open(log) as f:
                 self.assertEqual(json.loads(f.readline())["kind"], "version")
 
+    def test_start_refuses_a_port_another_simulator_serves(self):
+        server = platform_sim.make_server(platform_sim.Platform(), port=0)
+        threading.Thread(target=server.serve_forever, args=(0.05,), daemon=True).start()
+        try:
+            with tempfile.TemporaryDirectory() as d:
+                pidfile = os.path.join(d, "sim.pid")
+                result = self.run_sim("start", "--pidfile", pidfile, "--port", str(server.server_address[1]))
+                self.assertEqual(result.returncode, 1)
+                self.assertIn("already served", result.stderr)
+                self.assertFalse(os.path.exists(pidfile))
+        finally:
+            server.shutdown()
+            server.server_close()
+
     def test_stop_leaves_a_process_that_is_not_the_simulator(self):
         with tempfile.TemporaryDirectory() as d:
             pidfile = os.path.join(d, "sim.pid")
