@@ -6,6 +6,7 @@
 #include "framework/Application.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
+#include "login/LoginEntry.h"
 #include "resource.h"
 #include "ui/CustomMessageBox.h"
 
@@ -53,12 +54,7 @@ CLander_KtDlg::~CLander_KtDlg()
         ::DestroyIcon(m_hTrayIcon);
 }
 
-std::wstring CLander_KtDlg::RunLogin()
-{
-    // The login window is not part of this build: the launcher ends here.
-    ::OutputDebugStringW(L"Orvane: the login window is not built yet\n");
-    ::ExitProcess(app::kExitModeNotBuilt);
-}
+std::wstring CLander_KtDlg::RunLogin() { return login::RunLoginWindow(); }
 
 bool CLander_KtDlg::OnInitDialog()
 {
