@@ -91,7 +91,7 @@ bool CLanderLogin::OnInitDialog()
 
     m_pPopup = std::make_unique<CLoginPopupDlg>(this);
     m_pPopup->Create(hwnd);
-    PlacePopup();
+    PlacePopup(true);
 
     InstallOnOpen();
     return true;
@@ -161,19 +161,28 @@ void CLanderLogin::CenterOnWorkArea()
     ::SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CLanderLogin::PlacePopup()
+void CLanderLogin::PlacePopup(bool raise)
 {
     if (!m_pPopup || !m_pPopup->IsWindow())
         return;
-    // While the window is minimised it has no place on screen, and its popup is
-    // hidden with it until it comes back.
-    if (::IsIconic(Handle()))
-        return;
-    const RECT rc = WindowRect();
     const HWND popup = m_pPopup->Handle();
-    ::MoveWindow(popup, rc.left + kPopupLeft, rc.top + kPopupTop, CLoginPopupDlg::kWidth,
-                 CLoginPopupDlg::kHeight, TRUE);
-    if (!::IsWindowVisible(popup))
+    // A minimised window has no place on screen; its popup goes with it and comes
+    // back with it.
+    if (::IsIconic(Handle())) {
+        ::ShowWindow(popup, SW_HIDE);
+        return;
+    }
+    const RECT rc = WindowRect();
+    // An owned window stays above its owner on Windows by itself; Wine without a
+    // window manager leaves it below a login window that is shown or raised after it.
+    UINT flags = SWP_NOACTIVATE;
+    if (!raise)
+        flags |= SWP_NOZORDER;
+    ::SetWindowPos(popup, HWND_TOP, rc.left + kPopupLeft, rc.top + kPopupTop, CLoginPopupDlg::kWidth,
+                   CLoginPopupDlg::kHeight, flags);
+    // The popup shows once the login window does: shown before it, Wine without a
+    // window manager stacks the popup under the login window whatever the z-order says.
+    if (!::IsWindowVisible(popup) && ::IsWindowVisible(Handle()))
         ::ShowWindow(popup, SW_SHOW);
 }
 
@@ -183,9 +192,11 @@ bool CLanderLogin::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
     case WM_NCHITTEST:  // any opaque point drags the window
         result = fw::CaptionDragHitTest(Handle(), wParam, lParam);
         return true;
-    case WM_WINDOWPOSCHANGED:  // the popup follows every move; the default handling still runs
-        PlacePopup();
+    case WM_WINDOWPOSCHANGED: {  // the popup follows every move; the default handling still runs
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        PlacePopup(!(pos->flags & SWP_NOZORDER) || (pos->flags & SWP_SHOWWINDOW));
         break;
+    }
     case WM_SYSCOMMAND:
         // A "no" lets the close go on to the default handling, which ends in the
         // empty OnCancel: both windows stay.

@@ -60,8 +60,9 @@ private:
     // Gives the window the artwork's size, pixels and transparency, with the
     // program's version at the bottom right.
     void UpdateLayeredPicture();
-    // Moves the popup to its place over the artwork and shows it.
-    void PlacePopup();
+    // Moves the popup to its place over the artwork and shows it; `raise` puts it
+    // back above the login window after the login window was shown or raised.
+    void PlacePopup(bool raise);
     void CenterOnWorkArea();
 
     std::wstring m_strGameUrl;

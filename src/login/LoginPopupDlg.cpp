@@ -71,6 +71,9 @@ bool CLoginPopupDlg::OnInitDialog()
     if (m_browser)
         m_browser->SetBrowserRect(RECT{});
 
+    // The buttons' faces are composed on the colour key, so only their images show.
+    m_btnMinimize.SetBackgroundColour(kColourKey);
+    m_btnClose.SetBackgroundColour(kColourKey);
     BindControl(m_btnMinimize, IDC_LOGIN_MINIMIZE);
     m_btnMinimize.SetImages(IDB_LOGIN_MIN, IDB_LOGIN_MIN_HOVER, IDB_LOGIN_MIN_PRESSED);
     ::SetWindowPos(Item(IDC_LOGIN_MINIMIZE), nullptr, rc.right - 165, 26, 32, 34, SWP_NOZORDER);

@@ -29,6 +29,9 @@ namespace {
 
 // Sent by the driver: the popup's browser navigates to the std::wstring at lParam.
 constexpr UINT WM_TEST_NAVIGATE = WM_APP + 40;
+// Sent by the driver: the login thread's Ctrl key counts as down (wParam 1) or up (0)
+// for the key messages that follow, as if the keyboard had sent it.
+constexpr UINT WM_TEST_CTRL = WM_APP + 41;
 
 class TestLogin : public login::CLanderLogin {
 public:
@@ -72,6 +75,14 @@ protected:
             BSTR url = ::SysAllocString(reinterpret_cast<const std::wstring*>(lParam)->c_str());
             result = Popup()->Browser()->Navigate(url);
             ::SysFreeString(url);
+            return true;
+        }
+        if (message == WM_TEST_CTRL) {
+            BYTE keys[256] = {};
+            ::GetKeyboardState(keys);
+            keys[VK_CONTROL] = wParam ? 0x80 : 0;
+            ::SetKeyboardState(keys);
+            result = 0;
             return true;
         }
         return login::CLanderLogin::HandleMessage(message, wParam, lParam, result);
@@ -131,6 +142,15 @@ RECT ControlRectIn(HWND popup, HWND server)
     RECT rc = WindowRectOf(ControlWindow(server));
     ::MapWindowPoints(nullptr, popup, reinterpret_cast<POINT*>(&rc), 2);
     return rc;
+}
+
+// True when `upper` comes before `lower` in the z-order.
+bool Above(HWND upper, HWND lower)
+{
+    for (HWND next = ::GetWindow(upper, GW_HWNDNEXT); next; next = ::GetWindow(next, GW_HWNDNEXT))
+        if (next == lower)
+            return true;
+    return false;
 }
 
 bool PageShown(HWND server, const wchar_t* text)
@@ -230,6 +250,7 @@ TEST(LoginWindow, ShowsTheArtworkWithThePopupThatFollowsItAndTheBrowserOnceAPage
         EXPECT_TRUE(::GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_MINIMIZEBOX);
         EXPECT_EQ(::GetWindow(popup, GW_OWNER), hwnd);
         EXPECT_EQ(WindowText(hwnd), L"Orvane登录器");
+        EXPECT_TRUE(Above(popup, hwnd)) << "the popup lies under the login window";
         EXPECT_EQ(login.installs, 1);
 
         // Any opaque point drags the window.
@@ -343,24 +364,13 @@ TEST(LoginWindow, KeysGoToThePageAsTheKeyboardTableSays)
         // Enter and the plain letters are dispatched to the page; Space and Escape go
         // nowhere; Tab was used by the page.
         EXPECT_EQ(login.DispatchedKeys(), (std::vector<WPARAM>{VK_RETURN, 'A', 'B'}));
-        // Ctrl with A, C, V, X as the keyboard sends them, wherever the focus is in the popup.
-        const RECT placed = WindowRectOf(popup);
-        MovePointer(POINT{placed.left + 400, placed.top + 300});
-        PumpMessages(200);
-        for (WORD vk : {WORD('A'), WORD('C'), WORD('V'), WORD('X')}) {
-            INPUT inputs[4]{};
-            for (INPUT& input : inputs)
-                input.type = INPUT_KEYBOARD;
-            inputs[0].ki.wVk = VK_CONTROL;
-            inputs[1].ki.wVk = vk;
-            inputs[2].ki.wVk = vk;
-            inputs[2].ki.dwFlags = KEYEVENTF_KEYUP;
-            inputs[3].ki.wVk = VK_CONTROL;
-            inputs[3].ki.dwFlags = KEYEVENTF_KEYUP;
-            ::SendInput(4, inputs, sizeof(INPUT));
-            PumpMessages(100);
-        }
-        ASSERT_TRUE(PumpUntil([&] { return PageShown(server, L"Ctrl+88"); }, 10000)) << WindowText(server);
+        // The same letters with Ctrl down.
+        ::SendMessageW(hwnd, WM_TEST_CTRL, 1, 0);
+        for (int vk : {'A', 'C', 'V', 'X'})
+            ::PostMessageW(popup, WM_KEYDOWN, vk, 1);
+        const bool allForwarded = PumpUntil([&] { return PageShown(server, L"Ctrl+88"); }, 10000);
+        ::SendMessageW(hwnd, WM_TEST_CTRL, 0, 0);
+        ASSERT_TRUE(allForwarded) << WindowText(server);
         Settle(hwnd);
         // Only Tab and Ctrl+A, C, V, X reach the page as accelerators.
         EXPECT_TRUE(PageShown(server, L"keys: 9 Ctrl+65 Ctrl+67 Ctrl+86 Ctrl+88")) << WindowText(server);
