@@ -65,11 +65,8 @@ bool CLoginPopupDlg::OnInitDialog()
         m_browser->Navigate(url);
         ::SysFreeString(url);
     }
-    // Nothing of the browser shows until its first document has completed. A
-    // navigation may have ended the login inside Navigate already; the browser
-    // is then gone with the window.
-    if (m_browser)
-        m_browser->SetBrowserRect(RECT{});
+    // Nothing of the browser shows until its first document has completed.
+    m_browser->SetBrowserRect(RECT{});
 
     // The buttons' faces are composed on the colour key, so only their images show.
     m_btnMinimize.SetBackgroundColour(kColourKey);
@@ -112,7 +109,9 @@ void CLoginPopupDlg::OnNavigated()
     if (!m_browser || !m_pOwner)
         return;
     const std::wstring& url = m_browser->LastNavigationUrl();
-    if (!IsGameUrl(url))
+    // The first game URL ends the login; a page that navigates again before the
+    // login window has gone does not replace it.
+    if (!IsGameUrl(url) || !m_pOwner->GetGameUrl().empty())
         return;
     m_pOwner->SetGameUrl(url);
     m_pOwner->EndDialog(0);

@@ -220,7 +220,7 @@ INT_PTR RunLogin(TestLogin& login, const std::function<void(HWND, HWND)>& script
             Settle(hwnd);
             script(hwnd, popup);
         }
-        if (hwnd && !finished && ::IsWindow(hwnd))
+        if (hwnd && !finished && ::IsWindow(hwnd) && login.GetGameUrl().empty())
             NavigateTo(hwnd, L"http://127.0.0.1:9/play_gamecode?end");
     });
     const INT_PTR result = login.DoModal();
@@ -323,6 +323,7 @@ TEST(LoginWindow, ANavigationContainingTheGameMarkEndsTheLoginWithThatExactUrl)
         {L"a link the page follows", L"login-game.html", nullptr, L"play_gamecode?sid=1&svname%3D1%E5%8C%BA/x"},
         {L"mark in the path", L"login.html", L"x/play_gamecode/go?svname=%E5%8C%BA%201", L"x/play_gamecode/go?svname=%E5%8C%BA%201"},
         {L"mark in the query", L"login.html", L"second.html?to=play_gamecode", L"second.html?to=play_gamecode"},
+        {L"the first of two game links", L"login-two-games.html", nullptr, L"play_gamecode?sid=1"},
         {L"capital letters do not count", L"login.html", L"second.html?to=PLAY_GAMECODE", nullptr},
     };
     for (const GameUrlCase& c : cases) {
@@ -439,6 +440,14 @@ TEST(LoginWindow, TheMinimiseButtonMinimisesTheLoginWindowWithItsPopup)
         EXPECT_EQ(placed.left, rc.left + 240);
         EXPECT_EQ(placed.top, rc.top + 60);
     });
+}
+
+TEST(WebFormLogin, GivesThePageAnEmptyExternalObject)
+{
+    login::WebFormLogin browser(nullptr, {});
+    IDispatch* external = reinterpret_cast<IDispatch*>(&browser);
+    EXPECT_EQ(browser.GetExternal(&external), S_OK);
+    EXPECT_EQ(external, nullptr);
 }
 
 } // namespace
