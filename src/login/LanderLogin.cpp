@@ -127,7 +127,7 @@ void CLanderLogin::UpdateLayeredPicture()
         // The version sits in the picture: a window painted by UpdateLayeredWindow
         // shows nothing that WM_PAINT draws. Grey-scale smoothing, since ClearType
         // colour fringes look wrong over see-through pixels.
-        fw::gdip::GdipSetTextRenderingHint(g, Gdiplus::TextRenderingHintAntiAliasGridFit);
+        ui::UseSmoothText(g);
         const std::wstring version = update::GetFileVersionText(fw::ModulePath());
         ui::DrawStyledText(g, ui::TextStyle::LoginVersion, version,
                            static_cast<float>(width - kVersionFromRight),

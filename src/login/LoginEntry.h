@@ -1,12 +1,13 @@
-// The launcher's login: the seam through which the frame runs it.
+// The login subsystem's one entry for the launcher frame.
 #pragma once
 
 #include <string>
 
 namespace login {
 
-// Runs the login window modally; the game URL the player chose, or empty when the
-// login gave none.
+// Shows the login window modally and returns the game URL the player chose;
+// empty when the login gave none (closed, failed, or not part of this build),
+// in which case the frame ends.
 std::wstring RunLoginWindow();
 
 } // namespace login

@@ -1,5 +1,6 @@
 #include "login/UpdateTrigger.h"
 
+#include "client/Places.h"
 #include "framework/Strings.h"
 #include "resource.h"
 #include "update/UpdateUtil.h"
@@ -31,7 +32,7 @@ std::wstring BuildVersionCheckUrl(const std::wstring& baseUrl, const std::wstrin
 
 void RunUpdateCheck()
 {
-    TrimUpdateLog(update::GetClientFolder() + L"res\\update.log");
+    TrimUpdateLog(client::UpdateLogPath());
 
     const std::wstring version = update::GetFileVersionText(fw::ModulePath());
     const std::wstring url = BuildVersionCheckUrl(fw::LoadResString(IDS_VERSION_BASE_URL),

@@ -25,7 +25,7 @@ constexpr int kFirstLinkX = 8 + 12;
 constexpr int kFirstLinkY = 8 + 24 / 2;
 
 // The title strip from x 203 on, 240 × 30, as the frame draws it with `label`:
-// the middle piece tiled, the label at (5, 4).
+// the middle piece tiled, the label at (5, 4) in smoothed text.
 Capture ExpectedStrip(const std::wstring& label)
 {
     Capture capture;
@@ -41,6 +41,7 @@ Capture ExpectedStrip(const std::wstring& label)
             if (buffer.Ok() && middle) {
                 ui::TileImage(buffer.Graphics(), middle->Get(),
                               RECT{0, 0, capture.width, static_cast<int>(middle->Height())});
+                ui::UseSmoothText(buffer.Graphics());
                 ui::DrawStyledTextAt(buffer.Graphics(), ui::TextStyle::TitleLabel, label, 5.0f, 4.0f);
             }
             buffer.Present(target);

@@ -1,10 +1,10 @@
 // The update-check trigger: the update log's size limit and the version-check
 // address it writes to the log.
+#include "client/Places.h"
 #include "framework/Strings.h"
 #include "login/UpdateTrigger.h"
 #include "resource.h"
 #include "support/TestSupport.h"
-#include "update/UpdateUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ protected:
     }
     void TearDown() override { ::DeleteFileW(m_log.c_str()); }
 
-    const std::wstring m_log = update::GetClientFolder() + L"res\\update.log";
+    const std::wstring m_log = client::UpdateLogPath();
 };
 
 TEST_F(UpdateCheck, TrimsAnOversizedLogAndLogsTheRequestAddress)
