@@ -335,6 +335,10 @@ TEST(LoginWindow, ANavigationContainingTheGameMarkEndsTheLoginWithThatExactUrl)
                 ASSERT_TRUE(PumpUntil([&] { return login.firstPageRuns == 1; }, 20000));
                 NavigateTo(hwnd, PageUrl(c.navigateTo));
             }
+            if (c.gameUrl && !c.navigateTo) {
+                // The page leads to the game by itself; the login ends without the driver.
+                EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hwnd); }, 20000));
+            }
             if (!c.gameUrl) {
                 // The page loads like any other, and the login goes on.
                 ASSERT_TRUE(PumpUntil([&] { return PageShown(login.server, L"The second page"); }, 20000));
