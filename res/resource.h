@@ -60,3 +60,18 @@
 /* Game host */
 #define IDD_GAMEWND_DIALOG       328
 #define IDC_GAME_VIEW            10000
+
+/* Login window and its popup */
+#define IDD_LOGIN                103
+#define IDD_LOGIN_POPUP          1015
+#define IDC_LOGIN_MINIMIZE       1016
+#define IDC_LOGIN_CLOSE          1027
+#define ID_LOGIN_NAVIGATED       10001
+#define IDB_LOGIN_KEY_PATTERN    318
+#define IDB_LOGIN_BACKGROUND     319
+#define IDB_LOGIN_MIN            320
+#define IDB_LOGIN_MIN_HOVER      321
+#define IDB_LOGIN_MIN_PRESSED    322
+#define IDB_LOGIN_CLOSE          323
+#define IDB_LOGIN_CLOSE_HOVER    324
+#define IDB_LOGIN_CLOSE_PRESSED  325

@@ -174,8 +174,12 @@ void CTouchButton::PrepareFaces(HDC buttonDc)
         fw::ClientDC parentDc(parent);
         RECT rc = WindowRect();
         ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rc), 2);
-        if (m_dcBack.Create(parentDc, w, h))
-            m_dcBack.BitBlt(0, 0, w, h, parentDc, rc.left, rc.top);
+        if (m_dcBack.Create(parentDc, w, h)) {
+            if (m_bSolidBackground)
+                m_dcBack.FillSolidRect(RECT{0, 0, w, h}, m_backgroundColour);
+            else
+                m_dcBack.BitBlt(0, 0, w, h, parentDc, rc.left, rc.top);
+        }
     }
     if (!m_dcNormal) {
         ComposeFace(m_dcNormal, buffer, g.get(), m_pImgNormal->Get(), false, w, h);

@@ -20,6 +20,10 @@ public:
     // Loads the three images; call once, after attaching and before the first
     // paint, since the faces are composed only once. The result is the hover load's.
     bool SetImages(UINT normalId, UINT hoverId, UINT pressedId);
+    // Composes the faces on a solid colour instead of the parent's pixels: for a
+    // parent whose background is a layered window's colour key, which does not read
+    // back as drawn everywhere (Wine gives black). Call before the first paint.
+    void SetBackgroundColour(COLORREF colour) { m_backgroundColour = colour; m_bSolidBackground = true; }
     // Gives the button a tooltip; empty text creates none.
     void SetToolTipText(const std::wstring& text, bool activate);
 
@@ -50,6 +54,8 @@ private:
                      bool brighten, int w, int h);
 
     bool m_bPrepared = false;
+    bool m_bSolidBackground = false;
+    COLORREF m_backgroundColour = 0;
     bool m_bHover = false;
     bool m_bTracking = false;
     std::unique_ptr<CGdiPlusBitmapResource> m_pImgHover;

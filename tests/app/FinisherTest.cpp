@@ -1,7 +1,7 @@
 // The update finisher as a real process: Orvane.exe started the way the
 // self-update starts it, with the application name given separately and the
 // explicit command line "-d <target>".
-#include "app/ModeEntries.h"
+#include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
 #include "client/Places.h"
 #include "update/UpdateUtil.h"
@@ -12,11 +12,51 @@ using namespace testing_support;
 
 namespace {
 
+constexpr DWORD kWaitMs = 60000;
 
 // Runs `exe` with `commandLine` as its whole command line; its exit status, or -1.
 long RunToExit(const std::wstring& exe, const std::wstring& commandLine)
 {
     return static_cast<long>(RunProcess(exe, commandLine, false).exitCode);
+}
+
+// Once the login window of process `pid` (0: any) shows, answers its close question
+// with yes. The exit status of its process, or -1 when no login window showed.
+long CloseTheLogin(DWORD pid)
+{
+    const HWND login = WaitForProcessWindow(pid, L"Orvane登录器", 1351, 747, kWaitMs);
+    if (!login)
+        return -1;
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(login, &owner);
+    HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, owner);
+    if (!process)
+        return -1;
+    DWORD status = static_cast<DWORD>(-1);
+    ::PostMessageW(login, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (AnswerQuestionOf(login, IDOK, kWaitMs) && ::WaitForSingleObject(process, kWaitMs) == WAIT_OBJECT_0)
+        ::GetExitCodeProcess(process, &status);
+    ::CloseHandle(process);
+    return static_cast<long>(status);
+}
+
+// The update log's lines without the launcher's version-check requests: a launcher
+// the test starts logs one when its login page loads (when the test prefix has a
+// browser and the platform simulator runs).
+std::vector<std::wstring> FinisherLines(const std::wstring& log)
+{
+    std::vector<std::wstring> lines;
+    for (std::wstring& line : UpdateLogMessages(log))
+        if (line.find(L"/getClientVersion.php?") == std::wstring::npos)
+            lines.push_back(std::move(line));
+    return lines;
+}
+
+// Runs `exe` with `commandLine` when that starts the launcher, and closes its login.
+long RunLauncherAndCloseTheLogin(const std::wstring& exe, const std::wstring& commandLine)
+{
+    LauncherProcess launcher(exe, commandLine);
+    return CloseTheLogin(launcher.Id());
 }
 
 class Finisher : public testing::Test {
@@ -41,14 +81,15 @@ TEST_F(Finisher, CopiesItselfOverTheTargetLogsAndEndsWithStatusZero)
     ASSERT_TRUE(WriteText(target, "the old version"));
 
     EXPECT_EQ(RunToExit(m_download, L"-d " + target), 0);
+    // The finisher has started the new copy, whose login window shows.
+    EXPECT_EQ(CloseTheLogin(0), 0);
 
     EXPECT_EQ(ReadBytes(target), ReadBytes(m_download));
     std::wstring md5;
     ASSERT_TRUE(update::GetFileMd5(m_download, md5));
-    EXPECT_EQ(UpdateLogMessages(m_log),
-              (std::vector<std::wstring>{L"Finish download,current file md5=" + md5,
-                                         L"Update success.Current Version:1.0.1.0",
-                                         L"====================="}));
+    EXPECT_EQ(FinisherLines(m_log), (std::vector<std::wstring>{L"Finish download,current file md5=" + md5,
+                                                               L"Update success.Current Version:1.0.1.0",
+                                                               L"====================="}));
 }
 
 TEST_F(Finisher, ACopyThatFailsIsLoggedAndTheLauncherRuns)
@@ -58,20 +99,20 @@ TEST_F(Finisher, ACopyThatFailsIsLoggedAndTheLauncherRuns)
     HANDLE lock = ::CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
 
-    // The launcher frame is not part of this build yet; it ends with its own status.
-    EXPECT_EQ(RunToExit(m_download, L"-d " + target), app::kExitModeNotBuilt);
+    // The launcher opens with its login window; a yes to its close question ends it with 0.
+    EXPECT_EQ(RunLauncherAndCloseTheLogin(m_download, L"-d " + target), 0);
     ::CloseHandle(lock);
 
     EXPECT_EQ(ReadBytes(target), std::vector<unsigned char>({'l', 'o', 'c', 'k', 'e', 'd'}));
-    EXPECT_EQ(UpdateLogMessages(m_log),
+    EXPECT_EQ(FinisherLines(m_log),
               (std::vector<std::wstring>{L"Update failure.Error Code:" + std::to_wstring(ERROR_SHARING_VIOLATION),
                                          L"====================="}));
 }
 
 TEST_F(Finisher, DashDAloneStartsTheLauncherAndLogsNothing)
 {
-    EXPECT_EQ(RunToExit(m_download, L"-d"), app::kExitModeNotBuilt);
-    EXPECT_EQ(::GetFileAttributesW(m_log.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(RunLauncherAndCloseTheLogin(m_download, L"-d"), 0);
+    EXPECT_EQ(FinisherLines(m_log), std::vector<std::wstring>{});
 }
 
 TEST_F(Finisher, AFrameHandleThatNamesNoWindowEndsTheHostAtOnce)

@@ -61,12 +61,13 @@ protected:
         return handled;
     }
 
-    std::wstring RunLogin() override { return useRealLogin ? CLander_KtDlg::RunLogin() : kGameUrl; }
+    // A login that gives no game (the login window ended without one) returns empty text.
+    std::wstring RunLogin() override { return loginGivesNoGame ? std::wstring() : kGameUrl; }
     bool StartCacheCleanWorker() override { return workerStarts && CLander_KtDlg::StartCacheCleanWorker(); }
     void StartNewLauncher() override { ++launchersStarted; }
 
 public:
-    bool useRealLogin = false;
+    bool loginGivesNoGame = false;
     bool workerStarts = true;
     std::atomic<int> launchersStarted{0};
 };
@@ -590,7 +591,7 @@ TEST_F(Frame, CloseWaysAndTheServerChoiceAskFirst)
 TEST_F(Frame, ALoginWithoutAGameEndsTheFrame)
 {
     TestFrame frame;
-    frame.useRealLogin = true;
+    frame.loginGivesNoGame = true;
     std::atomic<bool> shown{false};
     const HANDLE returned = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::thread watcher([&] {

@@ -1,0 +1,228 @@
+#include "login/LanderLogin.h"
+
+#include "framework/Gdi.h"
+#include "framework/GdiPlus.h"
+#include "framework/Strings.h"
+#include "login/Install.h"
+#include "login/UpdateTrigger.h"
+#include "resource.h"
+#include "ui/CustomMessageBox.h"
+#include "ui/Drawing.h"
+#include "update/UpdateUtil.h"
+
+#include <cstdlib>
+
+namespace login {
+
+namespace {
+constexpr wchar_t kExitCaption[] = L"关闭提示";
+constexpr wchar_t kExitQuestion[] = L"是否退出《Orvane》微端？";
+
+// The version text's box, measured from the picture's bottom-right corner.
+constexpr int kVersionFromRight = 60;
+constexpr int kVersionFromBottom = 33;
+constexpr int kVersionWidth = 200;
+constexpr int kVersionHeight = 31;
+
+// A 32-bit top-down DIB section: the one kind of bitmap whose alpha channel
+// UpdateLayeredWindow takes whatever the display's depth.
+HBITMAP CreateAlphaBitmap(HDC reference, int width, int height, void** bits)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return ::CreateDIBSection(reference, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+} // namespace
+
+CLanderLogin::CLanderLogin() : fw::Dialog(IDD_LOGIN) {}
+
+CLanderLogin::~CLanderLogin()
+{
+    m_pBackground.reset();
+    m_pPopup.reset();
+}
+
+std::wstring CLanderLogin::DefaultLoginPageUrl() { return fw::LoadResString(IDS_PLATFORM_URL); }
+
+void CLanderLogin::OnFirstLoginPage() { RunUpdateCheck(); }
+
+void CLanderLogin::InstallOnOpen() { InstallClient(); }
+
+void CLanderLogin::ExitAfterYes()
+{
+    // The run-time's normal exit: no window is closed first.
+    std::exit(0);
+}
+
+bool CLanderLogin::AskExit(HWND owner)
+{
+    ui::CCustomMessageBox box;
+    box.SetText(kExitCaption, kExitQuestion);
+    return box.DoModal(owner) == IDOK;
+}
+
+void CLanderLogin::ConfirmExit(HWND owner)
+{
+    if (AskExit(owner))
+        ExitAfterYes();
+}
+
+bool CLanderLogin::OnInitDialog()
+{
+    const HWND hwnd = Handle();
+    ::SetWindowTextW(hwnd, fw::LoadResString(IDS_LAUNCHER_TITLE).c_str());
+
+    // The image keeps its stream and memory block for as long as it lives.
+    m_pBackground = ui::LoadPngResource(IDB_LOGIN_BACKGROUND);
+    if (m_pBackground) {
+        m_nImageWidth = static_cast<int>(m_pBackground->Width());
+        m_nImageHeight = static_cast<int>(m_pBackground->Height());
+    }
+    UpdateLayeredPicture();
+
+    // A minimise box lets the taskbar minimise the window.
+    ::SetWindowLongPtrW(hwnd, GWL_STYLE, ::GetWindowLongPtrW(hwnd, GWL_STYLE) | WS_MINIMIZEBOX);
+    CenterOnWorkArea();
+
+    m_pPopup = std::make_unique<CLoginPopupDlg>(this);
+    m_pPopup->Create(hwnd);
+    PlacePopup(true);
+
+    InstallOnOpen();
+    return true;
+}
+
+void CLanderLogin::UpdateLayeredPicture()
+{
+    const HWND hwnd = Handle();
+    const int width = m_nImageWidth;
+    const int height = m_nImageHeight;
+    if (width <= 0 || height <= 0)
+        return;
+
+    fw::ClientDC screen(hwnd);
+    void* bits = nullptr;
+    fw::Bitmap picture(CreateAlphaBitmap(screen.Get(), width, height, &bits));
+    if (!picture || !bits)
+        return;
+
+    // Drawn through a GDI+ bitmap over the DIB's own pixels, so the artwork's
+    // alpha arrives premultiplied, as UpdateLayeredWindow wants it.
+    {
+        Gdiplus::GpBitmap* canvas = nullptr;
+        if (fw::gdip::GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB,
+                                                static_cast<BYTE*>(bits), &canvas) != Gdiplus::Ok)
+            return;
+        fw::gdip::Image canvasHolder(canvas);
+        Gdiplus::GpGraphics* g = nullptr;
+        if (fw::gdip::GdipGetImageGraphicsContext(canvas, &g) != Gdiplus::Ok)
+            return;
+        fw::gdip::Graphics graphics(g);
+        ui::DrawImageNatural(g, m_pBackground->Get(), 0, 0);
+        // The version sits in the picture: a window painted by UpdateLayeredWindow
+        // shows nothing that WM_PAINT draws. Grey-scale smoothing, since ClearType
+        // colour fringes look wrong over see-through pixels.
+        ui::UseSmoothText(g);
+        const std::wstring version = update::GetFileVersionText(fw::ModulePath());
+        ui::DrawStyledText(g, ui::TextStyle::LoginVersion, version,
+                           static_cast<float>(width - kVersionFromRight),
+                           static_cast<float>(height - kVersionFromBottom), kVersionWidth, kVersionHeight);
+    }
+
+    if (!(::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED))
+        ::SetWindowLongPtrW(hwnd, GWL_EXSTYLE, ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
+
+    const HDC memory = ::CreateCompatibleDC(screen.Get());
+    if (!memory)
+        return;
+    const HGDIOBJ old = ::SelectObject(memory, picture.Get());
+    RECT window = WindowRect();
+    POINT destination{window.left, window.top};
+    SIZE size{width, height};
+    POINT source{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ::UpdateLayeredWindow(hwnd, screen.Get(), &destination, &size, memory, &source, 0xFFFFFFFF, &blend, ULW_ALPHA);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+}
+
+void CLanderLogin::CenterOnWorkArea()
+{
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const RECT rc = WindowRect();
+    const int x = work.left + ((work.right - work.left) - (rc.right - rc.left)) / 2;
+    const int y = work.top + ((work.bottom - work.top) - (rc.bottom - rc.top)) / 2;
+    ::SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CLanderLogin::PlacePopup(bool raise)
+{
+    if (!m_pPopup || !m_pPopup->IsWindow())
+        return;
+    const HWND popup = m_pPopup->Handle();
+    // A minimised window has no place on screen; its popup goes with it and comes
+    // back with it.
+    if (::IsIconic(Handle())) {
+        ::ShowWindow(popup, SW_HIDE);
+        return;
+    }
+    const RECT rc = WindowRect();
+    // An owned window stays above its owner on Windows by itself; Wine without a
+    // window manager leaves it below a login window that is shown or raised after it.
+    UINT flags = SWP_NOACTIVATE;
+    if (!raise)
+        flags |= SWP_NOZORDER;
+    ::SetWindowPos(popup, HWND_TOP, rc.left + kPopupLeft, rc.top + kPopupTop, CLoginPopupDlg::kWidth,
+                   CLoginPopupDlg::kHeight, flags);
+    // The popup shows once the login window does: shown before it, Wine without a
+    // window manager stacks the popup under the login window whatever the z-order says.
+    if (!::IsWindowVisible(popup) && ::IsWindowVisible(Handle()))
+        ::ShowWindow(popup, SW_SHOW);
+}
+
+bool CLanderLogin::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_NCHITTEST:  // any opaque point drags the window
+        result = fw::CaptionDragHitTest(Handle(), wParam, lParam);
+        return true;
+    case WM_WINDOWPOSCHANGED: {  // the popup follows every move; the default handling still runs
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        PlacePopup(!(pos->flags & SWP_NOZORDER) || (pos->flags & SWP_SHOWWINDOW));
+        break;
+    }
+    case WM_SYSCOMMAND:
+        // A "no" lets the close go on to the default handling, which ends in the
+        // empty OnCancel: both windows stay.
+        if ((wParam & 0xFFF0) == SC_CLOSE)
+            ConfirmExit(Handle());
+        break;
+    default:
+        break;
+    }
+    return fw::Dialog::HandleMessage(message, wParam, lParam, result);
+}
+
+bool CLanderLogin::PreTranslateMessage(MSG& msg)
+{
+    // Alt-key messages are dispatched without the dialog keyboard; everything else
+    // gets it here (the chain ends at this top-level window).
+    if (msg.wParam == VK_MENU)
+        return false;
+    return fw::Dialog::TranslateTopLevel(msg);
+}
+
+bool CLanderLogin::TranslateTopLevel(MSG& msg)
+{
+    const bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
+                       (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
+    return input ? false : fw::Dialog::TranslateTopLevel(msg);
+}
+
+} // namespace login

@@ -1,0 +1,208 @@
+#include "login/LoginPopupDlg.h"
+
+#include "framework/ComPtr.h"
+#include "login/LanderLogin.h"
+#include "login/UpdateTrigger.h"
+#include "resource.h"
+
+namespace login {
+
+namespace {
+// The popup's colour key: every pixel of it is see-through and lets clicks through.
+constexpr COLORREF kColourKey = RGB(0, 255, 0);
+// The browser's place: below the popup's 60-pixel top band, left of its right 162 pixels.
+constexpr int kBrowserTop = 60;
+constexpr int kBrowserRightMargin = 162;
+} // namespace
+
+PopupKey ClassifyPopupKey(WPARAM vk, bool ctrlDown)
+{
+    switch (vk) {
+    case VK_RETURN:
+        return PopupKey::Dispatch;
+    case VK_TAB:
+        return PopupKey::ToPage;
+    case 'A':
+    case 'C':
+    case 'V':
+    case 'X':
+        return ctrlDown ? PopupKey::ToPage : PopupKey::Dialog;
+    case VK_SPACE:
+    case VK_ESCAPE:
+        return PopupKey::Swallow;
+    default:
+        return PopupKey::Dialog;
+    }
+}
+
+CLoginPopupDlg::CLoginPopupDlg(CLanderLogin* owner) : fw::Dialog(IDD_LOGIN_POPUP), m_pOwner(owner) {}
+
+CLoginPopupDlg::~CLoginPopupDlg()
+{
+    // The control goes while its host window still exists.
+    m_browser.reset();
+}
+
+bool CLoginPopupDlg::OnInitDialog()
+{
+    const HWND hwnd = Handle();
+    ::SetWindowPos(hwnd, nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER);
+    ::SetWindowLongPtrW(hwnd, GWL_EXSTYLE, ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
+    ::SetLayeredWindowAttributes(hwnd, kColourKey, 255, LWA_COLORKEY | LWA_ALPHA);
+    const RECT rc = ClientRect();
+
+    CLanderLogin* owner = m_pOwner;
+    m_browser = std::make_unique<WebFormLogin>(hwnd, [owner] {
+        if (owner)
+            owner->OnFirstLoginPage();
+        else
+            RunUpdateCheck();
+    });
+    m_browser->Activate();
+    m_browser->m_targetRect = RECT{rc.left, rc.top + kBrowserTop, rc.right - kBrowserRightMargin, rc.bottom};
+    const std::wstring page = m_pOwner ? m_pOwner->LoginPageUrl() : CLanderLogin::DefaultLoginPageUrl();
+    if (BSTR url = ::SysAllocString(page.c_str())) {
+        m_browser->Navigate(url);
+        ::SysFreeString(url);
+    }
+    // Nothing of the browser shows until its first document has completed.
+    m_browser->SetBrowserRect(RECT{});
+
+    // The buttons' faces are composed on the colour key, so only their images show.
+    m_btnMinimize.SetBackgroundColour(kColourKey);
+    m_btnClose.SetBackgroundColour(kColourKey);
+    BindControl(m_btnMinimize, IDC_LOGIN_MINIMIZE);
+    m_btnMinimize.SetImages(IDB_LOGIN_MIN, IDB_LOGIN_MIN_HOVER, IDB_LOGIN_MIN_PRESSED);
+    ::SetWindowPos(Item(IDC_LOGIN_MINIMIZE), nullptr, rc.right - 165, 26, 32, 34, SWP_NOZORDER);
+    BindControl(m_btnClose, IDC_LOGIN_CLOSE);
+    m_btnClose.SetImages(IDB_LOGIN_CLOSE, IDB_LOGIN_CLOSE_HOVER, IDB_LOGIN_CLOSE_PRESSED);
+    ::SetWindowPos(Item(IDC_LOGIN_CLOSE), nullptr, rc.right - 143, rc.top - 2, 42, 44, SWP_NOZORDER);
+
+    // Bitmap 318 is the colour key throughout: the dialog's whole background is see-through.
+    if (HBITMAP pattern = ::LoadBitmapW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_LOGIN_KEY_PATTERN))) {
+        m_brBackground.reset(::CreatePatternBrush(pattern));
+        ::DeleteObject(pattern);
+    }
+    return true;
+}
+
+bool CLoginPopupDlg::OnCommand(UINT id, UINT, HWND)
+{
+    switch (id) {
+    case IDC_LOGIN_MINIMIZE:  // the login window goes to the taskbar, this popup with it
+        if (m_pOwner && m_pOwner->Handle())
+            ::ShowWindow(m_pOwner->Handle(), SW_MINIMIZE);
+        return true;
+    case IDC_LOGIN_CLOSE:
+        OnClose();
+        return true;
+    case ID_LOGIN_NAVIGATED:
+        OnNavigated();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CLoginPopupDlg::OnNavigated()
+{
+    if (!m_browser || !m_pOwner)
+        return;
+    const std::wstring& url = m_browser->LastNavigationUrl();
+    // The first game URL ends the login; a page that navigates again before the
+    // login window has gone does not replace it.
+    if (!IsGameUrl(url) || !m_pOwner->GetGameUrl().empty())
+        return;
+    m_pOwner->SetGameUrl(url);
+    m_pOwner->EndDialog(0);
+}
+
+void CLoginPopupDlg::OnClose()
+{
+    if (m_pOwner)
+        m_pOwner->ConfirmExit(Handle());
+    else
+        CLanderLogin::AskExit(Handle());
+}
+
+bool CLoginPopupDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_CTLCOLORDLG:  // the dialog's own background: the colour key
+        if (reinterpret_cast<HWND>(lParam) == Handle() && m_brBackground) {
+            result = reinterpret_cast<LRESULT>(m_brBackground.Get());
+            return true;
+        }
+        break;
+    case WM_SYSCOMMAND:  // the system close asks as the close button does, nothing more
+        if ((wParam & 0xFFF0) == SC_CLOSE) {
+            OnClose();
+            result = 0;
+            return true;
+        }
+        break;
+    case WM_DESTROY:  // the control leaves while its windows still exist
+        m_browser.reset();
+        break;
+    default:
+        break;
+    }
+    return fw::Dialog::HandleMessage(message, wParam, lParam, result);
+}
+
+bool CLoginPopupDlg::ForwardKeyToPage(const MSG& key, bool& supported)
+{
+    supported = false;
+    if (!m_browser)
+        return false;
+    IWebBrowser2* web = m_browser->GetWebBrowser();
+    if (!web)
+        return false;
+    MSG msg = key;
+    msg.hwnd = m_browser->GetIEServerWindow();
+    msg.message = WM_KEYDOWN;
+    fw::ComPtr<IDispatch> document;
+    if (FAILED(web->get_Document(document.put())) || !document)
+        return false;
+    fw::ComPtr<IOleInPlaceActiveObject> active;
+    if (FAILED(document->QueryInterface(IID_IOleInPlaceActiveObject, active.put_void())) || !active)
+        return false;
+    supported = true;
+    return active->TranslateAccelerator(&msg) == S_OK;
+}
+
+bool CLoginPopupDlg::PreTranslateMessage(MSG& msg)
+{
+    // Every key and mouse message of the popup and its page passes here (the chain
+    // ends at this top-level window), so the dialog keyboard runs here too and
+    // TranslateTopLevel leaves them alone.
+    if (msg.message == WM_KEYDOWN) {
+        // The Ctrl state that came with this key, not the one of this instant.
+        const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+        switch (ClassifyPopupKey(msg.wParam, ctrl)) {
+        case PopupKey::Dispatch:
+            return false;
+        case PopupKey::Swallow:
+            return true;
+        case PopupKey::ToPage: {
+            bool supported = false;
+            const bool used = ForwardKeyToPage(msg, supported);
+            if (supported)
+                return used;
+            break;
+        }
+        case PopupKey::Dialog:
+            break;
+        }
+    }
+    return fw::Dialog::TranslateTopLevel(msg);
+}
+
+bool CLoginPopupDlg::TranslateTopLevel(MSG& msg)
+{
+    const bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
+                       (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
+    return input ? false : fw::Dialog::TranslateTopLevel(msg);
+}
+
+} // namespace login

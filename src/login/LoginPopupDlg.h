@@ -1,0 +1,67 @@
+// The popup laid over the login window's artwork: transparent (pure green is its
+// colour key) except for the login page's browser and two image buttons. It
+// watches the page's navigations and hands the first game URL to the login window.
+#pragma once
+
+#include "framework/Dialog.h"
+#include "framework/Gdi.h"
+#include "login/WebFormLogin.h"
+#include "ui/TouchButton.h"
+
+#include <memory>
+#include <string>
+
+namespace login {
+
+class CLanderLogin;
+
+// What the popup does with a key going to its page or controls.
+enum class PopupKey {
+    Dispatch, // to the focused window, without the dialog keyboard (Enter)
+    ToPage,   // to the page as an accelerator (Tab, Ctrl+A/C/V/X)
+    Swallow,  // nowhere (Space, Escape)
+    Dialog,   // the dialog keyboard as usual
+};
+// The handling of a WM_KEYDOWN of `vk`, with Ctrl down or not.
+PopupKey ClassifyPopupKey(WPARAM vk, bool ctrlDown);
+
+class CLoginPopupDlg : public fw::Dialog {
+public:
+    // `owner` (not owned) receives the game URL; it may be null.
+    explicit CLoginPopupDlg(CLanderLogin* owner);
+    ~CLoginPopupDlg() override;
+
+    // The browser, once the popup has opened; null before and after.
+    WebFormLogin* Browser() const { return m_browser.get(); }
+
+    bool PreTranslateMessage(MSG& msg) override;
+    bool TranslateTopLevel(MSG& msg) override;
+
+    static constexpr int kWidth = 1050;
+    static constexpr int kHeight = 594;
+
+protected:
+    bool OnInitDialog() override;
+    // Enter and Escape never close the popup.
+    void OnOK() override {}
+    void OnCancel() override {}
+    bool OnCommand(UINT id, UINT code, HWND control) override;
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    // Command ID_LOGIN_NAVIGATED: a game URL ends the login with it.
+    void OnNavigated();
+    // The close button and the system close: the exit question.
+    void OnClose();
+    // Hands a key to the page's document as an accelerator. True when the page
+    // used it; `supported` false when the document takes no accelerators.
+    bool ForwardKeyToPage(const MSG& msg, bool& supported);
+
+    CLanderLogin* m_pOwner;
+    ui::CTouchButton m_btnMinimize;
+    ui::CTouchButton m_btnClose;
+    fw::Brush m_brBackground;
+    std::unique_ptr<WebFormLogin> m_browser;
+};
+
+} // namespace login

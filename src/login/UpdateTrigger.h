@@ -1,0 +1,29 @@
+// The update-check trigger the login popup runs when the login page has loaded
+// for the first time: the update log is kept below its size limit and the
+// version-check request is written to it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace login {
+
+// The update log may grow to this size; one byte more and it is deleted before
+// the next check writes to it.
+constexpr std::uint64_t kUpdateLogLimit = 10485760;
+
+// Deletes the file at `path` when it is larger than kUpdateLogLimit. True when it
+// was deleted; a missing or unreadable file is left alone.
+bool TrimUpdateLog(const std::wstring& path);
+
+// The version-check address: the platform's client base URL, a slash, the
+// version page with its query and the version text. The base URL ends in a slash
+// already, so the address carries "//" before the page; the server takes it so.
+std::wstring BuildVersionCheckUrl(const std::wstring& baseUrl, const std::wstring& page,
+                                  const std::wstring& version);
+
+// Runs once per launcher, on the first completed login page: trims the update log
+// and writes the version-check address to it.
+void RunUpdateCheck();
+
+} // namespace login

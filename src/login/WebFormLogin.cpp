@@ -1,0 +1,53 @@
+#include "login/WebFormLogin.h"
+
+#include "resource.h"
+
+namespace login {
+
+bool IsGameUrl(const std::wstring& url) { return url.find(kGameUrlMark) != std::wstring::npos; }
+
+WebFormLogin::WebFormLogin(HWND host, std::function<void()> firstDocument)
+    : m_hostWnd(host), m_onFirstDocument(std::move(firstDocument))
+{
+}
+
+WebFormLogin::~WebFormLogin()
+{
+    // The control's last calls during teardown must still find this class's hooks.
+    Close();
+}
+
+void WebFormLogin::OnDocumentComplete(const std::wstring&)
+{
+    if (m_firstDocument == 0) {
+        // Marked before the chores run: they block this thread, and a document
+        // completing meanwhile must not start them a second time.
+        m_firstDocument = 1;
+        if (m_onFirstDocument)
+            m_onFirstDocument();
+    }
+    // The browser appears with its first document and keeps its place after.
+    SetBrowserRect(m_targetRect);
+}
+
+void WebFormLogin::OnBeforeNavigate(const std::wstring& url, VARIANT_BOOL* cancel)
+{
+    if (IsGameUrl(url) && cancel)
+        *cancel = VARIANT_TRUE;
+    if (m_hostWnd) {
+        m_lastNavigationUrl = url;
+        // Sent, not posted: the popup has taken the URL before the browser learns
+        // that the navigation is cancelled.
+        ::SendMessageW(m_hostWnd, WM_COMMAND, MAKEWPARAM(ID_LOGIN_NAVIGATED, 0), 0);
+    }
+}
+
+STDMETHODIMP WebFormLogin::GetExternal(IDispatch** ppDispatch)
+{
+    if (!ppDispatch)
+        return E_POINTER;
+    *ppDispatch = nullptr;
+    return S_OK;
+}
+
+} // namespace login

@@ -1,0 +1,44 @@
+// The login page's browser: the container of the login popup. It holds the
+// browser hidden until the first page has completed, runs the first-page chores
+// once, and tells the popup of every navigation, cancelling the one that leads
+// to a game.
+#pragma once
+
+#include "browser/WebBrowserBase.h"
+
+#include <functional>
+#include <string>
+
+namespace login {
+
+// The text by which a navigation is known to lead to a game (case-sensitive).
+inline constexpr wchar_t kGameUrlMark[] = L"play_gamecode";
+bool IsGameUrl(const std::wstring& url);
+
+class WebFormLogin : public browser::CWebBrowserBase {
+public:
+    // `host` is the window the control lives in and the one told of each
+    // navigation (WM_COMMAND ID_LOGIN_NAVIGATED); `firstDocument` runs on the first
+    // completed document only.
+    WebFormLogin(HWND host, std::function<void()> firstDocument);
+    ~WebFormLogin() override;
+
+    HWND GetHostWindow() override { return m_hostWnd; }
+    void OnDocumentComplete(const std::wstring& url) override;
+    void OnBeforeNavigate(const std::wstring& url, VARIANT_BOOL* cancel) override;
+
+    // The page's window.external is empty.
+    STDMETHODIMP GetExternal(IDispatch** ppDispatch) override;
+
+    // The URL of the latest navigation, exactly as the browser reported it.
+    const std::wstring& LastNavigationUrl() const { return m_lastNavigationUrl; }
+    bool FirstDocumentSeen() const { return m_firstDocument != 0; }
+
+private:
+    HWND m_hostWnd;
+    int m_firstDocument = 0;
+    std::function<void()> m_onFirstDocument;
+    std::wstring m_lastNavigationUrl;
+};
+
+} // namespace login

@@ -1,0 +1,457 @@
+// The login window and its popup as real windows in the virtual display, with the
+// stand-in browser loading pages served on loopback. The login runs its modal loop
+// on the test's main thread; a driver thread acts as the player. The installation
+// and the update check are replaced by counters, and a "yes" to the exit question
+// is recorded instead of ending the test program.
+#include "login/LanderLogin.h"
+#include "login/LoginPopupDlg.h"
+#include "login/WebFormLogin.h"
+#include "resource.h"
+#include "support/GuiSupport.h"
+#include "support/Live.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace testing_support;
+using test_support_browser::PageUrl;
+using test_support_browser::WindowText;
+
+namespace {
+
+// Sent by the driver: the popup's browser navigates to the std::wstring at lParam.
+constexpr UINT WM_TEST_NAVIGATE = WM_APP + 40;
+// Sent by the driver: the login thread's Ctrl key counts as down (wParam 1) or up (0)
+// for the key messages that follow, as if the keyboard had sent it.
+constexpr UINT WM_TEST_CTRL = WM_APP + 41;
+
+class TestLogin : public login::CLanderLogin {
+public:
+    explicit TestLogin(std::wstring page) : m_page(std::move(page)) {}
+
+    std::wstring LoginPageUrl() const override { return m_page; }
+    void OnFirstLoginPage() override { ++firstPageRuns; }
+
+    std::atomic<int> firstPageRuns{0};
+    std::atomic<int> installs{0};
+    std::atomic<int> exitsAccepted{0};
+    std::atomic<bool> initialised{false};
+    HWND server = nullptr;
+
+    // The keys the page's document window received as messages (dispatched, not
+    // handed over as accelerators).
+    std::vector<WPARAM> DispatchedKeys()
+    {
+        std::lock_guard<std::mutex> lock(m_keysMutex);
+        return m_keys;
+    }
+
+protected:
+    void InstallOnOpen() override { ++installs; }
+    void ExitAfterYes() override { ++exitsAccepted; }
+
+    bool OnInitDialog() override
+    {
+        const bool result = login::CLanderLogin::OnInitDialog();
+        if (Popup() && Popup()->Browser()) {
+            server = Popup()->Browser()->GetIEServerWindow();
+            ::SetWindowSubclass(server, RecordKeys, 1, reinterpret_cast<DWORD_PTR>(this));
+        }
+        initialised = true;
+        return result;
+    }
+
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
+    {
+        if (message == WM_TEST_NAVIGATE) {
+            BSTR url = ::SysAllocString(reinterpret_cast<const std::wstring*>(lParam)->c_str());
+            result = Popup()->Browser()->Navigate(url);
+            ::SysFreeString(url);
+            return true;
+        }
+        if (message == WM_TEST_CTRL) {
+            BYTE keys[256] = {};
+            ::GetKeyboardState(keys);
+            keys[VK_CONTROL] = wParam ? 0x80 : 0;
+            ::SetKeyboardState(keys);
+            result = 0;
+            return true;
+        }
+        return login::CLanderLogin::HandleMessage(message, wParam, lParam, result);
+    }
+
+private:
+    static LRESULT CALLBACK RecordKeys(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+    {
+        if (message == WM_KEYDOWN) {
+            auto* self = reinterpret_cast<TestLogin*>(data);
+            std::lock_guard<std::mutex> lock(self->m_keysMutex);
+            self->m_keys.push_back(wParam);
+        }
+        if (message == WM_NCDESTROY)
+            ::RemoveWindowSubclass(hwnd, RecordKeys, 1);
+        return ::DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+
+    std::wstring m_page;
+    std::mutex m_keysMutex;
+    std::vector<WPARAM> m_keys;
+};
+
+std::wstring Text(const RECT& rc)
+{
+    return L"(" + std::to_wstring(rc.left) + L"," + std::to_wstring(rc.top) + L")-(" + std::to_wstring(rc.right) +
+           L"," + std::to_wstring(rc.bottom) + L")";
+}
+
+RECT WindowRectOf(HWND hwnd)
+{
+    RECT rc{};
+    ::GetWindowRect(hwnd, &rc);
+    return rc;
+}
+
+// Returns once the login's thread has finished the handler it is in.
+void Settle(HWND hwnd)
+{
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+}
+
+// The browser control's window (the stand-in's "Shell Embedding"), whose place
+// and visibility are the container's.
+HWND ControlWindow(HWND server)
+{
+    HWND control = server;
+    for (int i = 0; i < 2 && control; ++i)
+        control = ::GetParent(control);
+    return control;
+}
+
+// The control's rectangle in the popup's client coordinates.
+RECT ControlRectIn(HWND popup, HWND server)
+{
+    RECT rc = WindowRectOf(ControlWindow(server));
+    ::MapWindowPoints(nullptr, popup, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+}
+
+// True when `upper` comes before `lower` in the z-order.
+bool Above(HWND upper, HWND lower)
+{
+    for (HWND next = ::GetWindow(upper, GW_HWNDNEXT); next; next = ::GetWindow(next, GW_HWNDNEXT))
+        if (next == lower)
+            return true;
+    return false;
+}
+
+bool PageShown(HWND server, const wchar_t* text)
+{
+    return WindowText(server).find(text) != std::wstring::npos;
+}
+
+void NavigateTo(HWND login, const std::wstring& url)
+{
+    ::SendMessageW(login, WM_TEST_NAVIGATE, 0, reinterpret_cast<LPARAM>(&url));
+}
+
+// The question box owned by `owner`, once it shows.
+HWND FindQuestion(HWND owner)
+{
+    HWND found = nullptr;
+    PumpUntil([&] {
+        struct Search {
+            HWND owner;
+            HWND found;
+        } search{owner, nullptr};
+        ::EnumThreadWindows(
+            ::GetWindowThreadProcessId(owner, nullptr),
+            [](HWND hwnd, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                if (::GetWindow(hwnd, GW_OWNER) == s->owner && ::IsWindowVisible(hwnd) && ::GetDlgItem(hwnd, IDOK)) {
+                    s->found = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        found = search.found;
+        return found != nullptr;
+    });
+    return found;
+}
+
+bool Answer(HWND owner, int answer)
+{
+    const HWND box = FindQuestion(owner);
+    if (!box)
+        return false;
+    ::SendMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(box, answer)));
+    // Gone once its modal loop has returned.
+    return PumpUntil([&] { return !::IsWindow(box); });
+}
+
+// Runs `login` modally with `script` acting on it from a driver thread; the login
+// window and the popup are passed in once both show. If the script leaves the
+// login open, a game URL ends it. The login's DoModal result is returned.
+INT_PTR RunLogin(TestLogin& login, const std::function<void(HWND, HWND)>& script)
+{
+    std::atomic<bool> finished{false};
+    std::thread driver([&] {
+        HWND hwnd = nullptr;
+        HWND popup = nullptr;
+        // A login page may end the login before the driver sees it.
+        bool shown = false;
+        EXPECT_TRUE(PumpUntil([&] {
+            hwnd = login.Handle();
+            popup = login.Popup() ? login.Popup()->Handle() : nullptr;
+            shown = login.initialised && hwnd && ::IsWindowVisible(hwnd) && popup && ::IsWindowVisible(popup);
+            return shown || finished;
+        })) << "the login window and its popup did not show";
+        if (shown) {
+            Settle(hwnd);
+            script(hwnd, popup);
+        }
+        if (hwnd && !finished && ::IsWindow(hwnd) && login.GetGameUrl().empty())
+            NavigateTo(hwnd, L"http://127.0.0.1:9/play_gamecode?end");
+    });
+    const INT_PTR result = login.DoModal();
+    finished = true;
+    driver.join();
+    return result;
+}
+
+void SaveScreenshot(HWND hwnd, const wchar_t* name)
+{
+    const std::wstring folder = WindowsPathOf(TestArgument(2));
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    EXPECT_TRUE(SavePng(CaptureScreen(WindowRectOf(hwnd)), folder + L"\\" + name)) << name;
+}
+
+TEST(LoginWindow, ShowsTheArtworkWithThePopupThatFollowsItAndTheBrowserOnceAPageHasLoaded)
+{
+    // A page that fails to load keeps the browser hidden; the login page then loads.
+    TestLogin login(PageUrl(L"missing.html"));
+    const INT_PTR result = RunLogin(login, [&](HWND hwnd, HWND popup) {
+        RECT rc = WindowRectOf(hwnd);
+        EXPECT_EQ(rc.right - rc.left, 1351);
+        EXPECT_EQ(rc.bottom - rc.top, 747);
+        EXPECT_EQ(login.ImageWidth(), 1351);
+        EXPECT_EQ(login.ImageHeight(), 747);
+        EXPECT_TRUE(::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED);
+        EXPECT_TRUE(::GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_MINIMIZEBOX);
+        EXPECT_EQ(::GetWindow(popup, GW_OWNER), hwnd);
+        EXPECT_EQ(WindowText(hwnd), L"Orvane登录器");
+        EXPECT_TRUE(Above(popup, hwnd)) << "the popup lies under the login window";
+        EXPECT_EQ(login.installs, 1);
+
+        // Any opaque point drags the window.
+        const LRESULT hit = ::SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(rc.left + 700, rc.top + 400));
+        EXPECT_EQ(hit, HTCAPTION);
+
+        // The popup follows every move, at (+240, +60), 1050 × 594.
+        for (POINT to : {POINT{20, 10}, POINT{120, 90}}) {
+            ::SetWindowPos(hwnd, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            Settle(hwnd);
+            const RECT placed = WindowRectOf(popup);
+            EXPECT_EQ(placed.left, to.x + 240);
+            EXPECT_EQ(placed.top, to.y + 60);
+            EXPECT_EQ(placed.right - placed.left, 1050);
+            EXPECT_EQ(placed.bottom - placed.top, 594);
+        }
+
+        // The buttons sit at the popup's top right.
+        RECT minimize = WindowRectOf(::GetDlgItem(popup, IDC_LOGIN_MINIMIZE));
+        RECT close = WindowRectOf(::GetDlgItem(popup, IDC_LOGIN_CLOSE));
+        ::MapWindowPoints(nullptr, popup, reinterpret_cast<POINT*>(&minimize), 2);
+        ::MapWindowPoints(nullptr, popup, reinterpret_cast<POINT*>(&close), 2);
+        EXPECT_EQ(Text(minimize), Text(RECT{885, 26, 917, 60}));
+        EXPECT_EQ(Text(close), Text(RECT{907, -2, 949, 42}));
+
+        // Before any document the browser shows nothing.
+        ASSERT_TRUE(PumpUntil([&] { return PageShown(login.server, L"navigation error"); }, 20000));
+        EXPECT_FALSE(::IsWindowVisible(ControlWindow(login.server)));
+        EXPECT_EQ(login.firstPageRuns, 0);
+        ::SetWindowPos(hwnd, nullptr, 124, 76, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Settle(hwnd);
+        PumpMessages(300);
+        SaveScreenshot(hwnd, L"login_before_page.png");
+
+        NavigateTo(hwnd, PageUrl(L"login.html"));
+        ASSERT_TRUE(PumpUntil([&] { return login.firstPageRuns == 1; }, 20000));
+        Settle(hwnd);
+        EXPECT_TRUE(::IsWindowVisible(ControlWindow(login.server)));
+        EXPECT_EQ(Text(ControlRectIn(popup, login.server)), Text(RECT{0, 60, 888, 594}));
+        PumpMessages(300);
+        SaveScreenshot(hwnd, L"login_after_page.png");
+    });
+    EXPECT_EQ(result, 0);
+}
+
+TEST(LoginWindow, FirstPageChoresRunOnceHoweverManyDocumentsComplete)
+{
+    // Three frames complete before their page, then a second page loads.
+    TestLogin login(PageUrl(L"frames.html"));
+    RunLogin(login, [&](HWND hwnd, HWND popup) {
+        ASSERT_TRUE(PumpUntil([&] { return PageShown(login.server, L"three frames"); }, 20000));
+        NavigateTo(hwnd, PageUrl(L"second.html"));
+        ASSERT_TRUE(PumpUntil([&] { return PageShown(login.server, L"The second page"); }, 20000));
+        Settle(hwnd);
+        EXPECT_EQ(login.firstPageRuns, 1);
+        EXPECT_EQ(Text(ControlRectIn(popup, login.server)), Text(RECT{0, 60, 888, 594}));
+    });
+}
+
+struct GameUrlCase {
+    const wchar_t* name;
+    const wchar_t* loginPage;  // the page the login opens with
+    const wchar_t* navigateTo; // then navigated to, when set
+    const wchar_t* gameUrl;    // the login's result; null: the login goes on
+};
+
+TEST(LoginWindow, ANavigationContainingTheGameMarkEndsTheLoginWithThatExactUrl)
+{
+    const GameUrlCase cases[] = {
+        {L"a link the page follows", L"login-game.html", nullptr, L"play_gamecode?sid=1&svname%3D1%E5%8C%BA/x"},
+        {L"mark in the path", L"login.html", L"x/play_gamecode/go?svname=%E5%8C%BA%201", L"x/play_gamecode/go?svname=%E5%8C%BA%201"},
+        {L"mark in the query", L"login.html", L"second.html?to=play_gamecode", L"second.html?to=play_gamecode"},
+        {L"the first of two game links", L"login-two-games.html", nullptr, L"play_gamecode?sid=1"},
+        {L"capital letters do not count", L"login.html", L"second.html?to=PLAY_GAMECODE", nullptr},
+    };
+    for (const GameUrlCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestLogin login(PageUrl(c.loginPage));
+        bool stillOpen = false;
+        const INT_PTR result = RunLogin(login, [&](HWND hwnd, HWND) {
+            if (c.navigateTo) {
+                ASSERT_TRUE(PumpUntil([&] { return login.firstPageRuns == 1; }, 20000));
+                NavigateTo(hwnd, PageUrl(c.navigateTo));
+            }
+            if (c.gameUrl && !c.navigateTo) {
+                // The page leads to the game by itself; the login ends without the driver.
+                EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hwnd); }, 20000));
+            }
+            if (!c.gameUrl) {
+                // The page loads like any other, and the login goes on.
+                ASSERT_TRUE(PumpUntil([&] { return PageShown(login.server, L"The second page"); }, 20000));
+                Settle(hwnd);
+                stillOpen = ::IsWindowVisible(hwnd) && login.GetGameUrl().empty();
+            }
+        });
+        EXPECT_EQ(result, 0);
+        if (c.gameUrl)
+            EXPECT_EQ(login.GetGameUrl(), PageUrl(c.gameUrl));
+        else
+            EXPECT_TRUE(stillOpen);
+    }
+}
+
+TEST(LoginWindow, KeysGoToThePageAsTheKeyboardTableSays)
+{
+    TestLogin login(PageUrl(L"keys.html"));
+    RunLogin(login, [&](HWND hwnd, HWND popup) {
+        ASSERT_TRUE(PumpUntil([&] { return PageShown(login.server, L"takes keys"); }, 20000));
+        Settle(hwnd);
+        const HWND server = login.server;
+        // Keys without Ctrl, addressed to the page's window.
+        for (int vk : {VK_TAB, VK_SPACE, VK_ESCAPE, VK_RETURN, int('A'), int('B')})
+            ::PostMessageW(server, WM_KEYDOWN, vk, 1);
+        PumpUntil([&] { return login.DispatchedKeys().size() >= 3; });
+        Settle(hwnd);
+        // Enter and the plain letters are dispatched to the page; Space and Escape go
+        // nowhere; Tab was used by the page.
+        EXPECT_EQ(login.DispatchedKeys(), (std::vector<WPARAM>{VK_RETURN, 'A', 'B'}));
+        // The same letters with Ctrl down.
+        ::SendMessageW(hwnd, WM_TEST_CTRL, 1, 0);
+        for (int vk : {'A', 'C', 'V', 'X'})
+            ::PostMessageW(popup, WM_KEYDOWN, vk, 1);
+        const bool allForwarded = PumpUntil([&] { return PageShown(server, L"Ctrl+88"); }, 10000);
+        ::SendMessageW(hwnd, WM_TEST_CTRL, 0, 0);
+        ASSERT_TRUE(allForwarded) << WindowText(server);
+        Settle(hwnd);
+        // Only Tab and Ctrl+A, C, V, X reach the page as accelerators.
+        EXPECT_TRUE(PageShown(server, L"keys: 9 Ctrl+65 Ctrl+67 Ctrl+86 Ctrl+88")) << WindowText(server);
+
+        // Enter and Escape on either window end nothing.
+        for (HWND target : {hwnd, popup})
+            for (int vk : {VK_RETURN, VK_ESCAPE, VK_MENU})
+                ::PostMessageW(target, WM_KEYDOWN, vk, 1);
+        PumpMessages(200);
+        Settle(hwnd);
+        EXPECT_TRUE(::IsWindowVisible(hwnd));
+        EXPECT_TRUE(::IsWindowVisible(popup));
+        EXPECT_TRUE(login.GetGameUrl().empty());
+    });
+}
+
+TEST(LoginWindow, TheExitQuestionKeepsBothWindowsOnNoAndEndsOnYes)
+{
+    struct CloseCase {
+        const wchar_t* name;
+        bool fromPopup;
+        bool systemClose; // the system's close rather than the close button
+    };
+    const CloseCase cases[] = {
+        {L"login window, system close", false, true},
+        {L"popup, close button", true, false},
+        {L"popup, system close", true, true},
+    };
+    TestLogin login(PageUrl(L"login.html"));
+    RunLogin(login, [&](HWND hwnd, HWND popup) {
+        for (const CloseCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const HWND target = c.fromPopup ? popup : hwnd;
+            for (int answer : {IDCANCEL, IDOK}) {
+                const int exitsBefore = login.exitsAccepted;
+                if (c.systemClose)
+                    ::PostMessageW(target, WM_SYSCOMMAND, SC_CLOSE, 0);
+                else
+                    ::PostMessageW(popup, WM_COMMAND, MAKEWPARAM(IDC_LOGIN_CLOSE, BN_CLICKED),
+                                   reinterpret_cast<LPARAM>(::GetDlgItem(popup, IDC_LOGIN_CLOSE)));
+                ASSERT_TRUE(Answer(target, answer));
+                Settle(hwnd);
+                EXPECT_EQ(login.exitsAccepted, exitsBefore + (answer == IDOK ? 1 : 0));
+                EXPECT_TRUE(::IsWindowVisible(hwnd));
+                EXPECT_TRUE(::IsWindowVisible(popup));
+                EXPECT_TRUE(login.GetGameUrl().empty());
+            }
+        }
+    });
+}
+
+TEST(LoginWindow, TheMinimiseButtonMinimisesTheLoginWindowWithItsPopup)
+{
+    TestLogin login(PageUrl(L"login.html"));
+    RunLogin(login, [&](HWND hwnd, HWND popup) {
+        ::SendMessageW(popup, WM_COMMAND, MAKEWPARAM(IDC_LOGIN_MINIMIZE, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(popup, IDC_LOGIN_MINIMIZE)));
+        Settle(hwnd);
+        EXPECT_TRUE(::IsIconic(hwnd));
+        EXPECT_FALSE(::IsWindowVisible(popup));
+        ::ShowWindow(hwnd, SW_RESTORE);
+        Settle(hwnd);
+        EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(popup) != FALSE; }));
+        const RECT rc = WindowRectOf(hwnd);
+        const RECT placed = WindowRectOf(popup);
+        EXPECT_EQ(placed.left, rc.left + 240);
+        EXPECT_EQ(placed.top, rc.top + 60);
+    });
+}
+
+TEST(WebFormLogin, GivesThePageAnEmptyExternalObject)
+{
+    login::WebFormLogin browser(nullptr, {});
+    IDispatch* external = reinterpret_cast<IDispatch*>(&browser);
+    EXPECT_EQ(browser.GetExternal(&external), S_OK);
+    EXPECT_EQ(external, nullptr);
+}
+
+} // namespace

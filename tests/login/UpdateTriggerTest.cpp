@@ -1,0 +1,84 @@
+// The update-check trigger: the update log's size limit and the version-check
+// address it writes to the log.
+#include "client/Places.h"
+#include "framework/Strings.h"
+#include "login/UpdateTrigger.h"
+#include "resource.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+using namespace testing_support;
+
+namespace {
+
+// A file of `size` bytes, made without writing them.
+bool MakeFileOfSize(const std::wstring& path, std::uint64_t size)
+{
+    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    const bool ok = ::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+    ::CloseHandle(file);
+    return ok;
+}
+
+bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+TEST(UpdateTrigger, TheLogIsKeptUpToTenMebibytesAndDeletedAboveThem)
+{
+    struct Case {
+        std::uint64_t size;
+        bool deleted;
+    };
+    const Case cases[] = {{0, false}, {10485759, false}, {10485760, false}, {10485761, true}, {20000000, true}};
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::wstring log = dir / L"update.log";
+        ASSERT_TRUE(MakeFileOfSize(log, c.size));
+        EXPECT_EQ(login::TrimUpdateLog(log), c.deleted);
+        EXPECT_EQ(Exists(log), !c.deleted);
+    }
+    // A missing log is no error.
+    EXPECT_FALSE(login::TrimUpdateLog(dir / L"missing.log"));
+}
+
+TEST(UpdateTrigger, TheVersionCheckAddressHasTheDoubledSlashAndTheVersion)
+{
+    EXPECT_EQ(login::BuildVersionCheckUrl(L"http://127.0.0.1:18690/client/gamecode/qvrz/",
+                                          L"getClientVersion.php?p=vexom&g=qvrz&v=", L"1.0.1.0"),
+              L"http://127.0.0.1:18690/client/gamecode/qvrz//getClientVersion.php?p=vexom&g=qvrz&v=1.0.1.0");
+}
+
+class UpdateCheck : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureClientResFolder();
+        ::DeleteFileW(m_log.c_str());
+    }
+    void TearDown() override { ::DeleteFileW(m_log.c_str()); }
+
+    const std::wstring m_log = client::UpdateLogPath();
+};
+
+TEST_F(UpdateCheck, TrimsAnOversizedLogAndLogsTheRequestAddress)
+{
+    // The test program carries the product's string table and version resource.
+    const std::wstring expected = fw::LoadResString(IDS_VERSION_BASE_URL) + L"/getClientVersion.php?p=vexom&g=qvrz&v=1.0.1.0";
+    ASSERT_NE(expected.find(L"/client/gamecode/qvrz//getClientVersion.php?"), std::wstring::npos);
+
+    ASSERT_TRUE(MakeFileOfSize(m_log, 10485761));
+    login::RunUpdateCheck();
+    EXPECT_EQ(UpdateLogMessages(m_log), std::vector<std::wstring>{expected});
+    // Under the limit the log grows.
+    login::RunUpdateCheck();
+    EXPECT_EQ(UpdateLogMessages(m_log), (std::vector<std::wstring>{expected, expected}));
+}
+
+} // namespace
