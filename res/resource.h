@@ -53,3 +53,6 @@
 #define ID_MENU_CLEAN_CACHE      32776
 #define ID_MENU_EXIT             32777
 #define ID_ACCEL_F5              32778
+
+/* Installation: the archive with the default settings file and the uninstall icon */
+#define IDR_RES_ZIP              269

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ModeEntries.h"
+#include "app/Uninstall.h"
 #include "app/UpdateFinisher.h"
 #include "framework/Strings.h"
 #include "resource.h"

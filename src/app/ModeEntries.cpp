@@ -32,8 +32,4 @@ bool EnterGameHost(HWND frame, const std::wstring& /*gameUrl*/)
     return false;
 }
 
-void RunUninstallStage1() { ModeNotBuilt(L"uninstall stage 1"); }
-
-void RunUninstallStage2(std::wstring_view /*commandLine*/) { ModeNotBuilt(L"uninstall stage 2"); }
-
 } // namespace app

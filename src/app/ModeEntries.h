@@ -18,8 +18,4 @@ void RunLauncher();
 // message loop must run; false ends the process.
 bool EnterGameHost(HWND frame, const std::wstring& gameUrl);
 
-// The two uninstall stages; the process ends after either.
-void RunUninstallStage1();
-void RunUninstallStage2(std::wstring_view commandLine);
-
 } // namespace app

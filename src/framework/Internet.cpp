@@ -1,0 +1,177 @@
+#include "framework/Internet.h"
+
+#include "framework/Strings.h"
+
+#include <cwchar>
+#include <vector>
+
+namespace fw {
+
+std::wstring InternetErrorText(DWORD code)
+{
+    wchar_t* text = nullptr;
+    DWORD n = 0;
+    // WinINet's own codes (12000 and up) have their texts in wininet.dll, the rest in the system.
+    if (code >= INTERNET_ERROR_BASE && code <= INTERNET_ERROR_LAST) {
+        n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE |
+                                 FORMAT_MESSAGE_IGNORE_INSERTS,
+                             ::GetModuleHandleW(L"wininet.dll"), code, 0,
+                             reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    }
+    if (n == 0) {
+        n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                 FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    }
+    std::wstring result = n != 0 && text ? std::wstring(text, n) : std::wstring();
+    if (text)
+        ::LocalFree(text);
+    while (!result.empty() && (result.back() == L'\n' || result.back() == L'\r' || result.back() == L' '))
+        result.pop_back();
+    return result;
+}
+
+namespace {
+std::wstring MessageFor(const wchar_t* operation, DWORD code)
+{
+    std::wstring text = InternetErrorText(code);
+    if (text.empty())
+        text = L"error " + std::to_wstring(code);
+    return std::wstring(operation) + L": " + text;
+}
+
+// The error of the call that just failed, taken before anything else can change it.
+[[noreturn]] void ThrowLastError(const wchar_t* operation)
+{
+    const DWORD code = ::GetLastError();
+    throw InternetError(operation, code);
+}
+
+std::wstring ExecutableBaseName()
+{
+    std::wstring name = ModulePath();
+    const size_t slash = name.find_last_of(L"\\/");
+    if (slash != std::wstring::npos)
+        name.erase(0, slash + 1);
+    const size_t dot = name.find_last_of(L'.');
+    if (dot != std::wstring::npos && dot > 0)
+        name.resize(dot);
+    return name.empty() ? std::wstring(L"Client") : name;
+}
+} // namespace
+
+InternetError::InternetError(const wchar_t* operation, DWORD code)
+    : std::runtime_error("internet request failed"), m_code(code), m_message(MessageFor(operation, code))
+{
+}
+
+// --- HttpFile -----------------------------------------------------------------------
+
+DWORD HttpFile::StatusCode() const
+{
+    DWORD status = 0;
+    DWORD size = sizeof(status);
+    if (!::HttpQueryInfoW(m_request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
+                          nullptr))
+        ThrowLastError(L"HttpQueryInfo");
+    return status;
+}
+
+std::optional<std::wstring> HttpFile::QueryInfo(DWORD infoLevel) const
+{
+    std::vector<wchar_t> buffer(128);
+    for (;;) {
+        DWORD size = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
+        if (::HttpQueryInfoW(m_request.get(), infoLevel, buffer.data(), &size, nullptr))
+            return std::wstring(buffer.data(), size / sizeof(wchar_t));
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_HTTP_HEADER_NOT_FOUND)
+            return std::nullopt;
+        if (error != ERROR_INSUFFICIENT_BUFFER || size / sizeof(wchar_t) + 1 <= buffer.size())
+            throw InternetError(L"HttpQueryInfo", error);
+        // The size asked for counts bytes; one more character for the terminator.
+        buffer.resize(size / sizeof(wchar_t) + 1);
+    }
+}
+
+std::optional<std::uint64_t> HttpFile::ContentLength() const
+{
+    const std::optional<std::wstring> text = QueryInfo(HTTP_QUERY_CONTENT_LENGTH);
+    if (!text || text->empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (wchar_t c : *text) {
+        if (c < L'0' || c > L'9' || value > (UINT64_MAX - 9) / 10)
+            return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - L'0');
+    }
+    return value;
+}
+
+void HttpFile::AddRequestHeaders(const std::wstring& headers, DWORD flags)
+{
+    if (!::HttpAddRequestHeadersW(m_request.get(), headers.c_str(), static_cast<DWORD>(headers.size()), flags))
+        ThrowLastError(L"HttpAddRequestHeaders");
+}
+
+DWORD HttpFile::Read(void* buffer, DWORD size)
+{
+    // One InternetReadFile may hand back less than is still coming; keep reading
+    // until the buffer is full or the body is over, so a short read means the end.
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    DWORD total = 0;
+    while (total < size) {
+        DWORD n = 0;
+        if (!::InternetReadFile(m_request.get(), bytes + total, size - total, &n))
+            ThrowLastError(L"InternetReadFile");
+        if (n == 0)
+            break;
+        total += n;
+    }
+    return total;
+}
+
+// --- InternetSession ------------------------------------------------------------------
+
+InternetSession::InternetSession(const std::wstring& agent)
+{
+    const std::wstring name = agent.empty() ? ExecutableBaseName() : agent;
+    m_session.reset(::InternetOpenW(name.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    if (!m_session)
+        ThrowLastError(L"InternetOpen");
+}
+
+void InternetSession::SetConnectTimeout(DWORD milliseconds)
+{
+    if (!::InternetSetOptionW(m_session.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &milliseconds,
+                              sizeof(milliseconds)))
+        ThrowLastError(L"InternetSetOption");
+}
+
+void InternetSession::SetReceiveTimeout(DWORD milliseconds)
+{
+    if (!::InternetSetOptionW(m_session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &milliseconds,
+                              sizeof(milliseconds)))
+        ThrowLastError(L"InternetSetOption");
+    m_receiveTimeout = milliseconds;
+}
+
+HttpFile InternetSession::OpenUrl(const std::wstring& url, DWORD flags, const std::wstring& headers)
+{
+    // Only web addresses: InternetOpenUrl would also open ftp and local "file:" URLs.
+    if (_wcsnicmp(url.c_str(), L"http://", 7) != 0 && _wcsnicmp(url.c_str(), L"https://", 8) != 0)
+        throw InternetError(L"InternetOpenUrl", ERROR_INTERNET_UNRECOGNIZED_SCHEME);
+    ScopedInternet request(::InternetOpenUrlW(m_session.get(), url.c_str(),
+                                              headers.empty() ? nullptr : headers.c_str(),
+                                              headers.empty() ? 0 : static_cast<DWORD>(-1L), flags, 1));
+    if (!request)
+        ThrowLastError(L"InternetOpenUrl");
+    // Some WinINet builds honour the receive time-out only on the request itself.
+    if (m_receiveTimeout) {
+        DWORD ms = *m_receiveTimeout;
+        ::InternetSetOptionW(request.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof(ms));
+    }
+    return HttpFile(std::move(request));
+}
+
+} // namespace fw

@@ -1,0 +1,98 @@
+// An internet session and an HTTP file on WinINet: GET a URL, read its status and
+// headers, read the body into the caller's buffer. Every failure throws
+// InternetError with the system's own text, so the network code of a caller can
+// be written as one sequence and caught at its edge.
+#pragma once
+
+#include "framework/Handles.h"
+
+#include <windows.h>
+#include <wininet.h>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace fw {
+
+class InternetError : public std::runtime_error {
+public:
+    // `operation` names the call that failed; the message is the system's text for `code`.
+    InternetError(const wchar_t* operation, DWORD code);
+    DWORD Code() const noexcept { return m_code; }
+    // "<operation>: <system text>" (the error number when the system has no text).
+    const std::wstring& Message() const noexcept { return m_message; }
+
+private:
+    DWORD m_code;
+    std::wstring m_message;
+};
+
+// The system's text for a WinINet or Win32 error code, without a trailing line end;
+// empty when the system has none.
+std::wstring InternetErrorText(DWORD code);
+
+struct InternetHandleTraits {
+    using Handle = HINTERNET;
+    static Handle Invalid() noexcept { return nullptr; }
+    static void Close(Handle h) noexcept { ::InternetCloseHandle(h); }
+};
+using ScopedInternet = UniqueHandle<InternetHandleTraits>;
+
+// One request opened by InternetSession::OpenUrl; the response headers have arrived.
+class HttpFile {
+public:
+    HttpFile() = default;
+    explicit HttpFile(ScopedInternet request) noexcept : m_request(std::move(request)) {}
+    HttpFile(HttpFile&&) noexcept = default;
+    HttpFile& operator=(HttpFile&&) noexcept = default;
+
+    bool IsOpen() const noexcept { return static_cast<bool>(m_request); }
+
+    // The HTTP status code. Throws when the request has none.
+    DWORD StatusCode() const;
+    // A response header as text (HTTP_QUERY_* level); no value when it is absent.
+    std::optional<std::wstring> QueryInfo(DWORD infoLevel) const;
+    // The Content-Length header as a number; no value when absent or not a number.
+    std::optional<std::uint64_t> ContentLength() const;
+    // Adds request headers ("Name: value", lines ended by CR LF) with HTTP_ADDREQ_* flags.
+    void AddRequestHeaders(const std::wstring& headers, DWORD flags);
+
+    // Reads up to `size` body bytes into `buffer`; fewer only at the end of the body,
+    // 0 once it is over. Throws on a failed read.
+    DWORD Read(void* buffer, DWORD size);
+
+    void Close() noexcept { m_request.reset(); }
+
+private:
+    ScopedInternet m_request;
+};
+
+class InternetSession {
+public:
+    // Opens a session with the system's proxy settings. An empty agent sends the
+    // executable's file name without its extension. Throws when WinINet refuses.
+    explicit InternetSession(const std::wstring& agent = {});
+    InternetSession(InternetSession&&) noexcept = default;
+    InternetSession& operator=(InternetSession&&) noexcept = default;
+
+    // The time allowed to connect to a server, for requests opened afterwards.
+    void SetConnectTimeout(DWORD milliseconds);
+    // The time allowed for each answer from the server once connected.
+    void SetReceiveTimeout(DWORD milliseconds);
+
+    // Sends a GET for `url` (http or https) with extra request headers and
+    // INTERNET_FLAG_* flags; returns once the response headers have arrived.
+    // Throws when the URL cannot be opened.
+    HttpFile OpenUrl(const std::wstring& url, DWORD flags = INTERNET_FLAG_TRANSFER_ASCII,
+                     const std::wstring& headers = {});
+
+    void Close() noexcept { m_session.reset(); }
+
+private:
+    ScopedInternet m_session;
+    std::optional<DWORD> m_receiveTimeout;
+};
+
+} // namespace fw

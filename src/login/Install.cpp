@@ -1,0 +1,211 @@
+#include "login/Install.h"
+
+#include "app/Settings.h"
+#include "client/InstallPlaces.h"
+#include "framework/Application.h"
+#include "framework/Handles.h"
+#include "framework/Internet.h"
+#include "framework/Strings.h"
+#include "login/ShellOps.h"
+#include "login/Unpack.h"
+#include "resource.h"
+#include "update/UpdateUtil.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace login {
+
+namespace {
+
+// The first-start report address; this configuration has none.
+constexpr UINT kFirstStartReportString = 106;
+
+// COM for the shell links, balanced on the way out. On the login window's thread
+// OLE is already up and this only counts one more use.
+class ComScope {
+public:
+    ComScope() : m_ok(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+    ~ComScope()
+    {
+        if (m_ok)
+            ::CoUninitialize();
+    }
+
+private:
+    bool m_ok;
+};
+
+void CreateFolderIfMissing(const std::wstring& path)
+{
+    if (!::PathFileExistsW(path.c_str()))
+        ::CreateDirectoryW(path.c_str(), nullptr);
+}
+
+bool SetStringValue(HKEY key, const wchar_t* name, const std::wstring& value)
+{
+    const DWORD bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
+    return ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), bytes) ==
+           ERROR_SUCCESS;
+}
+
+struct EntryValue {
+    const wchar_t* name;
+    std::wstring data;
+};
+
+std::vector<EntryValue> EntryValues(const std::wstring& installedExe)
+{
+    return {{L"Path", installedExe},
+            {L"DisplayName", fw::LoadResString(IDS_GAME_NAME)},
+            {L"Publisher", fw::LoadResString(IDS_PLATFORM_NAME2)},
+            {L"UninstallString", client::UninstallCommand(installedExe)}};
+}
+
+// The entry in the system's list of installed programs, written only when its key
+// is new: an entry from an earlier install elsewhere is left as it is. Without
+// administrator rights the key cannot be opened and nothing happens.
+void WriteUninstallEntry(const std::wstring& installedExe)
+{
+    constexpr REGSAM kAccess = KEY_ALL_ACCESS | KEY_WOW64_64KEY;
+    fw::ScopedRegKey list;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, client::kUninstallKeyPath, 0, kAccess, list.put()) != ERROR_SUCCESS)
+        return;
+    fw::ScopedRegKey entry;
+    DWORD disposition = 0;
+    if (::RegCreateKeyExW(list.get(), client::kUninstallSubkey, 0, nullptr, REG_OPTION_NON_VOLATILE, kAccess,
+                          nullptr, entry.put(), &disposition) != ERROR_SUCCESS)
+        return;
+    if (disposition != REG_CREATED_NEW_KEY)
+        return;
+    for (const EntryValue& value : EntryValues(installedExe))
+        SetStringValue(entry.get(), value.name, value.data);
+}
+
+// The per-user mirror of the entry in the application's profile, rewritten
+// whenever its Path names another place.
+void WriteProfileMirror(const std::wstring& installedExe)
+{
+    const fw::Application* application = fw::Application::Current();
+    if (!application)
+        return;
+    if (application->GetProfileString(client::kUninstallSubkey, L"Path", L"no find!") == installedExe)
+        return;
+    for (const EntryValue& value : EntryValues(installedExe))
+        application->WriteProfileString(client::kUninstallSubkey, value.name, value.data);
+}
+
+void MakeShortcuts(const std::wstring& installedExe)
+{
+    if (const auto desktop = ShellFolderPath(CSIDL_DESKTOP)) {
+        const std::wstring name = client::DesktopShortcutName();
+        if (!::PathFileExistsW((*desktop + L"\\" + name).c_str()))
+            CreateShortcut(client::kLaunchArguments, installedExe, *desktop, name, false);
+    }
+    if (const auto programs = ShellFolderPath(CSIDL_PROGRAMS)) {
+        CreateFolderIfMissing(client::StartMenuPlatformFolder(*programs));
+        const std::wstring folder = client::StartMenuFolder(*programs);
+        CreateFolderIfMissing(folder);
+        CreateShortcut(client::kLaunchArguments, installedExe, folder, client::GameShortcutName(), false);
+        CreateShortcut(client::kUninstallArguments, installedExe, folder, client::UninstallShortcutName(), true);
+    }
+}
+
+void HandleFirstStart()
+{
+    if (app::ReadSystemSettingNumber(L"Start", L"firststart", L"0") == 0)
+        return;
+    const std::wstring report = fw::LoadResString(kFirstStartReportString);
+    if (!report.empty())
+        HttpGetText(report);
+    app::WriteSystemSetting(L"Start", L"firststart", L"0");
+}
+
+} // namespace
+
+int VersionNumber(const std::wstring& versionText)
+{
+    long long value = 0;
+    for (wchar_t c : versionText) {
+        if (c == L'.')
+            continue;
+        if (c < L'0' || c > L'9')
+            break;
+        value = value * 10 + (c - L'0');
+        if (value > INT_MAX)
+            return INT_MAX;
+    }
+    return static_cast<int>(value);
+}
+
+void InstallClient() { InstallClientFrom(fw::ModulePath()); }
+
+void InstallClientFrom(const std::wstring& runningExe)
+{
+    const auto appData = AppDataFolder();
+    if (!appData || runningExe.empty())
+        return;
+    ComScope com;
+
+    for (const std::wstring& level : client::InstallFolderLevels(*appData))
+        CreateFolderIfMissing(level);
+    const std::wstring clientFolder = client::InstallFolder(*appData);
+    UnpackResources(clientFolder);
+
+    const std::wstring installedExe = client::InstalledExePath(clientFolder, runningExe);
+    MakeShortcuts(installedExe);
+
+    const int installedVersion = VersionNumber(update::GetFileVersionText(installedExe));
+    const int runningVersion = VersionNumber(update::GetFileVersionText(runningExe));
+
+    WriteUninstallEntry(installedExe);
+    WriteProfileMirror(installedExe);
+
+    if (installedVersion == 0 || installedVersion < runningVersion) {
+        // The copy of itself fails when the installed copy is what runs; nothing to do then.
+        if (_wcsicmp(runningExe.c_str(), installedExe.c_str()) != 0)
+            ::CopyFileW(runningExe.c_str(), installedExe.c_str(), FALSE);
+        HandleFirstStart();
+    }
+}
+
+std::wstring HttpGetText(const std::wstring& url)
+{
+    try {
+        fw::InternetSession session;
+        fw::HttpFile file = session.OpenUrl(url, INTERNET_FLAG_TRANSFER_ASCII);
+        if (file.StatusCode() >= 400)
+            return {};
+        std::string body;
+        char buffer[1024];
+        for (;;) {
+            const DWORD n = file.Read(buffer, sizeof(buffer));
+            const size_t room = kHttpTextLimit - body.size();
+            body.append(buffer, n < room ? n : room);
+            if (n < sizeof(buffer) || body.size() >= kHttpTextLimit)
+                break;
+        }
+        // The text ends at its first zero byte, as a C string would.
+        body.resize(std::char_traits<char>::length(body.c_str()));
+        if (body.empty())
+            return {};
+        const int n = ::MultiByteToWideChar(CP_THREAD_ACP, 0, body.data(), static_cast<int>(body.size()), nullptr, 0);
+        std::wstring text(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+        if (n > 0)
+            ::MultiByteToWideChar(CP_THREAD_ACP, 0, body.data(), static_cast<int>(body.size()), text.data(), n);
+        return text;
+    } catch (const fw::InternetError&) {
+        // The request failed: the caller gets no text, as for an error status.
+        return {};
+    }
+}
+
+} // namespace login

@@ -1,0 +1,28 @@
+// First-start installation: every time the login window opens, the client makes
+// sure its folder, resources, installed copy, shortcuts and Uninstall entry exist.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace login {
+
+// Sets the client up for the running executable; reports nothing and never fails
+// the login window: a failed step only leaves its item missing.
+void InstallClient();
+
+// The same for a given executable standing in for the running one.
+void InstallClientFrom(const std::wstring& runningExe);
+
+// A file version text ("1.0.10.0") as a number: the dots removed, the leading
+// digits read (10100); 0 without digits, for a missing file or one without
+// version information.
+int VersionNumber(const std::wstring& versionText);
+
+// GETs `url` and returns the body as text in the thread's ANSI code page; empty
+// text when the URL cannot be opened, the status is 400 or more, or the request
+// fails on the way. Bodies of any length come back whole up to kHttpTextLimit bytes.
+std::wstring HttpGetText(const std::wstring& url);
+constexpr size_t kHttpTextLimit = 1u << 20;
+
+} // namespace login
