@@ -29,7 +29,7 @@ public:
     // Later extractions write below this folder.
     void SetExtractFolder(const std::wstring& folder) { m_folder = folder; }
 
-    size_t Count() const { return m_items.size(); }
+    size_t Count() const;
     // The item's stored name as wide text (UTF-8 when the archive says so, else the OEM code page).
     std::wstring Name(size_t index) const;
     // The item's compression method (0 stored, 8 deflated).
