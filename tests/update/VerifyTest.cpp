@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <imagehlp.h>
 #include <wincrypt.h>
 #include <wintrust.h>
+
+#include <cstring>
 
 using namespace testing_support;
 
@@ -155,12 +158,67 @@ TEST(VerifySignature, ReadsTheSignerOfEachCopy)
     }
 }
 
-TEST(VerifySignature, ASignedClientTakesOnlyItsOwnSignersReleases)
+// The throwaway signers stand for a real code-signing authority: their
+// certificates go into this user's Root store for the test and out again.
+class TrustedSigners : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_store = ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
+        ASSERT_NE(m_store, nullptr);
+        for (const wchar_t* name : {L"a.cer", L"b.cer"}) {
+            const std::vector<unsigned char> der = ReadBytes(Signed(name));
+            PCCERT_CONTEXT added = nullptr;
+            ASSERT_TRUE(::CertAddEncodedCertificateToStore(m_store, X509_ASN_ENCODING, der.data(),
+                                                           static_cast<DWORD>(der.size()),
+                                                           CERT_STORE_ADD_REPLACE_EXISTING, &added));
+            m_added.push_back(added);
+        }
+    }
+    void TearDown() override
+    {
+        for (PCCERT_CONTEXT c : m_added)
+            ::CertDeleteCertificateFromStore(c);  // frees the context as well
+        if (m_store)
+            ::CertCloseStore(m_store, 0);
+    }
+
+    HCERTSTORE m_store = nullptr;
+    std::vector<PCCERT_CONTEXT> m_added;
+};
+
+// A copy of a signed file with one byte of its code changed and its PE checksum
+// made right again, so that only the signature can tell.
+std::wstring TamperedKeepingChecksum(const TempDir& dir, const std::wstring& source)
 {
-    // The client refuses these whether or not the system trusts the test signer.
-    EXPECT_TRUE(Contains(update::CheckDownloadedFile(Next(), Signed(L"current-a.exe")), L"not signed"));
-    EXPECT_TRUE(Contains(update::CheckDownloadedFile(Signed(L"next-b.exe"), Signed(L"current-a.exe")),
-                         L"another certificate"));
+    const std::wstring path = ChangedCopy(dir, source, L"tampered.exe", [](std::vector<unsigned char>& b) {
+        const size_t section = NtHeaders(b) + 4 + 20 + (b[NtHeaders(b) + 20] | (b[NtHeaders(b) + 21] << 8));
+        const size_t code = b[section + 20] | (b[section + 21] << 8) | (b[section + 22] << 16);
+        b[code + 64] ^= 0x01;
+        DWORD stored = 0, computed = 0;
+        ::CheckSumMappedFile(b.data(), static_cast<DWORD>(b.size()), &stored, &computed);
+        std::memcpy(&b[NtHeaders(b) + 4 + 20 + 64], &computed, 4);
+    });
+    return path;
+}
+
+TEST_F(TrustedSigners, TheSignatureMustBeIntactAndFromTheSameSigner)
+{
+    TempDir dir;
+    const std::wstring tampered = TamperedKeepingChecksum(dir, Signed(L"next-a.exe"));
+    ASSERT_EQ(update::CheckX64Image(tampered), L"") << "only the signature may notice";
+
+    EXPECT_EQ(update::VerifyFileSignature(Signed(L"next-a.exe")), ERROR_SUCCESS);
+    EXPECT_EQ(update::VerifyFileSignature(tampered), TRUST_E_BAD_DIGEST);
+    EXPECT_EQ(update::VerifyFileSignature(Next()), TRUST_E_NOSIGNATURE);
+
+    const std::wstring client = Signed(L"current-a.exe");
+    EXPECT_EQ(update::CheckDownloadedFile(Signed(L"next-a.exe"), client), L"");
+    EXPECT_TRUE(Contains(update::CheckDownloadedFile(tampered, client), L"signature is not valid (0x80096010)"));
+    EXPECT_TRUE(Contains(update::CheckDownloadedFile(Signed(L"next-b.exe"), client), L"another certificate"));
+    EXPECT_TRUE(Contains(update::CheckDownloadedFile(Next(), client), L"not signed"));
+    // An unsigned client takes a signed release of its product.
+    EXPECT_EQ(update::CheckDownloadedFile(Signed(L"next-b.exe"), Client()), L"");
 }
 
 } // namespace

@@ -167,6 +167,21 @@ std::pair<size_t, size_t> FindVersionResource(const std::vector<unsigned char>& 
     return {start, static_cast<size_t>(exe[start] | (exe[start + 1] << 8))};
 }
 
+// Damages `length` bytes from `start` of `bytes` in one to six places.
+void Damage(std::vector<unsigned char>& bytes, size_t start, size_t length, std::mt19937& random)
+{
+    const int damages = 1 + static_cast<int>(random() % 6);
+    for (int d = 0; d < damages; ++d) {
+        const size_t at = start + random() % length;
+        switch (random() % 4) {
+        case 0: bytes[at] = static_cast<unsigned char>(random()); break;
+        case 1: bytes[at] ^= static_cast<unsigned char>(1u << (random() % 8)); break;
+        case 2: bytes[at] = 0; break;
+        default: bytes[at] = 0xFF; break;
+        }
+    }
+}
+
 TEST(VersionBlock, SurvivesRandomlyDamagedExecutables)
 {
     const std::wstring probe = WindowsPathOf(TestArgument(2));
@@ -177,33 +192,40 @@ TEST(VersionBlock, SurvivesRandomlyDamagedExecutables)
     ASSERT_GT(length, 100u);
     ASSERT_LE(start + length, pristine.size());
 
+    // Whole files through the system's reader: each run writes and maps a file,
+    // so there are fewer of them than of the in-memory runs below.
     TempDir dir;
     const std::wstring copy = dir / L"damaged.exe";
     std::mt19937 random(20261213);
-    constexpr int kRuns = 1500;
-    int changed = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    constexpr int kFileRuns = 150;
+    for (int run = 0; run < kFileRuns; ++run) {
         std::vector<unsigned char> bytes = pristine;
-        const int damages = 1 + static_cast<int>(random() % 6);
-        for (int d = 0; d < damages; ++d) {
-            const size_t at = start + random() % length;
-            switch (random() % 4) {
-            case 0: bytes[at] = static_cast<unsigned char>(random()); break;
-            case 1: bytes[at] ^= static_cast<unsigned char>(1u << (random() % 8)); break;
-            case 2: bytes[at] = 0; break;
-            default: bytes[at] = 0xFF; break;
-            }
-        }
+        Damage(bytes, start, length, random);
         ASSERT_TRUE(WriteBytes(copy, bytes.data(), bytes.size()));
         const std::wstring version = update::GetFileVersionText(copy);
         const std::wstring name = update::GetFileVersionString(copy, L"ProductName");
         // Whatever was read came from inside the resource.
         ASSERT_LE(version.size(), length / 2) << "run " << run;
         ASSERT_LE(name.size(), length / 2) << "run " << run;
+    }
+
+    // The block as the system hands it over (its buffer is larger than the
+    // resource), damaged in memory many times over.
+    DWORD handle = 0;
+    const DWORD size = ::GetFileVersionInfoSizeW(probe.c_str(), &handle);
+    std::vector<unsigned char> block(size);
+    ASSERT_TRUE(::GetFileVersionInfoW(probe.c_str(), 0, size, block.data()));
+    constexpr int kBlockRuns = 20000;
+    int changed = 0;
+    for (int run = 0; run < kBlockRuns; ++run) {
+        std::vector<unsigned char> bytes = block;
+        Damage(bytes, 0, length, random);
+        const std::wstring version = update::VersionStringFromBlock(bytes.data(), bytes.size(), L"FileVersion");
+        ASSERT_LE(version.size(), length / 2) << "run " << run;
         changed += version != L"1.0.1.02.0";
     }
     // The damage reached the text often enough for the run to mean something.
-    EXPECT_GT(changed, kRuns / 10);
+    EXPECT_GT(changed, kBlockRuns / 10);
 }
 
 } // namespace
