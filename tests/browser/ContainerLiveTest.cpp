@@ -92,4 +92,35 @@ TEST(LiveContainer, ActivatesOncePlacesTheControlNavigatesAndTearsDown)
     ::OleUninitialize();
 }
 
+TEST(LiveContainer, AClickOnAShownLinkIsANavigationThatTheSiteCanCancel)
+{
+    ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+    {
+        ParentWindow host;
+        Site site(host.get());
+        ASSERT_TRUE(IsStandIn(site.GetWebBrowser())) << "the stand-in browser is not registered in the test prefix";
+        ASSERT_TRUE(site.Activate());
+        const std::wstring page = PageUrl(L"links.html");
+        BSTR url = ::SysAllocString(page.c_str());
+        EXPECT_TRUE(site.Navigate(url));
+        ::SysFreeString(url);
+        ASSERT_TRUE(testing_support::PumpUntil([&] { return !site.completed.empty(); }, 20000));
+        HWND server = site.GetIEServerWindow();
+
+        ClickLinkRow(server, 0, 1); // pressed on one link, released on another: no click
+        ClickLinkRow(server, 2); // below the last link
+        ClickLinkRow(server, 1); // the game link: resolved, entities decoded, cancelled by the site
+        ASSERT_TRUE(testing_support::PumpUntil([&] { return site.navigations.size() == 2; }, 20000));
+        EXPECT_EQ(site.navigations[1], PageUrl(L"plain.html?play_gamecode=qvrz&svname=1%E5%8C%BA"));
+
+        ClickLinkRow(server, 0);
+        ASSERT_TRUE(testing_support::PumpUntil([&] { return site.completed.size() == 2; }, 20000));
+        const std::wstring second = PageUrl(L"second.html?a=1&b=2");
+        EXPECT_EQ(site.navigations, (std::vector<std::wstring>{page, site.navigations[1], second}));
+        EXPECT_EQ(site.completed, (std::vector<std::wstring>{page, second}));
+        EXPECT_NE(WindowText(server).find(L"The second page"), std::wstring::npos);
+    }
+    ::OleUninitialize();
+}
+
 } // namespace

@@ -112,6 +112,14 @@ TEST_F(View, EachCompletedDocumentLeavesExactlyOneClickConnection)
     EXPECT_EQ(ConnectionCount(Document().get(), __uuidof(HTMLDocumentEvents2)), 1);
 }
 
+TEST_F(View, AClickOnAShownLinkRaisesTheDocumentsClickBeforeItNavigates)
+{
+    Load(L"links.html", L"Links are shown");
+    ClickLinkRow(Server(), 0);
+    ASSERT_TRUE(testing_support::PumpUntil([&] { return WindowText(Server()).find(L"The second page") != std::wstring::npos; }, 20000));
+    EXPECT_EQ(m_clicks, std::vector<std::wstring>{L"单击事件:/second.html?a=1&b=2\r\n"});
+}
+
 TEST_F(View, KeysGoToThePageAndContextMenusStopAtTheView)
 {
     Load(L"keys.html", L"takes keys");

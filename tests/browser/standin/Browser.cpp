@@ -3,9 +3,11 @@
 #include "Http.h"
 
 #include <exdispid.h>
+#include <windowsx.h>
 
 #include <deque>
 #include <iterator>
+#include <utility>
 
 namespace standin {
 
@@ -155,19 +157,35 @@ LRESULT CALLBACK Browser::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
             ::MoveWindow(child, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
         return 0;
     }
-    case WM_PAINT: { // the server window shows what was loaded
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(hwnd, &ps);
-        const int length = ::GetWindowTextLengthW(hwnd);
-        std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-        ::GetWindowTextW(hwnd, text.data(), length + 1);
-        RECT client;
-        ::GetClientRect(hwnd, &client);
-        ::InflateRect(&client, -8, -8);
-        ::DrawTextW(dc, text.c_str(), length, &client, DT_WORDBREAK | DT_NOPREFIX);
-        ::EndPaint(hwnd, &ps);
+    case WM_PAINT: // the server window shows what was loaded
+        if (self && hwnd == self->m_server) {
+            self->Paint(hwnd);
+            return 0;
+        }
+        break;
+    case WM_SETCURSOR:
+        if (self && hwnd == self->m_server && LOWORD(lParam) == HTCLIENT) {
+            POINT point;
+            ::GetCursorPos(&point);
+            ::ScreenToClient(hwnd, &point);
+            ::SetCursor(::LoadCursorW(nullptr, self->LinkAt(point) >= 0 ? IDC_HAND : IDC_ARROW));
+            return TRUE;
+        }
+        break;
+    case WM_LBUTTONDOWN: // a click on a link follows it, as in a browser
+        if (self && hwnd == self->m_server)
+            self->m_pressedLink = self->LinkAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
-    }
+    case WM_LBUTTONUP:
+        if (self && hwnd == self->m_server) {
+            const int pressed = std::exchange(self->m_pressedLink, -1);
+            if (pressed >= 0 && pressed == self->LinkAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
+                self->AddRef(); // the navigation may end the window that holds the browser
+                self->FollowLink(static_cast<size_t>(pressed));
+                self->Release();
+            }
+        }
+        return 0;
     case WM_NCDESTROY:
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         break;
@@ -375,6 +393,12 @@ void Browser::LoadPending()
     }
     m_url = url;
     m_document = new Document(this, url, Page(fetched.body));
+    m_links.clear();
+    for (Link& link : m_document->GetPage().Links()) {
+        std::wstring resolved = ResolveUrl(url, link.href);
+        m_links.push_back({std::move(link), std::move(resolved)});
+    }
+    m_pressedLink = -1;
     m_keys.clear();
     Show(L"");
 
@@ -433,6 +457,70 @@ void Browser::OpenNewWindow(const std::wstring& url)
     three.Fire(*m_events, DISPID_NEWWINDOW3);
     // The stand-in never opens a second window; it only says whether one was allowed.
     Show(three.cancel != VARIANT_FALSE ? L"new window cancelled: " + url : L"new window allowed: " + url);
+}
+
+void Browser::Paint(HWND hwnd)
+{
+    // Fonts for the process's life, with the CJK font of the prefix's replacements.
+    static const HFONT text = ::CreateFontW(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
+                                            0, 0, L"Microsoft YaHei");
+    static const HFONT underlined = ::CreateFontW(-15, 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, DEFAULT_CHARSET,
+                                                  0, 0, 0, 0, L"Microsoft YaHei");
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(hwnd, &ps);
+    RECT client;
+    ::GetClientRect(hwnd, &client);
+    const HGDIOBJ oldFont = ::SelectObject(dc, underlined);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, RGB(0, 0, 204));
+    for (size_t i = 0; i < m_links.size(); ++i) {
+        RECT row{kLinkMargin, kLinkTop + static_cast<int>(i) * kLinkRow, client.right - kLinkMargin,
+                 kLinkTop + static_cast<int>(i + 1) * kLinkRow};
+        const std::wstring label = L"\u25B6 " + (m_links[i].link.text.empty() ? m_links[i].url : m_links[i].link.text);
+        ::DrawTextW(dc, label.c_str(), -1, &row, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+    RECT rest = client;
+    ::InflateRect(&rest, -8, -8);
+    if (!m_links.empty()) {
+        rest.top = kLinkTop + static_cast<int>(m_links.size()) * kLinkRow + 4;
+        RECT line{kLinkMargin, rest.top, client.right - kLinkMargin, rest.top + 1};
+        ::FillRect(dc, &line, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
+        rest.top += 8;
+    }
+    ::SelectObject(dc, text);
+    ::SetTextColor(dc, RGB(0, 0, 0));
+    const int length = ::GetWindowTextLengthW(hwnd);
+    std::wstring shown(static_cast<size_t>(length) + 1, L'\0');
+    ::GetWindowTextW(hwnd, shown.data(), length + 1);
+    ::DrawTextW(dc, shown.c_str(), length, &rest, DT_WORDBREAK | DT_NOPREFIX);
+    ::SelectObject(dc, oldFont);
+    ::EndPaint(hwnd, &ps);
+}
+
+int Browser::LinkAt(POINT point) const
+{
+    RECT client{};
+    ::GetClientRect(m_server, &client);
+    if (point.x < kLinkMargin || point.x >= client.right - kLinkMargin || point.y < kLinkTop)
+        return -1;
+    const int row = (point.y - kLinkTop) / kLinkRow;
+    return row < static_cast<int>(m_links.size()) ? row : -1;
+}
+
+void Browser::FollowLink(size_t index)
+{
+    if (index >= m_links.size() || !m_document)
+        return;
+    // As in a browser: the document's onclick first, then the navigation, which
+    // raises BeforeNavigate2 and may be cancelled there.
+    const std::wstring url = m_links[index].url;
+    Document* document = m_document;
+    document->AddRef();
+    document->Click(m_links[index].link.chain);
+    document->Release();
+    BSTR target = ::SysAllocString(url.c_str());
+    Navigate(target, nullptr, nullptr, nullptr, nullptr);
+    ::SysFreeString(target);
 }
 
 void Browser::Show(const std::wstring& status)

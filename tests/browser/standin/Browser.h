@@ -5,6 +5,7 @@
 
 #include "Document.h"
 #include "Events.h"
+#include "Layout.h"
 #include "support/ComStubs.h"
 
 #include <exdisp.h>
@@ -12,6 +13,7 @@
 #include <servprov.h>
 
 #include <string>
+#include <vector>
 
 namespace standin {
 
@@ -104,7 +106,15 @@ public:
     STDMETHODIMP FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override;
 
 private:
+    struct ShownLink {
+        Link link;
+        std::wstring url; // resolved against the page's address
+    };
+
     void LoadPending();
+    void Paint(HWND hwnd);
+    int LinkAt(POINT point) const;
+    void FollowLink(size_t index);
     void RunScript();
     void OpenNewWindow(const std::wstring& url);
     void Show(const std::wstring& status);
@@ -120,6 +130,8 @@ private:
     std::wstring m_pending;
     std::wstring m_keys;
     std::wstring m_status;
+    std::vector<ShownLink> m_links;
+    int m_pressedLink = -1;
 };
 
 } // namespace standin

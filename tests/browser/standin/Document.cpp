@@ -39,7 +39,11 @@ void Document::Detach()
 
 bool Document::Click(const std::wstring& id)
 {
-    const std::vector<ElementInfo> chain = m_page.ChainOf(id);
+    return Click(m_page.ChainOf(id));
+}
+
+bool Document::Click(const std::vector<ElementInfo>& chain)
+{
     if (chain.empty())
         return false;
     // Built outermost first so each element can point at its parent. The

@@ -24,6 +24,8 @@ public:
     const Page& GetPage() const { return m_page; }
     // Raises onclick with the element of this id as source; false when there is none.
     bool Click(const std::wstring& id);
+    // Raises onclick with the first element of `chain` (innermost first) as source.
+    bool Click(const std::vector<ElementInfo>& chain);
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
     STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }

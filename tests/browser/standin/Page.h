@@ -20,6 +20,13 @@ struct ElementInfo {
     std::optional<std::wstring> href;
 };
 
+// A link of the page, as a person sees and clicks it.
+struct Link {
+    std::wstring href; // as written in the page (entities decoded), not yet resolved
+    std::wstring text; // its visible text, blanks collapsed
+    std::vector<ElementInfo> chain; // the link and its enclosing elements, innermost first
+};
+
 class Page {
 public:
     explicit Page(std::wstring html) : m_html(std::move(html)) {}
@@ -29,10 +36,15 @@ public:
     std::vector<ScriptStep> Script() const;
     // The element with this id and its enclosing elements, innermost first; empty when there is none.
     std::vector<ElementInfo> ChainOf(const std::wstring& id) const;
+    // Every <a> with an href, in page order.
+    std::vector<Link> Links() const;
 
 private:
     std::wstring m_html;
 };
+
+// Character references (&amp; &lt; &gt; &quot; &#39; &nbsp; &#N; &#xN;) replaced by their characters.
+std::wstring DecodeEntities(const std::wstring& text);
 
 // `href` resolved against the page address `base` (absolute, root-relative or relative).
 std::wstring ResolveUrl(const std::wstring& base, const std::wstring& href);

@@ -2,6 +2,7 @@
 // connection counts and what the stand-in shows.
 #pragma once
 
+#include "browser/standin/Layout.h"
 #include "framework/ComPtr.h"
 #include "support/TestSupport.h"
 
@@ -54,6 +55,15 @@ inline std::wstring WindowText(HWND hwnd)
     wchar_t text[4096] = {};
     ::GetWindowTextW(hwnd, text, 4096);
     return text;
+}
+
+// A person's click on the stand-in's link in row `row` (0 for the first) of its
+// page window `server`; `release` is the row where the button goes up.
+inline void ClickLinkRow(HWND server, int row, int release = -1)
+{
+    const auto at = [](int r) { return MAKELPARAM(standin::kLinkMargin + 12, standin::kLinkTop + r * standin::kLinkRow + standin::kLinkRow / 2); };
+    ::PostMessageW(server, WM_LBUTTONDOWN, MK_LBUTTON, at(row));
+    ::PostMessageW(server, WM_LBUTTONUP, 0, at(release < 0 ? row : release));
 }
 
 // A top-level window that counts the WM_CONTEXTMENU messages reaching it.

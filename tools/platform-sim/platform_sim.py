@@ -1,0 +1,511 @@
+#!/usr/bin/env python3
+"""A local stand-in for the Halvex platform, for the demo and the tests.
+
+Serves, on loopback only:
+  BASE                              the login page: the account and a few servers,
+                                    each linked to its game URL ("play_gamecode")
+  BASE/getClientVersion.php?...     the version check, reached through the doubled
+                                    slash the client sends (BASE ends in "/")
+  /game/qvrz/play_gamecode.php?...  the game page: server name and load time
+  /client/download/NAME             a file to download
+  /_sim/scenario[?key=value...]     control: read or change the scenario (JSON)
+  /_sim/log[?since=N]               control: the request log (JSON lines)
+
+Every request but the control ones is logged, one JSON object a line, to the log
+file given with --log and in memory for /_sim/log.
+
+Commands:
+  platform_sim.py serve [options]             run in the foreground
+  platform_sim.py start --pidfile F [options] run as a daemon, wait until it answers
+  platform_sim.py stop --pidfile F            end the daemon started with F
+"""
+
+import argparse
+import datetime
+import html
+import http.server
+import json
+import os
+import re
+import signal
+import subprocess
+import sys
+import threading
+import time
+import urllib.parse
+import urllib.request
+
+DEFAULT_PORT = 18690
+DEFAULT_BASE = "/client/gamecode/qvrz/"
+GAME_PATH = "/game/qvrz/play_gamecode.php"
+DOWNLOAD_PREFIX = "/client/download/"
+CONTROL_PREFIX = "/_sim/"
+VERSION_PAGE = "getClientVersion.php"
+
+# (server id, name): names are sent percent-encoded as UTF-8 after "svname=".
+SERVERS = [
+    (1, "1区"),
+    (2, "2区 晨曦"),
+    (3, "Blue Harbour"),
+]
+
+# What each scenario key may take; the first value is the default.
+SCENARIO_CHOICES = {
+    # Answer of the version check: "-1"; five digits; a download address (also
+    # followed by a line break, or padded to well over 1024 bytes); an HTTP error
+    # status; a connection closed without an answer.
+    "version": ["none", "fivedigit", "update", "update-newline", "long", "error", "drop"],
+    # The download: right Content-Length; Content-Length but half the body; no
+    # Content-Length; 404.
+    "download": ["full", "short", "nolength", "missing"],
+    # The login page as is, or carrying the stand-in browser's script to follow
+    # the first server link once loaded.
+    "login": ["plain", "follow"],
+}
+SCENARIO_DEFAULTS = {
+    **{key: values[0] for key, values in SCENARIO_CHOICES.items()},
+    "error_status": 500,  # status of version=error
+    "file": "sample.bin",  # the file the update answer points at
+    "frames": 0,  # frame documents the stand-in raises before the login page's own
+}
+LONG_ANSWER_LENGTH = 2500
+SAMPLE_NAME = "sample.bin"
+SAMPLE_LENGTH = 5000
+FILE_NAME = re.compile(r"^[A-Za-z0-9][A-Za-z0-9._-]{0,99}$")
+
+
+def sample_bytes():
+    """The built-in download: deterministic, not a multiple of 1024 bytes."""
+    return bytes((i * 7 + 3) % 256 for i in range(SAMPLE_LENGTH))
+
+
+class ScenarioError(ValueError):
+    pass
+
+
+def parse_scenario(items, base=None):
+    """Applies key=value items (an iterable of pairs) to a copy of `base`."""
+    scenario = dict(base or SCENARIO_DEFAULTS)
+    for key, value in items:
+        if key in SCENARIO_CHOICES:
+            if value not in SCENARIO_CHOICES[key]:
+                raise ScenarioError(f"{key} must be one of {', '.join(SCENARIO_CHOICES[key])}")
+            scenario[key] = value
+        elif key == "error_status":
+            if not value.isdigit() or not 400 <= int(value) <= 599:
+                raise ScenarioError("error_status must be a status from 400 to 599")
+            scenario[key] = int(value)
+        elif key == "frames":
+            if not value.isdigit() or int(value) > 16:
+                raise ScenarioError("frames must be a number from 0 to 16")
+            scenario[key] = int(value)
+        elif key == "file":
+            # A bare file name in the files folder: never a path.
+            if not FILE_NAME.match(value) or ".." in value:
+                raise ScenarioError("file must be a plain file name")
+            scenario[key] = value
+        else:
+            raise ScenarioError(f"unknown scenario key {key!r}")
+    return scenario
+
+
+class Platform:
+    """The state shared by the request handlers: scenario, files, log."""
+
+    def __init__(self, base_path=DEFAULT_BASE, files_dir=None, log_path=None, scenario=None):
+        if not base_path.startswith("/") or not base_path.endswith("/"):
+            raise ValueError("the base path must start and end with /")
+        self.base_path = base_path
+        self.files_dir = files_dir
+        self.log_path = log_path
+        self.initial = dict(scenario or SCENARIO_DEFAULTS)
+        self.scenario = dict(self.initial)
+        self.entries = []
+        self.game_loads = 0
+        self.lock = threading.Lock()
+        if log_path:
+            os.makedirs(os.path.dirname(os.path.abspath(log_path)), exist_ok=True)
+            open(log_path, "w", encoding="utf-8").close()
+
+    def current(self):
+        with self.lock:
+            return dict(self.scenario)
+
+    def change(self, items):
+        with self.lock:
+            items = list(items)
+            if ("reset", "1") in items:
+                self.scenario = dict(self.initial)
+                items = [item for item in items if item != ("reset", "1")]
+            self.scenario = parse_scenario(items, self.scenario)
+            return dict(self.scenario)
+
+    def next_game_load(self):
+        with self.lock:
+            self.game_loads += 1
+            return self.game_loads
+
+    def log(self, entry):
+        line = json.dumps(entry, ensure_ascii=False)
+        with self.lock:
+            self.entries.append(entry)
+            if self.log_path:
+                with open(self.log_path, "a", encoding="utf-8") as f:
+                    f.write(line + "\n")
+
+    def log_since(self, first):
+        with self.lock:
+            return list(self.entries[first:])
+
+    def read_file(self, name):
+        """The bytes of a download, or None when there is no such file."""
+        if not FILE_NAME.match(name) or ".." in name:
+            return None
+        if self.files_dir:
+            path = os.path.join(self.files_dir, name)
+            if os.path.isfile(path):
+                with open(path, "rb") as f:
+                    return f.read()
+        return sample_bytes() if name == SAMPLE_NAME else None
+
+
+def game_url(origin, server_id, name):
+    return f"{origin}{GAME_PATH}?sid={server_id}&svname={urllib.parse.quote(name, safe='')}"
+
+
+def page(title, body):
+    return (
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+        f"<title>{html.escape(title)}</title></head>\n<body>\n{body}</body></html>\n"
+    )
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    server_version = "HalvexPlatformSim/1.0"
+    platform: Platform  # set on the subclass made for each server
+
+    def parse_request(self):
+        # The client appends some texts to URLs without escaping them ("v=None
+        # VerSion Supprot"): keep such a request line whole instead of refusing it.
+        line = str(self.raw_requestline, "iso-8859-1").rstrip("\r\n")
+        words = line.split(" ")
+        self.raw_target = " ".join(words[1:-1]) if len(words) > 3 else (words[1] if len(words) > 1 else "")
+        if len(words) > 3 and words[-1].startswith("HTTP/"):
+            target = self.raw_target.replace(" ", "%20")
+            self.raw_requestline = f"{words[0]} {target} {words[-1]}\r\n".encode("iso-8859-1")
+        return super().parse_request()
+
+    def log_message(self, format, *args):  # the request log replaces stderr lines
+        pass
+
+    def do_GET(self):
+        self.serve(self.route)
+
+    def do_HEAD(self):
+        self.serve(lambda path, query: self.text(405, ""))
+
+    do_POST = do_HEAD
+
+    def serve(self, answer):
+        """Answers through `answer`(path, query); every request is logged once."""
+        self.kind = "other"
+        self.logged = False
+        path, _, query = self.path.partition("?")
+        if path.startswith(CONTROL_PREFIX):  # control requests are not the client's
+            self.control(path[len(CONTROL_PREFIX):], query)
+            return
+        try:
+            answer(path, query)
+        finally:
+            self.record(None, 0)  # no answer was sent
+
+    def record(self, status, sent):
+        """Logs the request; called before the answer goes out, so that whoever has
+        the answer finds the request in the log."""
+        if self.logged or self.path.startswith(CONTROL_PREFIX):
+            return
+        self.logged = True
+        self.platform.log({
+            "time": datetime.datetime.now().isoformat(timespec="milliseconds"),
+            "method": self.command,
+            "target": self.raw_target,
+            "kind": self.kind,
+            "status": status,
+            "sent": sent,
+            "user_agent": self.headers.get("User-Agent"),
+            "range": self.headers.get("Range"),
+            "scenario": self.platform.current(),
+        })
+
+    def route(self, path, query):
+        base = self.platform.base_path
+        routes = [
+            (path == base, "login", lambda: self.login_page()),
+            (path == base + "/" + VERSION_PAGE, "version", lambda: self.version_check()),
+            (path == base + VERSION_PAGE, "version",
+             lambda: self.text(404, "the version check is reached through the doubled slash\n")),
+            (path == GAME_PATH, "game", lambda: self.game_page(query)),
+            (path.startswith(DOWNLOAD_PREFIX), "download",
+             lambda: self.download(urllib.parse.unquote(path[len(DOWNLOAD_PREFIX):]))),
+            (path == "/", "other",
+             lambda: self.html(200, page("Halvex", f'<p><a id="login" href="{base}">Halvex 登录</a></p>\n'))),
+        ]
+        for matches, kind, answer in routes:
+            if matches:
+                self.kind = kind
+                answer()
+                return
+        self.text(404, "not found\n")
+
+    # --- answers -------------------------------------------------------------------
+
+    def origin(self):
+        host, port = self.server.server_address[:2]
+        return f"http://{host}:{port}"
+
+    def respond(self, status, body, content_type, length=True, cut=None):
+        data = body if cut is None else body[:cut]
+        self.record(status, len(data))
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Cache-Control", "no-store")
+        if length:
+            self.send_header("Content-Length", str(len(body)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(data)
+        self.wfile.flush()
+        self.close_connection = True
+
+    def text(self, status, text, **options):
+        self.respond(status, text.encode("ascii", "replace"), "text/plain", **options)
+
+    def html(self, status, markup):
+        self.respond(status, markup.encode("utf-8"), "text/html; charset=utf-8")
+
+    def login_page(self):
+        scenario = self.platform.current()
+        links = "".join(
+            f'<li><a id="server{sid}" href="{html.escape(game_url(self.origin(), sid, name))}">'
+            f"{html.escape(name)}</a></li>\n"
+            for sid, name in SERVERS
+        )
+        script = ""
+        if scenario["frames"]:
+            script += f"<!-- standin: frames {scenario['frames']} -->\n"
+        if scenario["login"] == "follow":
+            script += "<!-- standin: follow server1 -->\n"
+        body = (
+            "<h1>Halvex 平台 · Orvane</h1>\n"
+            "<p>本地模拟平台：账号 demo 已登录。请选择服务器：</p>\n"
+            f"<ul>\n{links}</ul>\n{script}"
+        )
+        self.html(200, page("Halvex 登录", body))
+
+    def version_check(self):
+        scenario = self.platform.current()
+        answer = scenario["version"]
+        download = f"{self.origin()}{DOWNLOAD_PREFIX}{scenario['file']}"
+        if answer == "drop":
+            self.close_connection = True
+            return
+        if answer == "error":
+            self.text(scenario["error_status"], "server error\n")
+            return
+        text = {
+            "none": "-1",
+            "fivedigit": "10203",
+            "update": download,
+            "update-newline": download + "\r\n",
+            "long": download + "?pad=",
+        }[answer]
+        if answer == "long":
+            text += "x" * (LONG_ANSWER_LENGTH - len(text))
+        self.text(200, text)
+
+    def game_page(self, query):
+        fields = urllib.parse.parse_qs(query, keep_blank_values=True)
+        name = fields.get("svname", [""])[0]
+        sid = fields.get("sid", [""])[0]
+        load = self.platform.next_game_load()
+        now = datetime.datetime.now().strftime("%H:%M:%S.%f")[:-3]
+        body = (
+            f"<h1>Orvane · {html.escape(name)}</h1>\n"
+            f"<p>服务器 {html.escape(sid)}：{html.escape(name)}</p>\n"
+            f"<p>载入时间 {now}（第 {load} 次载入）</p>\n"
+        )
+        self.html(200, page(f"Orvane {name}", body))
+
+    def download(self, name):
+        data = self.platform.read_file(name)
+        mode = self.platform.current()["download"]
+        if data is None or mode == "missing":
+            self.text(404, "no such file\n")
+        elif mode == "short":
+            self.respond(200, data, "application/octet-stream", cut=len(data) // 2)
+        elif mode == "nolength":
+            self.respond(200, data, "application/octet-stream", length=False)
+        else:
+            self.respond(200, data, "application/octet-stream")
+
+    def control(self, what, query):
+        items = urllib.parse.parse_qsl(query, keep_blank_values=True)
+        if what == "scenario":
+            try:
+                answer = self.platform.change(items)
+            except ScenarioError as e:
+                self.text(400, f"{e}\n")
+                return
+            self.respond(200, json.dumps(answer).encode(), "application/json")
+        elif what == "log":
+            since = dict(items).get("since", "0")
+            first = int(since) if since.isdigit() else 0
+            lines = "".join(json.dumps(e, ensure_ascii=False) + "\n" for e in self.platform.log_since(first))
+            self.respond(200, lines.encode("utf-8"), "application/x-ndjson; charset=utf-8")
+        else:
+            self.text(404, "unknown control\n")
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+
+def make_server(platform, host="127.0.0.1", port=DEFAULT_PORT):
+    if host not in ("127.0.0.1", "localhost"):
+        raise ValueError("the simulator listens on loopback only")
+    handler = type("BoundHandler", (Handler,), {"platform": platform})
+    return Server((host, port), handler)
+
+
+# --- command line ----------------------------------------------------------------------
+
+
+def scenario_items(texts):
+    for text in texts:
+        key, sep, value = text.partition("=")
+        if not sep:
+            raise ScenarioError(f"scenario item {text!r} is not key=value")
+        yield key, value
+
+
+def add_server_options(parser):
+    parser.add_argument("--port", type=int, default=DEFAULT_PORT)
+    parser.add_argument("--base-path", default=DEFAULT_BASE, help="path of the login page (default %(default)s)")
+    parser.add_argument("--log", help="request log file (JSON lines), emptied at start")
+    parser.add_argument("--files", help="folder of files served under " + DOWNLOAD_PREFIX)
+    parser.add_argument("--scenario", action="append", default=[], metavar="KEY=VALUE",
+                        help="initial scenario: " + "; ".join(f"{k}: {'|'.join(v)}" for k, v in SCENARIO_CHOICES.items())
+                        + "; error_status: 400-599; file: a name in --files; frames: 0-16")
+
+
+def server_arguments(args):
+    out = ["--port", str(args.port), "--base-path", args.base_path]
+    for name in ("log", "files"):
+        if getattr(args, name):
+            out += [f"--{name}", os.path.abspath(getattr(args, name))]
+    for item in args.scenario:
+        out += ["--scenario", item]
+    return out
+
+
+def answers(port, timeout=1.0):
+    try:
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}{CONTROL_PREFIX}scenario", timeout=timeout) as r:
+            return r.status == 200
+    except OSError:
+        return False
+
+
+def our_process(pid):
+    """True when `pid` runs this script (a stale pid file may name another process)."""
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return os.path.basename(__file__).encode() in f.read()
+    except OSError:
+        return False
+
+
+def stop(pidfile):
+    try:
+        with open(pidfile) as f:
+            pid = int(f.read().strip())
+    except (OSError, ValueError):
+        return
+    if our_process(pid):
+        os.kill(pid, signal.SIGTERM)
+        for _ in range(50):
+            if not our_process(pid):
+                break
+            time.sleep(0.1)
+    try:
+        os.remove(pidfile)
+    except OSError:
+        pass
+
+
+def start(args):
+    stop(args.pidfile)
+    if answers(args.port):  # another simulator (another build tree's run?) has the port
+        print(f"platform-sim: 127.0.0.1:{args.port} is already served by another simulator", file=sys.stderr)
+        return 1
+    out_path = os.path.splitext(os.path.abspath(args.pidfile))[0] + ".out"
+    with open(out_path, "w") as out:
+        # A daemon of its own session that inherits no pipe of the caller (CTest
+        # waits for every holder of its output pipe).
+        process = subprocess.Popen(
+            [sys.executable, os.path.abspath(__file__), "serve"] + server_arguments(args),
+            stdin=subprocess.DEVNULL, stdout=out, stderr=out, start_new_session=True, close_fds=True)
+    with open(args.pidfile, "w") as f:
+        f.write(f"{process.pid}\n")
+    for _ in range(100):
+        if process.poll() is not None:
+            break
+        if answers(args.port):
+            print(f"platform simulator on http://127.0.0.1:{args.port}{args.base_path} (pid {process.pid})")
+            return 0
+        time.sleep(0.1)
+    with open(out_path) as f:
+        sys.stderr.write(f.read())
+    print(f"platform-sim: no answer on 127.0.0.1:{args.port}", file=sys.stderr)
+    stop(args.pidfile)
+    return 1
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Local stand-in for the Halvex platform")
+    commands = parser.add_subparsers(dest="command", required=True)
+    serve_parser = commands.add_parser("serve", help="run in the foreground")
+    add_server_options(serve_parser)
+    start_parser = commands.add_parser("start", help="run as a daemon")
+    add_server_options(start_parser)
+    start_parser.add_argument("--pidfile", required=True)
+    stop_parser = commands.add_parser("stop", help="end the daemon")
+    stop_parser.add_argument("--pidfile", required=True)
+    args = parser.parse_args(argv)
+
+    if args.command == "stop":
+        stop(args.pidfile)
+        return 0
+    try:
+        scenario = parse_scenario(scenario_items(args.scenario))
+        if not args.base_path.startswith("/") or not args.base_path.endswith("/"):
+            raise ScenarioError("--base-path must start and end with /")
+    except ScenarioError as e:
+        parser.error(str(e))
+    if args.command == "start":
+        return start(args)
+
+    platform = Platform(args.base_path, args.files, args.log, scenario)
+    server = make_server(platform, port=args.port)
+    signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.shutdown).start())
+    print(f"platform simulator on http://127.0.0.1:{args.port}{args.base_path}", flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    server.server_close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
