@@ -350,30 +350,53 @@ TEST_F(UpdateRun, ACompleteDownloadHandsOverToTheFinisher)
     ASSERT_TRUE(::CopyFileW(Next().c_str(), SimFile(L"next.exe").c_str(), FALSE));
     const std::wstring size = std::to_wstring(ReadBytes(Next()).size());
     const std::wstring md5 = Md5Of(Next());
-
-    EXPECT_EQ(Run(L"version=update&download=full&file=next.exe"), 0);
-
-    // The finisher runs on its own: wait for its last line.
-    ASSERT_TRUE(PumpUntil([&] { return UpdateLogMessages(m_log).size() >= 11; }, 60000))
-        << testing::PrintToString(UpdateLogMessages(m_log));
     const std::wstring url = Download(L"next.exe");
-    const std::vector<std::wstring> lines = LinesAfterUrl();
-    EXPECT_EQ(lines, (std::vector<std::wstring>{
-                         L"Http QueryInfoStatusCode:200", L"Server response check version msg:" + url,
-                         L"ExcuUpdate,URL=" + url, L"Http QueryInfoStatusCode:200", L"Content length:" + size,
-                         L"Finish download,file size=" + size, L"Finish download,file md5=" + md5,
-                         // The finisher's own lines.
-                         L"Finish download,current file md5=" + md5, L"Update success.Current Version:1.0.2.0",
-                         kSeparator}));
-    EXPECT_EQ(ReadBytes(m_target), ReadBytes(Next()));
 
-    const std::vector<Request> requests = Requests();
-    ASSERT_GE(requests.size(), 2u);
-    EXPECT_EQ(requests[0].target.find(L"//getClientVersion.php?p=vexom&g=qvrz&v=1.0.1.0") != std::wstring::npos,
-              true);
-    EXPECT_EQ(requests[1].target, L"/client/download/next.exe");
-    // The finisher started the new copy as the launcher; it is not this test's to keep.
-    EndProcessesOf(m_target);
+    const struct {
+        const char* name;
+        const wchar_t* version;
+        std::vector<std::wstring> answerLines;
+    } cases[] = {
+        {"plain address", L"update", {L"Server response check version msg:" + url, L"ExcuUpdate,URL=" + url}},
+        // The line break stays part of the address: in the log it ends each line
+        // that quotes the address (an empty line follows); WinINet drops it from
+        // the request.
+        {"address followed by a line break", L"update-newline",
+         {L"Server response check version msg:" + url, L"<malformed> ", L"ExcuUpdate,URL=" + url,
+          L"<malformed> "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::DeleteFileW(m_log.c_str());
+        ASSERT_TRUE(::CopyFileW(Client().c_str(), m_target.c_str(), FALSE));
+        m_since = SimLog(0).size();
+
+        EXPECT_EQ(Run(std::wstring(L"version=") + c.version + L"&download=full&file=next.exe"), 0);
+
+        std::vector<std::wstring> expected = {L"Http QueryInfoStatusCode:200"};
+        expected.insert(expected.end(), c.answerLines.begin(), c.answerLines.end());
+        expected.insert(expected.end(), {L"Http QueryInfoStatusCode:200", L"Content length:" + size,
+                                         L"Finish download,file size=" + size, L"Finish download,file md5=" + md5,
+                                         // The finisher's own lines.
+                                         L"Finish download,current file md5=" + md5,
+                                         L"Update success.Current Version:1.0.2.0", kSeparator});
+        // The finisher runs on its own: wait for its last line.
+        ASSERT_TRUE(PumpUntil([&] { return UpdateLogMessages(m_log).size() >= expected.size() + 1; }, 60000))
+            << testing::PrintToString(UpdateLogMessages(m_log));
+        EXPECT_EQ(LinesAfterUrl(), expected);
+        EXPECT_EQ(ReadBytes(m_target), ReadBytes(Next()));
+
+        const std::vector<Request> requests = Requests();
+        ASSERT_GE(requests.size(), 2u);
+        const std::wstring base = PlatformUrl();
+        EXPECT_EQ(requests[0].target, base.substr(base.find(L'/', base.find(L"//") + 2)) +
+                                          L"/getClientVersion.php?p=vexom&g=qvrz&v=1.0.1.0");
+        EXPECT_EQ(requests[1].target, L"/client/download/next.exe");
+        // The request was opened before the Range header was added: it never left.
+        EXPECT_EQ(requests[1].range, L"");
+        // The finisher started the new copy as the launcher; it is not this test's to keep.
+        EndProcessesOf(m_target);
+    }
 }
 
 } // namespace
