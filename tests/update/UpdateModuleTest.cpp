@@ -27,6 +27,7 @@ std::wstring Next() { return WindowsPathOf(TestArgument(5)); }
 std::wstring Older() { return WindowsPathOf(TestArgument(6)); }
 std::wstring Other() { return WindowsPathOf(TestArgument(7)); }
 std::wstring Client() { return WindowsPathOf(TestArgument(8)); }
+std::wstring TlsPlatformUrl() { return TestArgument(9); }
 
 std::string Get(const std::wstring& url)
 {
@@ -397,6 +398,24 @@ TEST_F(UpdateRun, ACompleteDownloadHandsOverToTheFinisher)
         // The finisher started the new copy as the launcher; it is not this test's to keep.
         EndProcessesOf(m_target);
     }
+}
+
+TEST_F(UpdateRun, HttpsKeepsTheCertificateChecks)
+{
+    // The platform over https with a certificate nobody vouches for: WinINet
+    // negotiates TLS, checks the certificate and refuses the connection
+    // (ERROR_INTERNET_INVALID_CA), so the check finds no update and nothing is
+    // downloaded. (Wine's chain engine here does not take a test root added to
+    // the Root stores, so the trusted https road cannot be shown under Wine.)
+    Get(Control() + L"scenario?version=update&file=next.exe");
+    const std::wstring base = TlsPlatformUrl();
+    EXPECT_EQ(Run(L"", base), 5);
+    EXPECT_TRUE(LinesMatch(UpdateLogMessages(m_log),
+                           {base + L"/getClientVersion.php?p=vexom&g=qvrz&v=1.0.1.0", L"Try Download File Exception",
+                            L"InternetOpenUrl: error 12045*", L"Server response check version msg:",
+                            L"Finish Update.", kSeparator}))
+        << testing::PrintToString(UpdateLogMessages(m_log));
+    EXPECT_EQ(ReadBytes(m_target), ReadBytes(Client()));
 }
 
 } // namespace
