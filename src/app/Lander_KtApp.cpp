@@ -1,11 +1,10 @@
 #include "app/Lander_KtApp.h"
 
-#include "app/CommandLine.h"
 #include "app/ModeEntries.h"
 #include "app/Uninstall.h"
 #include "app/UpdateFinisher.h"
-#include "framework/Strings.h"
-#include "resource.h"
+#include "client/CommandLine.h"
+#include "client/Places.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -17,8 +16,8 @@ namespace {
 // the game page finds the player's session. Failures are ignored.
 void HandOverCookies(const std::wstring& list)
 {
-    const std::wstring url = fw::LoadResString(IDS_COOKIE_URL);
-    for (const std::wstring& piece : app::SplitCookieList(list))
+    const std::wstring url = client::CookieUrl();
+    for (const std::wstring& piece : client::SplitCookieList(list))
         ::InternetSetCookieW(url.c_str(), nullptr, piece.c_str());
 }
 } // namespace
@@ -32,7 +31,7 @@ bool CLander_KtApp::InitInstance()
 
     fw::Application::InitInstance();
     EnableControlContainer();
-    SetRegistryKey(L"HalvexOrvane");
+    SetRegistryKey(client::RegistryKeyName());
 
     Gdiplus::GdiplusStartupInput gdiplusInput;
     ULONG_PTR token = 0;
@@ -40,22 +39,22 @@ bool CLander_KtApp::InitInstance()
         m_gdiplusToken = token;
 
     const std::wstring commandLine = ::GetCommandLineW();
-    switch (app::DecideStartMode(commandLine)) {
-    case app::StartMode::UpdateFinisher:
+    switch (client::DecideStartMode(commandLine)) {
+    case client::StartMode::UpdateFinisher:
         // Returns only when nothing was replaced; the process then goes on below.
         app::RunUpdateFinisher(commandLine);
         break;
-    case app::StartMode::UninstallStage1:
+    case client::StartMode::UninstallStage1:
         app::RunUninstallStage1();
         return false;
-    case app::StartMode::UninstallStage2:
+    case client::StartMode::UninstallStage2:
         app::RunUninstallStage2(commandLine);
         return false;
-    case app::StartMode::HostOrLauncher:
+    case client::StartMode::HostOrLauncher:
         break;
     }
 
-    const app::HostSwitches host = app::ParseHostSwitches(commandLine);
+    const client::HostSwitches host = client::ParseHostSwitches(commandLine);
     if (host.cookies)
         HandOverCookies(*host.cookies);
     if (host.frameHandle != 0) {

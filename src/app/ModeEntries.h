@@ -1,6 +1,8 @@
 // The windows and stages each start-up mode enters.
 #pragma once
 
+#include "client/CommandLine.h"
+
 #include <windows.h>
 
 #include <string>
@@ -8,8 +10,7 @@
 
 namespace app {
 
-// Exit status of a process whose mode has no implementation in this build.
-constexpr int kExitModeNotBuilt = 3;
+using client::kExitModeNotBuilt;
 
 // Runs the launcher frame modally; returns when it has ended.
 void RunLauncher();

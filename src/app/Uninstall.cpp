@@ -1,6 +1,6 @@
 #include "app/Uninstall.h"
 
-#include "app/CommandLine.h"
+#include "client/CommandLine.h"
 #include "client/InstallPlaces.h"
 #include "framework/Handles.h"
 #include "framework/Process.h"
@@ -91,7 +91,7 @@ void RunUninstallStage2(std::wstring_view commandLine)
         login::DeleteFolderAndNotify(folder + L"\\" + client::GameShortcutName());
     }
 
-    const std::wstring installedExe = UninstallStage2Target(commandLine);
+    const std::wstring installedExe = client::UninstallStage2Target(commandLine);
     if (!installedExe.empty())
         DeleteInstalledExe(installedExe);
     // Without a folder in front of the name there is no "res" beside it to remove

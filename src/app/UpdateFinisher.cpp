@@ -1,6 +1,6 @@
 #include "app/UpdateFinisher.h"
 
-#include "app/CommandLine.h"
+#include "client/CommandLine.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
 #include "update/UpdateUtil.h"
@@ -17,9 +17,9 @@ constexpr wchar_t kSeparatorLine[] = L"=====================";
 std::wstring WidenMessage(const char* text)
 {
     // Exception texts are 8-bit; the log keeps at most 255 characters of them.
-    std::wstring wide;
-    for (const char* p = text; *p && wide.size() < 255; ++p)
-        wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*p)));
+    std::wstring wide = fw::WideText(text ? text : "", CP_ACP);
+    if (wide.size() > 255)
+        wide.resize(255);
     return wide;
 }
 } // namespace
@@ -42,7 +42,7 @@ bool ReplaceInstalledFile(const std::wstring& source, const std::wstring& target
 
 void RunUpdateFinisher(std::wstring_view commandLine)
 {
-    const std::optional<std::wstring> target = FinisherTarget(commandLine);
+    const std::optional<std::wstring> target = client::FinisherTarget(commandLine);
     if (!target)
         return;
     try {

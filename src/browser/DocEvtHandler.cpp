@@ -1,6 +1,8 @@
 #include "browser/DocEvtHandler.h"
 
+#include "framework/Automation.h"
 #include "framework/ComPtr.h"
+#include "framework/Trace.h"
 
 #include <mshtmdid.h>
 
@@ -17,15 +19,11 @@ bool IsAnchorTag(BSTR tag)
 // The element's "href" as text; empty when it is missing or not a string.
 std::wstring HrefText(IHTMLElement* element)
 {
-    BSTR name = ::SysAllocString(L"href");
-    VARIANT value;
-    ::VariantInit(&value);
-    std::wstring text;
-    if (name && SUCCEEDED(element->getAttribute(name, 0, &value)) && value.vt == VT_BSTR && value.bstrVal)
-        text.assign(value.bstrVal, ::SysStringLen(value.bstrVal));
-    ::VariantClear(&value);
-    ::SysFreeString(name);
-    return text;
+    const fw::Bstr name(L"href");
+    fw::Variant value;
+    if (!name || FAILED(element->getAttribute(name.get(), 0, value.put())))
+        return {};
+    return value.Text();
 }
 
 } // namespace
@@ -46,11 +44,10 @@ void SDocEvtHandler::OnClick(IHTMLEventObj* event)
         return;
     // Up from the clicked element to the first enclosing link.
     while (element) {
-        BSTR tag = nullptr;
-        if (FAILED(element->get_tagName(&tag)))
+        fw::Bstr tag;
+        if (FAILED(element->get_tagName(tag.put())))
             return;
-        const bool anchor = IsAnchorTag(tag);
-        ::SysFreeString(tag);
+        const bool anchor = IsAnchorTag(tag.get());
         if (anchor) {
             if (m_report)
                 m_report(L"单击事件:" + HrefText(element.get()) + L"\r\n");
@@ -82,12 +79,12 @@ STDMETHODIMP SDocEvtHandler::QueryInterface(REFIID riid, void** ppv)
 
 STDMETHODIMP_(ULONG) SDocEvtHandler::AddRef()
 {
-    return static_cast<ULONG>(::InterlockedIncrement(&m_refs));
+    return m_refs.AddRef();
 }
 
 STDMETHODIMP_(ULONG) SDocEvtHandler::Release()
 {
-    return static_cast<ULONG>(::InterlockedDecrement(&m_refs));
+    return m_refs.Release();
 }
 
 STDMETHODIMP SDocEvtHandler::GetTypeInfoCount(UINT* pctinfo)
@@ -122,6 +119,7 @@ STDMETHODIMP SDocEvtHandler::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p
     try {
         OnClick(event.get());
     } catch (...) {
+        fw::TraceCaughtException(L"CDocEvtHandler's click");
         return E_UNEXPECTED;  // no C++ exception may leave a COM method
     }
     // An empty result keeps the click's default action.

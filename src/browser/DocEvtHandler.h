@@ -3,6 +3,8 @@
 // what the click does.
 #pragma once
 
+#include "framework/ComPtr.h"
+
 #include <windows.h>
 #include <mshtml.h>
 #include <oaidl.h>
@@ -29,7 +31,7 @@ public:
 
     // Deleted by its creator; reaching a count of zero does not delete it, so the
     // document may still hold a reference while the view is being taken down.
-    ULONG RefCount() const { return static_cast<ULONG>(m_refs); }
+    ULONG RefCount() const { return m_refs.Count(); }
 
     static void DebugOutput(const std::wstring& text);
     void SetReporter(Reporter report) { m_report = std::move(report); }
@@ -44,7 +46,7 @@ public:
                         EXCEPINFO* excepInfo, UINT* argErr) override;
 
 private:
-    LONG m_refs = 0;
+    fw::OwnerHeldRefCount m_refs;
     Reporter m_report;
 };
 

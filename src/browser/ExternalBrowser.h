@@ -15,7 +15,7 @@ namespace browser {
 using BrowserLauncher = std::function<void(const std::wstring& parameters)>;
 
 // The parameter string for the external browser: the URL quoted as one argument
-// when it is an http or https address without control characters; nothing otherwise.
+// when fw::IsWebAddress accepts it; nothing otherwise.
 std::optional<std::wstring> ExternalBrowserParameters(const std::wstring& url);
 
 // The real launcher: the shell runs "iexplore.exe" with the verb "open"; its result is ignored.

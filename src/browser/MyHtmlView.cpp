@@ -1,6 +1,8 @@
 #include "browser/MyHtmlView.h"
 
 #include "browser/WebBrowserBase.h"
+#include "framework/Automation.h"
+#include "framework/Trace.h"
 
 #include <exdispid.h>
 #include <mshtmdid.h>
@@ -93,12 +95,8 @@ bool CMyHtmlView::Navigate(const std::wstring& url)
 {
     if (!m_site)
         return false;
-    BSTR text = ::SysAllocStringLen(url.data(), static_cast<UINT>(url.size()));
-    if (!text)
-        return false;
-    const bool ok = m_site->Navigate(text);
-    ::SysFreeString(text);
-    return ok;
+    const fw::Bstr text(url);
+    return text && m_site->Navigate(text.get());
 }
 
 bool CMyHtmlView::MoveWindow(const RECT& rect, bool repaint)
@@ -157,6 +155,7 @@ LRESULT CALLBACK CMyHtmlView::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     try {
         return self->OnMessage(msg, wParam, lParam);
     } catch (...) {
+        fw::TraceCaughtException(L"CMyHtmlView's window procedure");
         return ::DefWindowProcW(hwnd, msg, wParam, lParam);
     }
 }

@@ -1,5 +1,8 @@
 #include "browser/WebBrowserBase.h"
 
+#include "framework/Automation.h"
+#include "framework/Trace.h"
+
 #include <exdispid.h>
 #include <servprov.h>
 
@@ -27,13 +30,10 @@ std::wstring ArgumentText(const VARIANT& arg)
 // Any argument converted to text, as the shell would be given it.
 std::wstring ArgumentAsText(const VARIANT& arg)
 {
-    VARIANT text;
-    ::VariantInit(&text);
-    std::wstring out;
-    if (SUCCEEDED(::VariantChangeType(&text, const_cast<VARIANT*>(&arg), 0, VT_BSTR)) && text.bstrVal)
-        out.assign(text.bstrVal, ::SysStringLen(text.bstrVal));
-    ::VariantClear(&text);
-    return out;
+    fw::Variant text;
+    if (FAILED(::VariantChangeType(text.get(), const_cast<VARIANT*>(&arg), 0, VT_BSTR)))
+        return {};
+    return text.Text();
 }
 
 VARIANT_BOOL* CancelFlag(const VARIANT& arg)
@@ -208,13 +208,13 @@ STDMETHODIMP CWebBrowserBase::QueryInterface(REFIID riid, void** ppv)
 
 STDMETHODIMP_(ULONG) CWebBrowserBase::AddRef()
 {
-    return static_cast<ULONG>(::InterlockedIncrement(&m_refs));
+    return m_refs.AddRef();
 }
 
 STDMETHODIMP_(ULONG) CWebBrowserBase::Release()
 {
     // The owner deletes the object; reaching zero only means nobody else holds it.
-    return static_cast<ULONG>(::InterlockedDecrement(&m_refs));
+    return m_refs.Release();
 }
 
 // --- IDispatch: browser events -------------------------------------------------
@@ -240,8 +240,13 @@ STDMETHODIMP CWebBrowserBase::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* 
         case DISPID_BEFORENAVIGATE2: // (pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel)
             if (count < 7)
                 return DISP_E_BADPARAMCOUNT;
-            OnBeforeNavigate(ArgumentText(args[5]), CancelFlag(args[0]));
-            return S_OK;
+            // The hook may write through Cancel: an event without a usable one is
+            // refused like one that is too short.
+            if (VARIANT_BOOL* cancel = CancelFlag(args[0])) {
+                OnBeforeNavigate(ArgumentText(args[5]), cancel);
+                return S_OK;
+            }
+            return DISP_E_TYPEMISMATCH;
         case DISPID_NEWWINDOW2: // (ppDisp, Cancel): no second window of the control's own
             if (count < 2)
                 return DISP_E_BADPARAMCOUNT;
@@ -259,6 +264,7 @@ STDMETHODIMP CWebBrowserBase::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* 
             return E_NOTIMPL;
         }
     } catch (...) {
+        fw::TraceCaughtException(L"CWebBrowserBase::Invoke");
         return E_UNEXPECTED;
     }
 }

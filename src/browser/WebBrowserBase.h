@@ -36,6 +36,7 @@ public:
     // Hooks; they follow IDispatch's operations in the primary table.
     virtual HWND GetHostWindow() { return nullptr; }
     virtual void OnDocumentComplete(const std::wstring& /*url*/) {}
+    // `cancel` is never null: an event without a by-reference Cancel is refused.
     virtual void OnBeforeNavigate(const std::wstring& /*url*/, VARIANT_BOOL* /*cancel*/) {}
 
     virtual ~CWebBrowserBase();
@@ -139,7 +140,7 @@ protected:
 
 private:
 
-    LONG m_refs = 0;
+    fw::OwnerHeldRefCount m_refs;
     RECT m_rect{};
     bool m_activated = false;
     bool m_oleInitialized = false;

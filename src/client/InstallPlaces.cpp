@@ -64,6 +64,4 @@ std::wstring UninstallCopyFolder(const std::wstring& appData)
     return copy.substr(0, copy.find_last_of(L'\\'));
 }
 
-std::wstring UninstallStage2CommandLine(const std::wstring& installedExe) { return L"-u " + installedExe; }
-
 } // namespace client

@@ -2,6 +2,8 @@
 
 #include "framework/Handles.h"
 #include "framework/Strings.h"
+#include "framework/Thread.h"
+#include "framework/Trace.h"
 
 #include <shlobj.h>
 #include <wininet.h>
@@ -113,6 +115,7 @@ DWORD CacheCleanThread(HWND frame)
             CleanFolder(folder);
         }
     } catch (...) {
+        fw::TraceCaughtException(L"the cache-cleaning worker");
     }
     // Sent, not posted: the worker ends only after the frame has hidden its cover.
     ::SendMessageW(frame, WM_COMMAND, ID_CACHE_CLEAN_DONE, 0);
@@ -121,11 +124,5 @@ DWORD CacheCleanThread(HWND frame)
 
 bool StartCacheCleanThread(HWND frame)
 {
-    HANDLE thread = ::CreateThread(
-        nullptr, 0, [](void* param) -> DWORD { return CacheCleanThread(static_cast<HWND>(param)); }, frame,
-        0, nullptr);
-    if (!thread)
-        return false;
-    ::CloseHandle(thread);
-    return true;
+    return fw::StartThread([frame] { CacheCleanThread(frame); }, L"the cache-cleaning worker");
 }

@@ -1,7 +1,7 @@
 // The frame's title strip painting and its hotkeys.
 #include "frame/Lander_KtDlg.h"
 
-#include "app/Settings.h"
+#include "client/Settings.h"
 #include "frame/HotKeyText.h"
 #include "framework/Gdi.h"
 #include "ui/Drawing.h"
@@ -37,6 +37,7 @@ void CLander_KtDlg::PaintTitleStrip()
     ui::TileImage(g, m_pImgTitleRight->Get(),
                   RECT{client.right - rightWidth, client.top, client.right,
                        client.top + static_cast<int>(m_pImgTitleRight->Height())});
+    ui::UseSmoothText(g);
     if (!m_strServerName.empty())
         ui::DrawStyledTextAt(g, ui::TextStyle::TitleLabel, L"[ " + m_strServerName + L" ]",
                              static_cast<float>(leftWidth + 5), 4.0f);
@@ -51,7 +52,7 @@ void CLander_KtDlg::RegisterHotKeys()
         const wchar_t* key;
     } hotkeys[] = {{HOTKEY_ID_BOSS, L"screentoggle"}, {HOTKEY_ID_FULLSCREEN, L"fullscreen"}};
     for (const auto& hotkey : hotkeys) {
-        const std::wstring text = app::ReadSystemSetting(L"Setting", hotkey.key, L"0");
+        const std::wstring text = client::ReadSystemSetting(L"Setting", hotkey.key, L"0");
         if (text.empty())
             continue;
         ::UnregisterHotKey(Handle(), hotkey.id);
@@ -85,10 +86,7 @@ void CLander_KtDlg::OnHotKey(int id)
     case HOTKEY_ID_FULLSCREEN:
         if (!IsTopParentActive())
             break;
-        if (m_bFullScreen)
-            LeaveFullScreen();
-        else
-            EnterFullScreen();
+        ToggleFullScreen();
         break;
     default:
         break;

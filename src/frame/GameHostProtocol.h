@@ -15,13 +15,9 @@ constexpr UINT WM_GAMEWND_RELAYOUT = WM_USER + 2003;
 // The tray icon's mouse events; the low word of lParam is the mouse message.
 constexpr UINT WM_TRAYICON_NOTIFY = WM_USER + 1;
 
-// True for a game URL that may go on the host's command line: http or https, no
-// control characters, and none of the host's own switch texts.
-bool IsSafeGameUrl(const std::wstring& url);
-
-// The game-host command line: `"<exe>" -frameWnd=<handle> -gameurl=<url>`, the
-// handle as a signed 32-bit decimal, cut to 1023 characters as a wsprintfW buffer.
-// Empty when the URL is not safe to pass (no host is started then).
+// The game-host command line for `frame` (client::HostCommandLine): window
+// handles are 32-bit values even in 64-bit processes and travel as a signed
+// decimal. Empty when the URL is not safe to pass (no host is started then).
 std::wstring GameHostCommandLine(const std::wstring& exePath, HWND frame, const std::wstring& gameUrl);
 
 // Starts the game host for `frame` on a short-lived thread; nothing waits for it.

@@ -1,8 +1,8 @@
 #include "frame/Lander_KtDlg.h"
 
-#include "app/ModeEntries.h"
 #include "frame/CacheClean.h"
 #include "frame/ServerName.h"
+#include "login/LoginEntry.h"
 #include "framework/Application.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
@@ -49,16 +49,9 @@ CLander_KtDlg::CLander_KtDlg() : fw::Dialog(IDD_LANDER_KT_DIALOG) {}
 CLander_KtDlg::~CLander_KtDlg()
 {
     m_tray.Remove();
-    if (m_hTrayIcon)
-        ::DestroyIcon(m_hTrayIcon);
 }
 
-std::wstring CLander_KtDlg::RunLogin()
-{
-    // The login window is not part of this build: the launcher ends here.
-    ::OutputDebugStringW(L"Orvane: the login window is not built yet\n");
-    ::ExitProcess(app::kExitModeNotBuilt);
-}
+std::wstring CLander_KtDlg::RunLogin() { return login::RunLoginWindow(); }
 
 bool CLander_KtDlg::OnInitDialog()
 {
@@ -76,14 +69,19 @@ bool CLander_KtDlg::OnInitDialog()
     ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
 
     m_strGameUrl = RunLogin();
+    if (m_strGameUrl.empty()) {
+        // No game chosen: the frame ends before it is ever shown.
+        EndDialog(0);
+        return true;
+    }
     m_strServerName = ServerNameFromGameUrl(m_strGameUrl);
 
     m_hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_ORVANE));
-    m_hTrayIcon = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TRAY),
+    m_trayIcon.reset(static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TRAY),
                                                   IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
-                                                  ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+                                                  ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR)));
     m_taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
-    m_tray.Add(fw::LoadResString(IDS_LAUNCHER_TITLE), hwnd, m_hTrayIcon, WM_TRAYICON_NOTIFY);
+    m_tray.Add(fw::LoadResString(IDS_LAUNCHER_TITLE), hwnd, m_trayIcon.get(), WM_TRAYICON_NOTIFY);
 
     for (size_t i = 0; i < std::size(kTitleButtons); ++i) {
         const TitleButton& b = kTitleButtons[i];
@@ -98,12 +96,7 @@ bool CLander_KtDlg::OnInitDialog()
 
     CenterOnScreen();
 
-    ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    m_bMaximized = true;
-    MaximizeToWorkArea();
-    LayoutTitleButtons();
-    ShowMaximizeRestore(true);
-    InvalidateTitleStrip();
+    EnterState(FrameState::WorkArea);
 
     m_pMenban = std::make_unique<ui::CMenbanDlg>();
     if (m_pMenban->Create(hwnd))
@@ -137,37 +130,15 @@ bool CLander_KtDlg::TranslateTopLevel(MSG& msg)
 
 bool CLander_KtDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    // Handled here for good: these return their own result.
     switch (message) {
     case WM_PAINT:  // the strip, drawn off-screen and copied once
-        SetBigIcon();
-        PaintTitleStrip();
+        OnPaint();
         result = 0;
         return true;
     case WM_ERASEBKGND:  // everything is drawn by WM_PAINT
         result = TRUE;
         return true;
-    case WM_LBUTTONDBLCLK:  // toggles normal and work area
-        OnDoubleClick();
-        break;
-    case WM_LBUTTONDOWN:  // drags the window by its strip, in the normal state only
-        if (!::IsZoomed(Handle()))
-            ::PostMessageW(Handle(), WM_NCLBUTTONDOWN, HTCAPTION, lParam);
-        break;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_RESTORE && m_bMaximized)
-            SetTimer(TIMER_RELAYOUT, 10);
-        if (wParam == SC_CLOSE)
-            ConfirmExit();
-        break;
-    case WM_TIMER:  // back from minimised: the work area again
-        if (wParam == TIMER_RELAYOUT) {
-            MaximizeToWorkArea();
-            KillTimer(TIMER_RELAYOUT);
-        }
-        break;
-    case WM_HOTKEY:
-        OnHotKey(static_cast<int>(wParam));
-        break;
     case WM_SIZE:  // the game host follows every size change
         RelayoutGameHost(m_bFullScreen ? 1 : 0);
         result = 0;
@@ -180,16 +151,38 @@ bool CLander_KtDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         result = 0;
         return true;
     case WM_GAMEWND_ATTACH:  // the host window now sits inside the frame
-        // Only a window that really is our child can be the game host.
-        if (::GetParent(reinterpret_cast<HWND>(wParam)) == Handle())
-            m_hGameWnd = reinterpret_cast<HWND>(wParam);
+        OnGameHostAttach(reinterpret_cast<HWND>(wParam));
         result = 0;
         return true;
-    case WM_GETMINMAXINFO: {  // the user cannot make it smaller than 400 × 400
-        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-        info->ptMinTrackSize = {400, 400};
+    default:
         break;
     }
+    if (m_taskbarCreated != 0 && message == m_taskbarCreated) {
+        m_tray.Readd();  // Explorer restarted and dropped every icon
+        result = 0;
+        return true;
+    }
+
+    // Seen here, then handled by the dialog as well.
+    switch (message) {
+    case WM_LBUTTONDBLCLK:  // toggles normal and work area
+        OnDoubleClick();
+        break;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(lParam);
+        break;
+    case WM_SYSCOMMAND:
+        OnSysCommand(wParam);
+        break;
+    case WM_TIMER:
+        OnTimer(wParam);
+        break;
+    case WM_HOTKEY:
+        OnHotKey(static_cast<int>(wParam));
+        break;
+    case WM_GETMINMAXINFO:  // the user cannot make it smaller than 400 × 400
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {400, 400};
+        break;
     case WM_MOVE:
     case WM_NCPAINT:
     case WM_NCACTIVATE:
@@ -197,14 +190,46 @@ bool CLander_KtDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         SetBigIcon();
         break;
     default:
-        if (m_taskbarCreated != 0 && message == m_taskbarCreated) {
-            m_tray.Readd();  // Explorer restarted and dropped every icon
-            result = 0;
-            return true;
-        }
         break;
     }
     return fw::Dialog::HandleMessage(message, wParam, lParam, result);
+}
+
+void CLander_KtDlg::OnPaint()
+{
+    SetBigIcon();
+    PaintTitleStrip();
+}
+
+void CLander_KtDlg::OnLButtonDown(LPARAM lParam)
+{
+    // Drags the window by its strip, in the normal state only.
+    if (!::IsZoomed(Handle()))
+        ::PostMessageW(Handle(), WM_NCLBUTTONDOWN, HTCAPTION, lParam);
+}
+
+void CLander_KtDlg::OnSysCommand(WPARAM command)
+{
+    if ((command & 0xFFF0) == SC_RESTORE && m_bMaximized)
+        SetTimer(TIMER_RELAYOUT, 10);
+    if (command == SC_CLOSE)
+        ConfirmExit();
+}
+
+void CLander_KtDlg::OnTimer(WPARAM id)
+{
+    // Back from minimised: the work area again.
+    if (id == TIMER_RELAYOUT) {
+        MaximizeToWorkArea();
+        KillTimer(TIMER_RELAYOUT);
+    }
+}
+
+void CLander_KtDlg::OnGameHostAttach(HWND host)
+{
+    // Only a window that really is our child can be the game host.
+    if (::GetParent(host) == Handle())
+        m_hGameWnd = host;
 }
 
 bool CLander_KtDlg::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)
@@ -221,8 +246,7 @@ bool CLander_KtDlg::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)
         ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
         return true;
     case IDC_FRAME_FULLSCREEN:
-        m_nMinimized = 0;
-        EnterFullScreen();
+        OnFullScreenButton();
         return true;
     case IDC_FRAME_BOSSKEY:
         ::ShowWindow(Handle(), SW_HIDE);
@@ -258,10 +282,8 @@ bool CLander_KtDlg::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)
 void CLander_KtDlg::OnCancel()
 {
     // IDCANCEL comes from the default handling of WM_CLOSE: it leaves full screen.
-    if (m_bFullScreen) {
-        LeaveFullScreen();
-        InvalidateTitleStrip();
-    }
+    if (m_bFullScreen)
+        EnterState(FrameState::WorkArea);
 }
 
 void CLander_KtDlg::SetBigIcon()
@@ -299,69 +321,69 @@ void CLander_KtDlg::MaximizeToWorkArea()
     InvalidateTitleStrip();
 }
 
-void CLander_KtDlg::EnterFullScreen()
+// The only way into a window state: each leaves the flags, the window's place,
+// the buttons and the game host in agreement.
+void CLander_KtDlg::EnterState(FrameState state)
 {
-    m_bFullScreen = true;
-    ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    ::SetWindowPos(Handle(), nullptr, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
-                   SWP_NOZORDER);
-    RelayoutGameHost(1);
-    ShowTitleButtons(SW_HIDE);
-    ::UpdateWindow(Handle());
-}
-
-void CLander_KtDlg::LeaveFullScreen()
-{
-    m_bFullScreen = false;
-    ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    m_bMaximized = true;
-    MaximizeToWorkArea();
-    LayoutTitleButtons();
-    ShowTitleButtons(SW_SHOW);
-    ShowMaximizeRestore(true);
+    switch (state) {
+    case FrameState::WorkArea:
+        m_bFullScreen = false;
+        ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        m_bMaximized = true;
+        MaximizeToWorkArea();
+        LayoutTitleButtons();
+        ShowTitleButtons(SW_SHOW);
+        ShowMaximizeRestore(true);
+        InvalidateTitleStrip();
+        break;
+    case FrameState::Normal: {
+        m_bMaximized = false;
+        ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+        LayoutTitleButtons();
+        RelayoutGameHost(0);
+        ShowMaximizeRestore(false);
+        const RECT strip{0, 0, 1000, kTitleHeight};
+        ::InvalidateRect(Handle(), &strip, TRUE);
+        break;
+    }
+    case FrameState::FullScreen:
+        m_bFullScreen = true;
+        ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        ::SetWindowPos(Handle(), nullptr, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),
+                       ::GetSystemMetrics(SM_CYSCREEN), SWP_NOZORDER);
+        RelayoutGameHost(1);
+        ShowTitleButtons(SW_HIDE);
+        ::UpdateWindow(Handle());
+        break;
+    }
 }
 
 void CLander_KtDlg::OnMaximizeButton()
 {
-    ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     m_nMinimized = 0;
-    m_bMaximized = true;
-    ShowMaximizeRestore(true);
-    ::InvalidateRect(Handle(), nullptr, FALSE);
-    ::UpdateWindow(Handle());
-    MaximizeToWorkArea();
-    LayoutTitleButtons();
+    EnterState(FrameState::WorkArea);
 }
 
 void CLander_KtDlg::OnRestoreButton()
 {
     m_nMinimized = 0;
-    RestoreToNormal();
-}
-
-void CLander_KtDlg::RestoreToNormal()
-{
-    m_bMaximized = false;
-    ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
-    LayoutTitleButtons();
-    RelayoutGameHost(0);
-    ShowMaximizeRestore(false);
-    const RECT strip{0, 0, 1000, kTitleHeight};
-    ::InvalidateRect(Handle(), &strip, TRUE);
+    EnterState(FrameState::Normal);
 }
 
 void CLander_KtDlg::OnDoubleClick()
 {
-    if (::IsZoomed(Handle())) {
-        RestoreToNormal();
-        return;
-    }
-    ::SendMessageW(Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    m_bMaximized = true;
-    MaximizeToWorkArea();
-    LayoutTitleButtons();
-    ShowMaximizeRestore(true);
-    InvalidateTitleStrip();
+    EnterState(::IsZoomed(Handle()) ? FrameState::Normal : FrameState::WorkArea);
+}
+
+void CLander_KtDlg::OnFullScreenButton()
+{
+    m_nMinimized = 0;
+    EnterState(FrameState::FullScreen);
+}
+
+void CLander_KtDlg::ToggleFullScreen()
+{
+    EnterState(m_bFullScreen ? FrameState::WorkArea : FrameState::FullScreen);
 }
 
 void CLander_KtDlg::LayoutTitleButtons()
@@ -409,9 +431,14 @@ void CLander_KtDlg::SelectNewServer()
         return;
     ::ShowWindow(Handle(), SW_HIDE);
     CloseGameHost();
+    StartNewLauncher();
+    EndDialog(0);
+}
+
+void CLander_KtDlg::StartNewLauncher()
+{
     // A fresh launcher shows the login again, where the player picks a server.
     fw::StartDetachedProcess(fw::ModulePath(), std::wstring());
-    EndDialog(0);
 }
 
 void CLander_KtDlg::CloseGameHost()
@@ -441,14 +468,13 @@ void CLander_KtDlg::OnTrayNotify(LPARAM lParam)
 
 void CLander_KtDlg::ShowTrayMenu()
 {
-    HMENU menu = ::LoadMenuW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_TRAY_MENU));
+    const fw::ScopedMenu menu(::LoadMenuW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_TRAY_MENU)));
     if (!menu)
         return;
     POINT cursor{};
     ::GetCursorPos(&cursor);
     ::SetForegroundWindow(Handle());
-    ::TrackPopupMenu(::GetSubMenu(menu, 0), TPM_RIGHTBUTTON, cursor.x - 130, cursor.y, 0, Handle(), nullptr);
-    ::DestroyMenu(menu);
+    ::TrackPopupMenu(::GetSubMenu(menu.get(), 0), TPM_RIGHTBUTTON, cursor.x - 130, cursor.y, 0, Handle(), nullptr);
 }
 
 // --- Cache cleaning --------------------------------------------------------------
@@ -462,8 +488,12 @@ void CLander_KtDlg::StartCacheCleaning()
                    frame.bottom - frame.top, SWP_NOZORDER);
     m_pMenban->SetTimer(ui::TIMER_SPINNER, 200);
     ::ShowWindow(m_pMenban->Handle(), SW_SHOW);
-    StartCacheCleanThread(Handle());
+    // A worker that never starts never reports: the run is over at once.
+    if (!StartCacheCleanWorker())
+        OnCacheCleanDone();
 }
+
+bool CLander_KtDlg::StartCacheCleanWorker() { return StartCacheCleanThread(Handle()); }
 
 void CLander_KtDlg::OnCacheCleanDone()
 {

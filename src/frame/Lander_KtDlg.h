@@ -8,6 +8,7 @@
 #include "frame/GameHostProtocol.h"
 #include "frame/TrayIcon.h"
 #include "framework/Dialog.h"
+#include "framework/Handles.h"
 #include "ui/MenbanDlg.h"
 #include "ui/PngResource.h"
 #include "ui/TouchButton.h"
@@ -22,8 +23,13 @@ public:
     ~CLander_KtDlg() override;
 
 protected:
-    // Runs the login and returns the game URL the player chose.
+    // Runs the login and returns the game URL the player chose; empty ends the frame.
     virtual std::wstring RunLogin();
+    // Starts the cache-cleaning worker, which reports ID_CACHE_CLEAN_DONE; false
+    // when it could not start.
+    virtual bool StartCacheCleanWorker();
+    // Starts the launcher again (without a command line), for a new server choice.
+    virtual void StartNewLauncher();
 
     bool OnInitDialog() override;
     // Enter and Escape never close the frame; the close question is the only way out.
@@ -35,12 +41,17 @@ protected:
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     // Window states.
+    enum class FrameState {
+        WorkArea,    // maximised to the work area, the nine buttons shown
+        Normal,      // 1000 × 700 as placed by the player
+        FullScreen,  // the whole screen for the game page, no buttons
+    };
+    void EnterState(FrameState state);
     void MaximizeToWorkArea();
-    void EnterFullScreen();
-    void LeaveFullScreen();
     void OnMaximizeButton();
     void OnRestoreButton();
-    void RestoreToNormal();
+    void OnFullScreenButton();
+    void ToggleFullScreen();
     void OnDoubleClick();
     void LayoutTitleButtons();
     void ShowTitleButtons(int command);
@@ -65,6 +76,12 @@ protected:
     void StartCacheCleaning();
     void OnCacheCleanDone();
 
+    // Message handlers.
+    void OnPaint();
+    void OnLButtonDown(LPARAM lParam);
+    void OnSysCommand(WPARAM command);
+    void OnTimer(WPARAM id);
+    void OnGameHostAttach(HWND host);
     void OnTrayNotify(LPARAM lParam);
     void ShowTrayMenu();
     void SetBigIcon();
@@ -87,6 +104,6 @@ protected:
     std::unique_ptr<ui::PngImage> m_pImgTitleRight;
     HACCEL m_hAccel = nullptr;
     HICON m_hIcon = nullptr;      // group icon 180, shared (not destroyed)
-    HICON m_hTrayIcon = nullptr;  // group icon 273 at the large icon size, owned
+    fw::ScopedIcon m_trayIcon;    // group icon 273 at the large icon size
     UINT m_taskbarCreated = 0;
 };

@@ -1,5 +1,7 @@
 #include "frame/ServerName.h"
 
+#include "framework/Strings.h"
+
 #include <windows.h>
 
 #include <string>
@@ -17,35 +19,11 @@ int HexValue(char c)
     return -1;
 }
 
-std::string ToCodePage(const std::wstring& text, UINT codePage)
-{
-    if (text.empty())
-        return {};
-    const int n = ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()),
-                                        nullptr, 0, nullptr, nullptr);
-    std::string bytes(n > 0 ? n : 0, '\0');
-    if (n > 0)
-        ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
-                              n, nullptr, nullptr);
-    return bytes;
-}
-
-std::wstring FromCodePage(const std::string& bytes, UINT codePage)
-{
-    if (bytes.empty())
-        return {};
-    const int n = ::MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(n > 0 ? n : 0, L'\0');
-    if (n > 0)
-        ::MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
-    return text;
-}
-
 } // namespace
 
 std::wstring UrlDecodeUtf8(const std::wstring& text)
 {
-    const std::string in = ToCodePage(text, CP_THREAD_ACP);
+    const std::string in = fw::NarrowText(text, CP_THREAD_ACP);
     std::string out;
     out.reserve(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
@@ -60,7 +38,7 @@ std::wstring UrlDecodeUtf8(const std::wstring& text)
         }
         out.push_back(in[i]);
     }
-    return FromCodePage(out, CP_UTF8);
+    return fw::WideText(out, CP_UTF8);
 }
 
 std::wstring ServerNameFromGameUrl(const std::wstring& gameUrl)

@@ -68,4 +68,17 @@ private:
     T* m_p = nullptr;
 };
 
+// The reference count of a COM object whose lifetime its owner decides (a member
+// or an object the owner deletes): AddRef and Release only count, and reaching
+// zero deletes nothing.
+class OwnerHeldRefCount {
+public:
+    ULONG AddRef() noexcept { return static_cast<ULONG>(::InterlockedIncrement(&m_refs)); }
+    ULONG Release() noexcept { return static_cast<ULONG>(::InterlockedDecrement(&m_refs)); }
+    ULONG Count() const noexcept { return static_cast<ULONG>(m_refs); }
+
+private:
+    LONG m_refs = 0;
+};
+
 } // namespace fw

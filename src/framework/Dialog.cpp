@@ -1,6 +1,7 @@
 #include "framework/Dialog.h"
 
 #include "framework/Application.h"
+#include "framework/Trace.h"
 
 namespace fw {
 
@@ -161,6 +162,7 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
         try {
             focusDefault = self->OnInitDialog();
         } catch (...) {
+            TraceCaughtException(L"Dialog::OnInitDialog");
         }
         // A top-level dialog that did not place itself opens centred over its owner.
         RECT after{};

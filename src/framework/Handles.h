@@ -75,9 +75,33 @@ struct RegKeyTraits {
     static void Close(Handle h) noexcept { ::RegCloseKey(h); }
 };
 
+struct IconTraits {
+    using Handle = HICON;
+    static Handle Invalid() noexcept { return nullptr; }
+    static void Close(Handle h) noexcept { ::DestroyIcon(h); }
+};
+
+struct MenuTraits {
+    using Handle = HMENU;
+    static Handle Invalid() noexcept { return nullptr; }
+    static void Close(Handle h) noexcept { ::DestroyMenu(h); }
+};
+
+// GlobalFree, for memory not handed to a stream that frees it itself.
+struct GlobalTraits {
+    using Handle = HGLOBAL;
+    static Handle Invalid() noexcept { return nullptr; }
+    static void Close(Handle h) noexcept { ::GlobalFree(h); }
+};
+
 using ScopedHandle = UniqueHandle<KernelHandleTraits>;
 using ScopedFile = UniqueHandle<FileHandleTraits>;
 using ScopedFind = UniqueHandle<FindHandleTraits>;
 using ScopedRegKey = UniqueHandle<RegKeyTraits>;
+// Only for icons this code created (LoadImage without LR_SHARED, CreateIcon...),
+// never for shared ones from LoadIcon.
+using ScopedIcon = UniqueHandle<IconTraits>;
+using ScopedMenu = UniqueHandle<MenuTraits>;
+using ScopedGlobal = UniqueHandle<GlobalTraits>;
 
 } // namespace fw

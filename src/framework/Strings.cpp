@@ -18,6 +18,32 @@ std::wstring LoadResString(UINT id)
     return std::wstring(text, static_cast<size_t>(length));
 }
 
+std::string NarrowText(std::wstring_view text, UINT codePage)
+{
+    if (text.empty())
+        return {};
+    const int n = ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                        nullptr, nullptr);
+    if (n <= 0)
+        return {};
+    std::string bytes(static_cast<size_t>(n), '\0');
+    ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr,
+                          nullptr);
+    return bytes;
+}
+
+std::wstring WideText(std::string_view bytes, UINT codePage)
+{
+    if (bytes.empty())
+        return {};
+    const int n = ::MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    if (n <= 0)
+        return {};
+    std::wstring text(static_cast<size_t>(n), L'\0');
+    ::MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
+    return text;
+}
+
 std::wstring FormatText(const wchar_t* format, ...)
 {
     std::vector<wchar_t> buffer(256);

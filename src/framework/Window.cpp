@@ -1,5 +1,7 @@
 #include "framework/Window.h"
 
+#include "framework/Trace.h"
+
 #include <commctrl.h>
 
 namespace fw {
@@ -102,6 +104,7 @@ bool Window::HandleMessageSafely(UINT message, WPARAM wParam, LPARAM lParam, LRE
     try {
         return HandleMessage(message, wParam, lParam, result);
     } catch (...) {
+        TraceCaughtException(L"a window's message handler");
         return false;
     }
 }
@@ -138,6 +141,7 @@ bool ReflectToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resul
     try {
         return object->OnReflectedMessage(message, wParam, lParam, result);
     } catch (...) {
+        TraceCaughtException(L"a control's reflected message");
         return false;
     }
 }

@@ -1,6 +1,6 @@
 #include "login/Install.h"
 
-#include "app/Settings.h"
+#include "client/Settings.h"
 #include "client/InstallPlaces.h"
 #include "framework/Application.h"
 #include "framework/Handles.h"
@@ -121,12 +121,12 @@ void MakeShortcuts(const std::wstring& installedExe)
 
 void HandleFirstStart()
 {
-    if (app::ReadSystemSettingNumber(L"Start", L"firststart", L"0") == 0)
+    if (client::ReadSystemSettingNumber(L"Start", L"firststart", L"0") == 0)
         return;
     const std::wstring report = fw::LoadResString(kFirstStartReportString);
     if (!report.empty())
         HttpGetText(report);
-    app::WriteSystemSetting(L"Start", L"firststart", L"0");
+    client::WriteSystemSetting(L"Start", L"firststart", L"0");
 }
 
 } // namespace

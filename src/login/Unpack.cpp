@@ -1,6 +1,6 @@
 #include "login/Unpack.h"
 
-#include "app/Settings.h"
+#include "client/Settings.h"
 #include "login/ZipReader.h"
 #include "resource.h"
 
@@ -35,7 +35,7 @@ void UnpackResources(const std::wstring& clientFolder)
 void UnpackArchive(const std::wstring& clientFolder, const void* data, size_t size)
 {
     const std::wstring resFolder = clientFolder + L"\\res";
-    if (app::ReadSystemSettingNumber(L"Setting", L"start", L"-1") == kUnpackedMarker)
+    if (client::ReadSystemSettingNumber(L"Setting", L"start", L"-1") == kUnpackedMarker)
         return;
     if (!::PathFileExistsW(resFolder.c_str()))
         ::CreateDirectoryW(resFolder.c_str(), nullptr);
@@ -58,7 +58,7 @@ void UnpackArchive(const std::wstring& clientFolder, const void* data, size_t si
     const std::wstring staleArchive = resFolder + L"\\data.zip";
     if (::PathFileExistsW(staleArchive.c_str()))
         ::DeleteFileW(staleArchive.c_str());
-    app::WriteSystemSetting(L"Setting", L"start", std::to_wstring(kUnpackedMarker));
+    client::WriteSystemSetting(L"Setting", L"start", std::to_wstring(kUnpackedMarker));
 }
 
 } // namespace login

@@ -153,14 +153,16 @@ void DrawStyledText(Gdiplus::GpGraphics* g, TextStyle style, const std::wstring&
 
 void DrawStyledTextAt(Gdiplus::GpGraphics* g, TextStyle style, const std::wstring& text, float x, float y)
 {
-    if (!g || text.empty())
-        return;
-    const TextTools tools = MakeTextTools(style);
-    if (!tools.font || !tools.format || !tools.brush)
-        return;
     // A zero-size layout rectangle is unbounded: the text runs from the point.
-    const Gdiplus::RectF layout(x, y, 0, 0);
-    GdipDrawString(g, text.c_str(), -1, tools.font.get(), &layout, tools.format.get(), tools.brush.get());
+    DrawStyledText(g, style, text, x, y, 0, 0);
+}
+
+void UseSmoothText(Gdiplus::GpGraphics* g)
+{
+    if (!g)
+        return;
+    GdipSetSmoothingMode(g, Gdiplus::SmoothingModeHighQuality);
+    GdipSetTextRenderingHint(g, Gdiplus::TextRenderingHintAntiAliasGridFit);
 }
 
 OffscreenBuffer::OffscreenBuffer(fw::DcRef target, const RECT& area) : m_area(area)

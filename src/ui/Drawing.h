@@ -42,6 +42,10 @@ void DrawStyledText(Gdiplus::GpGraphics* g, TextStyle style, const std::wstring&
 // Draws `text` unbounded from the point (x, y) (the title strip label).
 void DrawStyledTextAt(Gdiplus::GpGraphics* g, TextStyle style, const std::wstring& text, float x, float y);
 
+// High-quality smoothing and anti-aliased, grid-fitted text for what `g` draws
+// next: the look of the labels drawn over the artwork.
+void UseSmoothText(Gdiplus::GpGraphics* g);
+
 // A memory DC and bitmap of `area`'s size compatible with a target, with a GDI+
 // Graphics on it; Present copies it to the target with one BitBlt.
 class OffscreenBuffer {

@@ -43,96 +43,64 @@ UINT ImageHeight(Gdiplus::GpImage* image)
 }
 } // namespace
 
-PngImage::~PngImage()
+bool PngStream::Load(UINT id, HMODULE module)
 {
-    m_image.reset();
-    if (m_stream)
-        m_stream->Release();
-    if (m_block)
-        ::GlobalFree(m_block);
-}
-
-UINT PngImage::Width() const { return ImageWidth(m_image.get()); }
-UINT PngImage::Height() const { return ImageHeight(m_image.get()); }
-
-std::unique_ptr<PngImage> LoadPngResource(UINT id, HMODULE module)
-{
-    const ResourceBytes bytes = FindPng(id, module);
-    if (!bytes.data)
-        return nullptr;
-    auto png = std::make_unique<PngImage>();
-    png->m_block = ::GlobalAlloc(GMEM_FIXED, bytes.size);
-    if (!png->m_block)
-        return nullptr;
-    // A fixed block's handle is its address.
-    std::memcpy(reinterpret_cast<void*>(png->m_block), bytes.data, bytes.size);
-    if (FAILED(::CreateStreamOnHGlobal(png->m_block, FALSE, &png->m_stream)) || !png->m_stream) {
-        png->m_stream = nullptr;
-        return nullptr;
-    }
-    Gdiplus::GpImage* image = nullptr;
-    if (GdipLoadImageFromStream(png->m_stream, &image) == Gdiplus::Ok && image) {
-        png->m_image.reset(image);
-    } else {
-        // Undecodable bytes: keep nothing of them, the holder reads as 0 × 0.
-        if (image)
-            GdipDisposeImage(image);
-        png->m_stream->Release();
-        png->m_stream = nullptr;
-        ::GlobalFree(png->m_block);
-        png->m_block = nullptr;
-    }
-    return png;
-}
-
-UINT CGdiPlusBitmap::Width() const { return ImageWidth(m_pBitmap.get()); }
-UINT CGdiPlusBitmap::Height() const { return ImageHeight(m_pBitmap.get()); }
-
-CGdiPlusBitmapResource::~CGdiPlusBitmapResource() { Empty(); }
-
-void CGdiPlusBitmapResource::Empty()
-{
-    // The bitmap may read the block until it is gone, so it goes first.
-    m_pBitmap.reset();
-    if (m_hBuffer) {
-        ::GlobalUnlock(m_hBuffer);
-        ::GlobalFree(m_hBuffer);
-        m_hBuffer = nullptr;
-    }
-}
-
-bool CGdiPlusBitmapResource::Load(UINT id, HMODULE module)
-{
-    Empty();
+    Reset();
     const ResourceBytes bytes = FindPng(id, module);
     if (!bytes.data)
         return false;
-    m_hBuffer = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size);
-    if (!m_hBuffer)
-        return false;
-    void* copy = ::GlobalLock(m_hBuffer);
+    m_block.reset(::GlobalAlloc(GMEM_MOVEABLE, bytes.size));
+    void* copy = m_block ? ::GlobalLock(m_block.get()) : nullptr;
     if (!copy) {
-        ::GlobalFree(m_hBuffer);
-        m_hBuffer = nullptr;
+        Reset();
         return false;
     }
     std::memcpy(copy, bytes.data, bytes.size);
-    IStream* stream = nullptr;
-    if (FAILED(::CreateStreamOnHGlobal(m_hBuffer, FALSE, &stream)) || !stream) {
-        Empty();
+    ::GlobalUnlock(m_block.get());
+    // The stream does not free the block: the holder does, after the stream.
+    if (FAILED(::CreateStreamOnHGlobal(m_block.get(), FALSE, m_stream.put())) || !m_stream) {
+        Reset();
         return false;
     }
     Gdiplus::GpBitmap* bitmap = nullptr;
-    const GpStatus status = GdipCreateBitmapFromStream(stream, &bitmap);
-    // The bitmap holds its own reference to the stream.
-    stream->Release();
-    if (bitmap)
-        m_pBitmap.reset(bitmap);
-    if (status != Gdiplus::Ok || !bitmap) {
-        Empty();
-        return false;
+    if (GdipCreateBitmapFromStream(m_stream.get(), &bitmap) == Gdiplus::Ok && bitmap) {
+        m_image.reset(bitmap);
+    } else {
+        // Undecodable bytes: keep nothing of them.
+        if (bitmap)
+            GdipDisposeImage(bitmap);
+        Reset();
     }
     return true;
+}
+
+void PngStream::Reset() noexcept
+{
+    m_image.reset();
+    m_stream.reset();
+    m_block.reset();
+}
+
+UINT PngImage::Width() const { return ImageWidth(Get()); }
+UINT PngImage::Height() const { return ImageHeight(Get()); }
+
+std::unique_ptr<PngImage> LoadPngResource(UINT id, HMODULE module)
+{
+    auto png = std::make_unique<PngImage>();
+    if (!png->m_png.Load(id, module))
+        return nullptr;
+    return png;
+}
+
+UINT CGdiPlusBitmap::Width() const { return ImageWidth(Get()); }
+UINT CGdiPlusBitmap::Height() const { return ImageHeight(Get()); }
+
+bool CGdiPlusBitmapResource::Load(UINT id, HMODULE module)
+{
+    if (m_png.Load(id, module) && m_png.Image())
+        return true;
+    Empty();
+    return false;
 }
 
 } // namespace ui

@@ -1,5 +1,6 @@
 #include "update/UpdateModule.h"
 
+#include "client/Places.h"
 #include "framework/File.h"
 #include "framework/Handles.h"
 #include "framework/Internet.h"
@@ -9,7 +10,6 @@
 #include "update/Verify.h"
 
 #include <windows.h>
-#include <shlobj.h>
 #include <shlwapi.h>
 
 #include <cstdlib>
@@ -29,14 +29,6 @@ constexpr size_t kMaxCheckBody = 1 << 20;
 // it: an old version answer would hide an update, and the cache would hold a
 // second copy of the download.
 constexpr DWORD kRequestFlags = INTERNET_FLAG_TRANSFER_ASCII | INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
-
-std::wstring AppDataFolder()
-{
-    wchar_t folder[MAX_PATH] = {};
-    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)))
-        return {};
-    return folder;
-}
 
 std::wstring FileNameOf(const std::wstring& path)
 {
@@ -78,11 +70,11 @@ DWORD MeasureFile(const std::wstring& path)
 
 void CUpdateModule::Init(const std::wstring& tempFileName, const std::wstring& clientSubFolder)
 {
-    const std::wstring appData = AppDataFolder();
+    const std::wstring appData = client::GetAppDataFolder();
     m_strTempFile.clear();
     m_strTargetPath.clear();
     if (!appData.empty()) {
-        const std::wstring cache = appData + L"\\cache";
+        const std::wstring cache = client::CacheFolderFor(appData);
         if (::GetFileAttributesW(cache.c_str()) == INVALID_FILE_ATTRIBUTES)
             ::CreateDirectoryW(cache.c_str(), nullptr);
         m_strTempFile = cache + tempFileName;
@@ -96,11 +88,11 @@ void CUpdateModule::Init(const std::wstring& tempFileName, const std::wstring& c
 int CUpdateModule::WriteLog(const std::wstring& text)
 {
     // The same file as WriteUpdateLog's, found through the sub-folder given to Init.
-    static const std::wstring appData = AppDataFolder();
+    const std::wstring appData = client::GetAppDataFolder();
     if (appData.empty())
         return -1;
-    const std::wstring folder = m_strClientSubFolder.empty() ? GetClientFolder() : appData + m_strClientSubFolder;
-    return AppendUpdateLogLine(folder + L"res\\update.log", text);
+    const std::wstring folder = m_strClientSubFolder.empty() ? client::GetClientFolder() : appData + m_strClientSubFolder;
+    return AppendUpdateLogLine(client::UpdateLogPathFor(folder), text);
 }
 
 void CUpdateModule::LogException(const std::wstring& message)

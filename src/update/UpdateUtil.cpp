@@ -1,12 +1,11 @@
 #include "update/UpdateUtil.h"
 
+#include "client/Places.h"
 #include "framework/File.h"
 #include "framework/Handles.h"
 #include "framework/Strings.h"
-#include "resource.h"
 
 #include <windows.h>
-#include <shlobj.h>
 #include <shlwapi.h>
 #include <wincrypt.h>
 
@@ -15,27 +14,6 @@
 #include <vector>
 
 namespace update {
-
-std::wstring ClientFolderFor(const std::wstring& appDataFolder)
-{
-    return appDataFolder + L"\\" + fw::LoadResString(IDS_PLATFORM_CODE) + L"\\" +
-           fw::LoadResString(IDS_GAME_CODE) + L"\\";
-}
-
-std::wstring GetClientFolder()
-{
-    // Filled on first use. Callers that start threads touch it before they do.
-    // Empty when the system cannot name the application-data folder: relative
-    // paths would otherwise land in whatever folder is current.
-    static std::wstring folder;
-    if (folder.empty()) {
-        wchar_t appData[MAX_PATH] = {};
-        if (SUCCEEDED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData)) &&
-            appData[0] != L'\0')
-            folder = ClientFolderFor(appData);
-    }
-    return folder;
-}
 
 std::wstring FormatUpdateLogLine(const std::tm* when, const std::wstring& message)
 {
@@ -75,10 +53,10 @@ int AppendUpdateLogLine(const std::wstring& logPath, const std::wstring& message
 
 int WriteUpdateLog(const std::wstring& message)
 {
-    const std::wstring folder = GetClientFolder();
-    if (folder.empty())
+    const std::wstring path = client::UpdateLogPath();
+    if (path.empty())
         return -1;
-    return AppendUpdateLogLine(folder + L"res\\update.log", message);
+    return AppendUpdateLogLine(path, message);
 }
 
 namespace {

@@ -1,5 +1,5 @@
 // Helpers shared by the launcher, the update finisher, the uninstaller and the
-// self-update: the client folder, the update log, file versions, MD5 digests and
+// self-update: the update log, file versions, MD5 digests and
 // the empty-folder test.
 #pragma once
 
@@ -10,18 +10,11 @@
 
 namespace update {
 
-// The per-user client folder, "<application data>\vexom\qvrz\", always ending in a
-// backslash. Computed once per process; nothing is created on disk.
-std::wstring GetClientFolder();
-
-// The client folder below a given application-data folder.
-std::wstring ClientFolderFor(const std::wstring& appDataFolder);
-
 // One line of the update log without its line end, for the local time `when`
 // (null when the time could not be converted).
 std::wstring FormatUpdateLogLine(const std::tm* when, const std::wstring& message);
 
-// Appends one timestamped line to "res\update.log" in the client folder.
+// Appends one timestamped line to the update log (client::UpdateLogPath).
 // 0 on success, -1 when the file cannot be opened or written.
 int WriteUpdateLog(const std::wstring& message);
 

@@ -3,6 +3,7 @@
 // explicit command line "-d <target>".
 #include "app/ModeEntries.h"
 #include "support/TestSupport.h"
+#include "client/Places.h"
 #include "update/UpdateUtil.h"
 
 #include <gtest/gtest.h>
@@ -11,27 +12,11 @@ using namespace testing_support;
 
 namespace {
 
-constexpr DWORD kWaitMs = 60000;
 
 // Runs `exe` with `commandLine` as its whole command line; its exit status, or -1.
 long RunToExit(const std::wstring& exe, const std::wstring& commandLine)
 {
-    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-    line.push_back(L'\0');
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &info))
-        return -1;
-    ::CloseHandle(info.hThread);
-    DWORD status = static_cast<DWORD>(-1);
-    if (::WaitForSingleObject(info.hProcess, kWaitMs) == WAIT_OBJECT_0)
-        ::GetExitCodeProcess(info.hProcess, &status);
-    else
-        ::TerminateProcess(info.hProcess, 99);
-    ::CloseHandle(info.hProcess);
-    return static_cast<long>(status);
+    return static_cast<long>(RunProcess(exe, commandLine, false).exitCode);
 }
 
 class Finisher : public testing::Test {
@@ -46,7 +31,7 @@ protected:
     void TearDown() override { ::DeleteFileW(m_log.c_str()); }
 
     TempDir m_dir;
-    const std::wstring m_log = update::GetClientFolder() + L"res\\update.log";
+    const std::wstring m_log = client::GetClientFolder() + L"res\\update.log";
     const std::wstring m_download = m_dir / L"ktqvrztmp.exe";
 };
 

@@ -335,10 +335,15 @@ TEST_F(Container, OtherOrShortEventsChangeNothing)
     EXPECT_EQ(m_site.Invoke(DISPID_DOCUMENTCOMPLETE, IID_NULL, 0, DISPATCH_METHOD, nullptr, nullptr, nullptr,
                             nullptr),
               DISP_E_BADPARAMCOUNT);
-    // Arguments of the wrong kind reach the hooks as empty text and no Cancel flag.
+    // A BeforeNavigate2 without a by-reference Cancel never reaches the hook,
+    // which writes through it; a URL of the wrong kind reaches it as empty text.
     EventArgs odd;
     odd.Other().Other().Other().Other().Other().Other().Other();
-    EXPECT_EQ(odd.Invoke(m_site, DISPID_BEFORENAVIGATE2), S_OK);
+    EXPECT_EQ(odd.Invoke(m_site, DISPID_BEFORENAVIGATE2), DISP_E_TYPEMISMATCH);
+    EXPECT_TRUE(m_site.navigations.empty());
+    EventArgs oddUrl;
+    oddUrl.Other().Other().Other().Other().Other().Other().Cancel();
+    EXPECT_EQ(oddUrl.Invoke(m_site, DISPID_BEFORENAVIGATE2), S_OK);
     EXPECT_EQ(m_site.navigations, std::vector<std::wstring>{L""});
     EXPECT_TRUE(m_site.completed.empty());
     EXPECT_TRUE(m_launched.empty());

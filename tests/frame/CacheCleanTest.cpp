@@ -13,75 +13,12 @@ using namespace testing_support;
 
 namespace {
 
-struct ChildRun {
-    DWORD exitCode = static_cast<DWORD>(-1);
-    std::vector<std::wstring> debugLines;
-};
-
-std::wstring ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO& info)
-{
-    const size_t units = info.nDebugStringLength;
-    if (info.fUnicode) {
-        std::wstring text(units, L'\0');
-        ::ReadProcessMemory(process, info.lpDebugStringData, text.data(), units * 2, nullptr);
-        return text.c_str();
-    }
-    std::string bytes(units, '\0');
-    ::ReadProcessMemory(process, info.lpDebugStringData, bytes.data(), units, nullptr);
-    std::wstring text;
-    for (char c : std::string(bytes.c_str()))
-        text.push_back(static_cast<unsigned char>(c));
-    return text;
-}
-
 // Runs this program with `arguments` under the debugger and collects what it
 // writes to the debugger output.
-ChildRun RunDebugged(const std::wstring& arguments)
+ProcessRun RunDebugged(const std::wstring& arguments)
 {
-    ChildRun run;
     const std::wstring self = TestArgument(0);
-    std::wstring commandLine = L"\"" + self + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS,
-                          nullptr, nullptr, &startup, &info))
-        return run;
-    HANDLE process = info.hProcess;
-    for (;;) {
-        DEBUG_EVENT event{};
-        if (!::WaitForDebugEvent(&event, 60000))
-            break;
-        DWORD status = DBG_CONTINUE;
-        switch (event.dwDebugEventCode) {
-        case OUTPUT_DEBUG_STRING_EVENT:
-            run.debugLines.push_back(ReadDebugString(process, event.u.DebugString));
-            break;
-        case CREATE_PROCESS_DEBUG_EVENT:
-            if (event.u.CreateProcessInfo.hFile)
-                ::CloseHandle(event.u.CreateProcessInfo.hFile);
-            break;
-        case LOAD_DLL_DEBUG_EVENT:
-            if (event.u.LoadDll.hFile)
-                ::CloseHandle(event.u.LoadDll.hFile);
-            break;
-        case EXCEPTION_DEBUG_EVENT:
-            if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT)
-                status = DBG_EXCEPTION_NOT_HANDLED;
-            break;
-        case EXIT_PROCESS_DEBUG_EVENT:
-            run.exitCode = event.u.ExitProcess.dwExitCode;
-            break;
-        default:
-            break;
-        }
-        ::ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
-        if (event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT)
-            break;
-    }
-    ::CloseHandle(info.hThread);
-    ::CloseHandle(info.hProcess);
-    return run;
+    return RunProcess(self, L"\"" + self + L"\" " + arguments, true);
 }
 
 // How many URL cache entries of the cookie kind the cache lists. The session's
@@ -119,7 +56,7 @@ TEST(CleanFolder, EmptiesTheTreeButKeepsDesktopIniAndLockedFiles)
     HANDLE lock = ::CreateFileW((root + L"\\locked.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
 
-    const ChildRun run = RunDebugged(L"--clean-folder \"" + root + L"\"");
+    const ProcessRun run = RunDebugged(L"--clean-folder \"" + root + L"\"");
     ::CloseHandle(lock);
 
     EXPECT_EQ(run.exitCode, 1u);

@@ -3,11 +3,10 @@
 // messages and reads what the frame shows. The login is replaced by a fixed game
 // URL, and the game host the frame starts is this program again, which answers
 // "-frameWnd=" by ending at once.
-#include "app/Settings.h"
+#include "client/Settings.h"
 #include "frame/CacheClean.h"
 #include "frame/GameHostProtocol.h"
 #include "frame/Lander_KtDlg.h"
-#include "framework/GdiPlus.h"
 #include "resource.h"
 #include "support/GuiSupport.h"
 #include "support/TestSupport.h"
@@ -16,9 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <commctrl.h>
 #include <functional>
-#include <ole2.h>
 #include <thread>
 #include <vector>
 
@@ -64,7 +61,14 @@ protected:
         return handled;
     }
 
-    std::wstring RunLogin() override { return kGameUrl; }
+    std::wstring RunLogin() override { return useRealLogin ? CLander_KtDlg::RunLogin() : kGameUrl; }
+    bool StartCacheCleanWorker() override { return workerStarts && CLander_KtDlg::StartCacheCleanWorker(); }
+    void StartNewLauncher() override { ++launchersStarted; }
+
+public:
+    bool useRealLogin = false;
+    bool workerStarts = true;
+    std::atomic<int> launchersStarted{0};
 };
 
 RECT WorkArea()
@@ -212,14 +216,14 @@ void RunFrame(const std::function<void(TestFrame&, HWND)>& script)
 void WriteHotKeySettings(const wchar_t* bossKey, const wchar_t* fullScreen)
 {
     EnsureClientResFolder();
-    app::WriteSystemSetting(L"Setting", L"screentoggle", bossKey);
-    app::WriteSystemSetting(L"Setting", L"fullscreen", fullScreen);
+    client::WriteSystemSetting(L"Setting", L"screentoggle", bossKey);
+    client::WriteSystemSetting(L"Setting", L"fullscreen", fullScreen);
 }
 
 class Frame : public testing::Test {
 protected:
     void SetUp() override { WriteHotKeySettings(L"F10", L"F11"); }
-    void TearDown() override { ::DeleteFileW(app::GetSystemSetPath().c_str()); }
+    void TearDown() override { ::DeleteFileW(client::GetSystemSetPath().c_str()); }
 };
 
 TEST_F(Frame, StartsOnTheWorkAreaAndMovesThroughItsStates)
@@ -540,19 +544,79 @@ TEST_F(Frame, CacheCleaningShowsTheCoverUntilTheWorkerIsDone)
     });
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+TEST_F(Frame, ACleaningWorkerThatCannotStartLeavesNoCover)
 {
-    // Started by the frame as its game host: nothing to host here.
-    if (std::wstring(::GetCommandLineW()).find(L"-frameWnd=") != std::wstring::npos)
-        return 0;
-    ::OleInitialize(nullptr);
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-    ::InitCommonControlsEx(&controls);
-    fw::gdip::Session gdiplus;
-    testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    ::OleUninitialize();
-    return result;
+    RunFrame([](TestFrame& frame, HWND hwnd) {
+        frame.workerStarts = false;
+        Command(hwnd, IDC_FRAME_CLEANCACHE);
+        EXPECT_FALSE(::IsWindowVisible(frame.CoverPanel()));
+        EXPECT_TRUE(::IsWindowEnabled(hwnd));
+    });
 }
+
+// The close ways and the server choice: each asks first, and only OK acts.
+TEST_F(Frame, CloseWaysAndTheServerChoiceAskFirst)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> ask;
+        bool newLauncher;
+    };
+    const Case cases[] = {
+        {"system close command", [](HWND h) { ::PostMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0); }, false},
+        {"tray menu exit", [](HWND h) { Command(h, ID_MENU_EXIT, false); }, false},
+        {"server choice", [](HWND h) { Command(h, IDC_FRAME_SERVER, false); }, true},
+    };
+    for (const Case& c : cases) {
+        RunFrame([&](TestFrame& frame, HWND hwnd) {
+            HWND host = CreateRecordingHost(hwnd, WS_CHILD | WS_VISIBLE);
+            ASSERT_TRUE(host);
+            ::SendMessageW(hwnd, WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(host), 0);
+            g_hostMessages.clear();
+
+            c.ask(hwnd);
+            const HWND box = FindQuestion(hwnd);
+            ASSERT_TRUE(box) << c.name;
+            ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            EXPECT_TRUE(WaitFor([&] { return !::IsWindow(box); })) << c.name;
+            Settle(hwnd);
+            EXPECT_TRUE(::IsWindowVisible(hwnd)) << c.name;
+            EXPECT_FALSE(HostGot(WM_CLOSE, 0)) << c.name;
+            EXPECT_EQ(frame.launchersStarted, 0) << c.name;
+
+            c.ask(hwnd);
+            ASSERT_TRUE(Answer(hwnd, IDOK));
+            EXPECT_TRUE(WaitFor([&] { return !::IsWindow(hwnd); })) << c.name;
+            EXPECT_TRUE(HostGot(WM_CLOSE, 0)) << c.name << ": the game host is closed first";
+            EXPECT_EQ(frame.launchersStarted, c.newLauncher ? 1 : 0) << c.name;
+        });
+    }
+}
+
+// Without a game URL from the login the frame ends from its initialisation,
+// never shown and without a loop of its own.
+TEST_F(Frame, ALoginWithoutAGameEndsTheFrame)
+{
+    TestFrame frame;
+    frame.useRealLogin = true;
+    std::atomic<bool> shown{false};
+    const HANDLE returned = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread watcher([&] {
+        // A frame that stays is closed here, so a failure ends the test.
+        if (::WaitForSingleObject(returned, 20000) == WAIT_OBJECT_0)
+            return;
+        shown = true;
+        if (HWND hwnd = frame.Handle()) {
+            Command(hwnd, IDC_FRAME_CLOSE, false);
+            Answer(hwnd, IDOK);
+        }
+    });
+    EXPECT_EQ(frame.DoModal(nullptr), 0);
+    ::SetEvent(returned);
+    watcher.join();
+    ::CloseHandle(returned);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(frame.TrayAdded());
+}
+
+} // namespace

@@ -16,28 +16,8 @@ TEST(GameHostLink, CommandLineCarriesPathHandleAndUrl)
     // The line is cut where a 1024-character buffer ends.
     const std::wstring longUrl = L"http://h/" + std::wstring(2000, L'x');
     EXPECT_EQ(GameHostCommandLine(L"a.exe", Handle(1), longUrl).size(), 1023u);
-}
-
-TEST(GameHostLink, RefusesUrlsThatCouldBeReadAsSwitches)
-{
-    const struct {
-        const wchar_t* url;
-        bool safe;
-    } cases[] = {
-        {L"http://127.0.0.1:18690/play_gamecode?sid=1", true},
-        {L"https://h/play_gamecode?svname=1%E5%8C%BA", true},
-        {L"http://h/p?x= -spCookie=sid=evil;", false},
-        {L"http://h/p?-frameWnd=1", false},
-        {L"http://h/p?-gameurl=x", false},
-        {L"http://h/p\r\nx", false},
-        {L"file:///C:/x.exe", false},
-        {L"javascript:alert(1)", false},
-        {L"", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(IsSafeGameUrl(c.url), c.safe) << testing::PrintToString(std::wstring(c.url));
-        EXPECT_EQ(GameHostCommandLine(L"a.exe", Handle(1), c.url).empty(), !c.safe);
-    }
+    // A URL the host could misread starts no host.
+    EXPECT_EQ(GameHostCommandLine(L"a.exe", Handle(1), L"http://h/p?-frameWnd=1"), L"");
 }
 
 } // namespace

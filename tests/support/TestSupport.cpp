@@ -106,7 +106,7 @@ std::wstring TestArgument(int index)
 }
 } // namespace testing_support
 
-#include "update/UpdateUtil.h"
+#include "client/Places.h"
 
 #include <shlobj.h>
 
@@ -129,7 +129,7 @@ std::vector<std::wstring> UpdateLogMessages(const std::wstring& logPath)
 
 void EnsureClientResFolder()
 {
-    ::SHCreateDirectoryExW(nullptr, (update::GetClientFolder() + L"res").c_str(), nullptr);
+    ::SHCreateDirectoryExW(nullptr, (client::GetClientFolder() + L"res").c_str(), nullptr);
 }
 } // namespace testing_support
 
@@ -154,4 +154,88 @@ bool PumpUntil(const std::function<bool()>& done, DWORD limitMs)
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
 }
+} // namespace testing_support
+
+namespace testing_support {
+
+namespace {
+std::wstring ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO& info)
+{
+    const size_t units = info.nDebugStringLength;
+    if (info.fUnicode) {
+        std::wstring text(units, L'\0');
+        ::ReadProcessMemory(process, info.lpDebugStringData, text.data(), units * 2, nullptr);
+        return text.c_str();
+    }
+    std::string bytes(units, '\0');
+    ::ReadProcessMemory(process, info.lpDebugStringData, bytes.data(), units, nullptr);
+    std::wstring text;
+    for (char c : std::string(bytes.c_str()))
+        text.push_back(static_cast<unsigned char>(c));
+    return text;
+}
+
+constexpr DWORD kProcessWaitMs = 60000;
+
+void CollectDebugEvents(const PROCESS_INFORMATION& info, ProcessRun& run)
+{
+    for (;;) {
+        DEBUG_EVENT event{};
+        if (!::WaitForDebugEvent(&event, kProcessWaitMs)) {
+            ::TerminateProcess(info.hProcess, 99);
+            break;
+        }
+        DWORD status = DBG_CONTINUE;
+        switch (event.dwDebugEventCode) {
+        case OUTPUT_DEBUG_STRING_EVENT:
+            run.debugLines.push_back(ReadDebugString(info.hProcess, event.u.DebugString));
+            break;
+        case CREATE_PROCESS_DEBUG_EVENT:
+            if (event.u.CreateProcessInfo.hFile)
+                ::CloseHandle(event.u.CreateProcessInfo.hFile);
+            break;
+        case LOAD_DLL_DEBUG_EVENT:
+            if (event.u.LoadDll.hFile)
+                ::CloseHandle(event.u.LoadDll.hFile);
+            break;
+        case EXCEPTION_DEBUG_EVENT:
+            if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT)
+                status = DBG_EXCEPTION_NOT_HANDLED;
+            break;
+        case EXIT_PROCESS_DEBUG_EVENT:
+            run.exitCode = event.u.ExitProcess.dwExitCode;
+            break;
+        default:
+            break;
+        }
+        ::ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+        if (event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT)
+            break;
+    }
+}
+} // namespace
+
+ProcessRun RunProcess(const std::wstring& application, const std::wstring& commandLine, bool debugOutput)
+{
+    ProcessRun run;
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE,
+                          debugOutput ? DEBUG_ONLY_THIS_PROCESS : 0, nullptr, nullptr, &startup, &info))
+        return run;
+    if (debugOutput) {
+        CollectDebugEvents(info, run);
+    } else if (::WaitForSingleObject(info.hProcess, kProcessWaitMs) == WAIT_OBJECT_0) {
+        ::GetExitCodeProcess(info.hProcess, &run.exitCode);
+    } else {
+        ::TerminateProcess(info.hProcess, 99);
+    }
+    ::CloseHandle(info.hThread);
+    ::CloseHandle(info.hProcess);
+    return run;
+}
+
 } // namespace testing_support

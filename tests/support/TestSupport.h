@@ -56,3 +56,16 @@ namespace testing_support {
 // its test instead of hanging it.
 bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 5000);
 } // namespace testing_support
+
+namespace testing_support {
+// What a finished child process left: its exit status (-1 when it could not be
+// started or did not end within a minute, and was ended), and, when asked for,
+// the lines it wrote to the debugger output.
+struct ProcessRun {
+    DWORD exitCode = static_cast<DWORD>(-1);
+    std::vector<std::wstring> debugLines;
+};
+// Runs `application` with `commandLine` as its whole command line and waits for
+// it; `debugOutput` runs it under this process as its debugger to collect lines.
+ProcessRun RunProcess(const std::wstring& application, const std::wstring& commandLine, bool debugOutput);
+} // namespace testing_support

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 
 namespace {
 using namespace fw::gdip;
@@ -147,6 +148,19 @@ TEST(Artwork, CoverBitmapAndIcons)
         SCOPED_TRACE(testing::Message() << "icon " << id);
         EXPECT_NE(::FindResourceW(nullptr, MAKEINTRESOURCEW(id), RT_GROUP_ICON), nullptr);
     }
+}
+
+// Every size is a fixed pixel size (frame, strip, artwork): the manifest leaves
+// scaling to the system rather than claiming to scale by itself.
+TEST(Artwork, ManifestLeavesScalingToTheSystem)
+{
+    HRSRC found = ::FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(found, nullptr);
+    const auto* bytes = static_cast<const char*>(::LockResource(::LoadResource(nullptr, found)));
+    const std::string manifest(bytes, ::SizeofResource(nullptr, found));
+    EXPECT_NE(manifest.find(">false</dpiAware>"), std::string::npos);
+    EXPECT_EQ(manifest.find(">true</dpiAware>"), std::string::npos);
+    EXPECT_EQ(manifest.find("dpiAwareness"), std::string::npos);
 }
 
 } // namespace

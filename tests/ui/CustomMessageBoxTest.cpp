@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace {
 using namespace testing_support;
@@ -174,6 +176,38 @@ TEST(CustomMessageBox, SizeTextAndScreenshot)
     // Without SetText the caption reads 温馨提示: the same pixels as when given.
     EXPECT_EQ(ChangedPixels(plain.capture, shots[1].capture, caption), 0);
     EXPECT_GT(ChangedPixels(plain.capture, full.capture, caption), 20);
+}
+
+
+// An answer that reaches the box through a SendMessage from another thread is
+// handled inside the loop's wait, which a sent message does not end: the loop
+// must wake by itself rather than on whatever message happens to come next.
+TEST(CustomMessageBox, AnEndSentFromAnotherThreadEndsTheLoop)
+{
+    MovePointer(POINT{5, 5});
+    const DWORD boxThread = ::GetCurrentThreadId();
+    const HANDLE returned = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(returned, nullptr);
+    std::atomic<bool> rescued{false};
+    std::thread answerer;
+
+    ui::CCustomMessageBox box;
+    box.SetText(L"t", L"m");
+    const INT_PTR result = RunWith(box, [&](HWND hwnd) {
+        answerer = std::thread([&, hwnd] {
+            ::SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            // A loop that stays asleep is woken here, so a failure ends the test.
+            if (::WaitForSingleObject(returned, 20000) != WAIT_OBJECT_0) {
+                rescued = true;
+                ::PostThreadMessageW(boxThread, WM_NULL, 0, 0);
+            }
+        });
+    });
+    ::SetEvent(returned);
+    answerer.join();
+    ::CloseHandle(returned);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_FALSE(rescued) << "the modal loop slept on after the answer";
 }
 
 } // namespace

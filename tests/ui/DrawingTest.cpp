@@ -49,4 +49,24 @@ TEST(MakeFont, NamedFamilyOrGenericSansSerif)
     EXPECT_EQ(unit, Gdiplus::UnitPixel);
 }
 
+TEST(UseSmoothText, SetsSmoothingAndTextRendering)
+{
+    Gdiplus::GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(8, 8, 0, PixelFormat32bppARGB, nullptr, &bitmap), Gdiplus::Ok);
+    Gdiplus::GpGraphics* g = nullptr;
+    ASSERT_EQ(GdipGetImageGraphicsContext(bitmap, &g), Gdiplus::Ok);
+    ui::UseSmoothText(g);
+    Gdiplus::SmoothingMode smoothing{};
+    Gdiplus::TextRenderingHint hint{};
+    GdipGetSmoothingMode(g, &smoothing);
+    GdipGetTextRenderingHint(g, &hint);
+    // Some GDI+ builds read high quality back as the anti-alias it stands for.
+    EXPECT_TRUE(smoothing == Gdiplus::SmoothingModeHighQuality || smoothing == Gdiplus::SmoothingModeAntiAlias)
+        << smoothing;
+    EXPECT_EQ(hint, Gdiplus::TextRenderingHintAntiAliasGridFit);
+    ui::UseSmoothText(nullptr);
+    GdipDeleteGraphics(g);
+    GdipDisposeImage(bitmap);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 // BASE_URL stands for the platform's client base URL; VERSION replaces the file
 // version of this executable. Ends with status 0 when the finisher was started
 // (the update ends the process), 5 when the update returned.
+#include "client/Places.h"
 #include "framework/Strings.h"
 #include "resource.h"
 #include "update/UpdateModule.h"
@@ -22,8 +23,7 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring version = argc > 2 ? argv[2] : update::GetFileVersionText(fw::ModulePath());
 
     update::CUpdateModule module;
-    module.Init(fw::LoadResString(IDS_UPDATE_TEMP_EXE),
-                L"\\" + fw::LoadResString(IDS_PLATFORM_CODE) + L"\\" + fw::LoadResString(IDS_GAME_CODE) + L"\\");
+    module.Init(client::UpdateTempExeName(), client::ClientSubFolder());
     update::WriteUpdateLog(base + L"/" + page + version);
     update::RunUpdate(module, base, page, version);
     return 5;

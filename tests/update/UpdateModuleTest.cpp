@@ -3,6 +3,7 @@
 // Arguments: the driver, the platform address, the simulator's control address,
 // its files folder, the client's next release, an earlier release, another
 // product's program, the client.
+#include "client/Places.h"
 #include "framework/Internet.h"
 #include "support/TestSupport.h"
 #include "update/UpdateUtil.h"
@@ -202,14 +203,10 @@ protected:
     }
 
     TempDir m_dir;
-    const std::wstring m_log = update::GetClientFolder() + L"res\\update.log";
+    const std::wstring m_log = client::GetClientFolder() + L"res\\update.log";
     const std::wstring m_launcher = m_dir / L"Orvane.exe";
-    const std::wstring m_target = update::GetClientFolder() + L"Orvane.exe";
-    const std::wstring m_tempFile = [] {
-        wchar_t appData[MAX_PATH] = {};
-        ::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
-        return std::wstring(appData) + L"\\cache\\ktqvrztmp.exe";
-    }();
+    const std::wstring m_target = client::GetClientFolder() + L"Orvane.exe";
+    const std::wstring m_tempFile = client::UpdateTempExeFor(client::GetAppDataFolder());
     size_t m_since = 0;
 };
 

@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "client/Places.h"
 #include "update/UpdateUtil.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST(UpdateLog, AFileHeldOpenByAnotherWriterLosesTheLine)
 
 TEST(UpdateLog, GoesToTheResFolderOfTheClientFolder)
 {
-    const std::wstring res = update::GetClientFolder() + L"res";
+    const std::wstring res = client::GetClientFolder() + L"res";
     RemoveTree(res);
     EXPECT_EQ(update::WriteUpdateLog(L"nowhere"), -1);
     EXPECT_EQ(::GetFileAttributesW(res.c_str()), INVALID_FILE_ATTRIBUTES) << "the writer must not create folders";
@@ -93,16 +94,6 @@ TEST(UpdateLog, GoesToTheResFolderOfTheClientFolder)
     EXPECT_EQ(update::WriteUpdateLog(L"here"), 0);
     EXPECT_EQ(UpdateLogMessages(res + L"\\update.log"), std::vector<std::wstring>{L"here"});
     ::DeleteFileW((res + L"\\update.log").c_str());
-}
-
-TEST(ClientFolder, IsBelowApplicationDataAndEndsWithABackslash)
-{
-    EXPECT_EQ(update::ClientFolderFor(L"C:\\Users\\Name\\AppData\\Roaming"),
-              L"C:\\Users\\Name\\AppData\\Roaming\\vexom\\qvrz\\");
-    const std::wstring folder = update::GetClientFolder();
-    ASSERT_GE(folder.size(), 12u);
-    EXPECT_EQ(folder.substr(folder.size() - 12), L"\\vexom\\qvrz\\");
-    EXPECT_EQ(folder, update::GetClientFolder());
 }
 
 TEST(FileVersion, ReadsTheVersionResource)

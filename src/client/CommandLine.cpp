@@ -1,8 +1,10 @@
-#include "app/CommandLine.h"
+#include "client/CommandLine.h"
+
+#include "framework/WebAddress.h"
 
 #include <cwchar>
 
-namespace app {
+namespace client {
 
 namespace {
 constexpr std::wstring_view kFinisher = L"-d";
@@ -10,6 +12,9 @@ constexpr std::wstring_view kUninstall = L"-u";
 constexpr std::wstring_view kFrameWnd = L"-frameWnd=";
 constexpr std::wstring_view kGameUrl = L"-gameurl=";
 constexpr std::wstring_view kCookie = L"-spCookie=";
+
+// The longest host command line: what a 1024-character buffer holds.
+constexpr size_t kHostLineLimit = 1023;
 
 std::wstring_view FirstTwo(std::wstring_view s) { return s.substr(0, 2); }
 std::wstring_view LastTwo(std::wstring_view s) { return s.size() < 2 ? s : s.substr(s.size() - 2); }
@@ -20,6 +25,15 @@ long ReadDecimal(std::wstring_view text)
 {
     const std::wstring copy(text);
     return std::wcstol(copy.c_str(), nullptr, 10);
+}
+
+// "<switch> <value>": the separator the parsers skip is one blank.
+std::wstring SwitchAndValue(std::wstring_view sw, const std::wstring& value)
+{
+    std::wstring line(sw);
+    line += L' ';
+    line += value;
+    return line;
 }
 } // namespace
 
@@ -84,4 +98,37 @@ std::vector<std::wstring> SplitCookieList(std::wstring_view list)
     return pieces;
 }
 
-} // namespace app
+bool IsSafeGameUrl(const std::wstring& url)
+{
+    // The URL comes from a web page and ends the host's command line; the host
+    // reads its switches by searching the whole line, so the URL must not carry
+    // text of its own that the host would take for a switch.
+    if (!fw::IsWebAddress(url))
+        return false;
+    for (std::wstring_view sw : {kFrameWnd, kGameUrl, kCookie})
+        if (url.find(sw) != std::wstring::npos)
+            return false;
+    return true;
+}
+
+std::wstring HostCommandLine(const std::wstring& exePath, long frameHandle, const std::wstring& gameUrl)
+{
+    if (!IsSafeGameUrl(gameUrl))
+        return {};
+    std::wstring line = L"\"" + exePath + L"\" " + std::wstring(kFrameWnd) + std::to_wstring(frameHandle) +
+                        L" " + std::wstring(kGameUrl) + gameUrl;
+    if (line.size() > kHostLineLimit)
+        line.resize(kHostLineLimit);
+    return line;
+}
+
+std::wstring FinisherCommandLine(const std::wstring& target) { return SwitchAndValue(kFinisher, target); }
+
+std::wstring UninstallStage2CommandLine(const std::wstring& installedExe)
+{
+    return SwitchAndValue(kUninstall, installedExe);
+}
+
+std::wstring UninstallShortcutArguments() { return std::wstring(kUninstall); }
+
+} // namespace client

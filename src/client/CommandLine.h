@@ -1,6 +1,7 @@
 // The command-line grammar of the executable, as pure functions of the text that
 // GetCommandLineW returns, so every mode decision can be checked without
-// starting a process.
+// starting a process; and the builders of every command line the client starts
+// itself, each reading back through the parser that takes it apart.
 #pragma once
 
 #include <optional>
@@ -8,7 +9,11 @@
 #include <string_view>
 #include <vector>
 
-namespace app {
+namespace client {
+
+// Exit status of a process whose mode (or the login it needs) has no
+// implementation in this build.
+constexpr int kExitModeNotBuilt = 3;
 
 enum class StartMode {
     UpdateFinisher,   // begins with "-d": put a downloaded executable in place
@@ -42,4 +47,28 @@ HostSwitches ParseHostSwitches(std::wstring_view commandLine);
 // when it is empty.
 std::vector<std::wstring> SplitCookieList(std::wstring_view list);
 
-} // namespace app
+// --- Builders ---------------------------------------------------------------------
+
+// True for a game URL that may go on the host's command line: a web address (see
+// fw::IsWebAddress), and none of the host's own switch texts, which the host
+// would find by searching the whole line.
+bool IsSafeGameUrl(const std::wstring& url);
+
+// The game-host command line: `"<exe>" -frameWnd=<handle> -gameurl=<url>`, the
+// handle as a signed 32-bit decimal, cut to 1023 characters as a wsprintfW buffer.
+// Empty when the URL is not safe to pass (no host is started then).
+std::wstring HostCommandLine(const std::wstring& exePath, long frameHandle, const std::wstring& gameUrl);
+
+// The update finisher's whole command line, "-d <target>", for the downloaded copy
+// that replaces `target`.
+std::wstring FinisherCommandLine(const std::wstring& target);
+
+// Uninstall stage 2's whole command line, "-u <path>", naming the installed exe
+// that the temporary copy removes.
+std::wstring UninstallStage2CommandLine(const std::wstring& installedExe);
+
+// The arguments of the uninstall shortcut and the Uninstall entry: they end the
+// command line with "-u", which selects stage 1.
+std::wstring UninstallShortcutArguments();
+
+} // namespace client

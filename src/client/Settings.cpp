@@ -1,14 +1,14 @@
-#include "app/Settings.h"
+#include "client/Settings.h"
 
 #include "framework/Strings.h"
 #include "resource.h"
-#include "update/UpdateUtil.h"
+#include "client/Places.h"
 
 #include <windows.h>
 
 #include <cwchar>
 
-namespace app {
+namespace client {
 
 std::wstring SystemSetPathFor(const std::wstring& clientFolder)
 {
@@ -18,7 +18,7 @@ std::wstring SystemSetPathFor(const std::wstring& clientFolder)
 std::wstring GetSystemSetPath()
 {
     // No client folder, no settings file: reads give their defaults, writes are lost.
-    const std::wstring folder = update::GetClientFolder();
+    const std::wstring folder = GetClientFolder();
     return folder.empty() ? std::wstring() : SystemSetPathFor(folder);
 }
 
@@ -48,4 +48,4 @@ void WriteSystemSetting(const std::wstring& section, const std::wstring& key, co
         ::WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), path.c_str());
 }
 
-} // namespace app
+} // namespace client

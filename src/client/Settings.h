@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace app {
+namespace client {
 
 // The longest value a read returns is one less than this.
 constexpr size_t kSettingBufferLength = 260;
@@ -30,4 +30,4 @@ int ReadSystemSettingNumber(const std::wstring& section, const std::wstring& key
 void WriteSystemSetting(const std::wstring& section, const std::wstring& key,
                         const std::wstring& value);
 
-} // namespace app
+} // namespace client

@@ -1,0 +1,74 @@
+#include "client/Places.h"
+
+#include "framework/Strings.h"
+#include "resource.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+namespace client {
+
+std::wstring GetAppDataFolder()
+{
+    // Filled on first use. Callers that start threads touch it before they do.
+    static std::wstring folder;
+    if (folder.empty()) {
+        wchar_t appData[MAX_PATH] = {};
+        if (SUCCEEDED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData)))
+            folder = appData;
+    }
+    return folder;
+}
+
+std::wstring ClientSubFolder()
+{
+    return L"\\" + fw::LoadResString(IDS_PLATFORM_CODE) + L"\\" + fw::LoadResString(IDS_GAME_CODE) + L"\\";
+}
+
+std::wstring ClientFolderFor(const std::wstring& appDataFolder) { return appDataFolder + ClientSubFolder(); }
+
+std::wstring GetClientFolder()
+{
+    // Empty when the system cannot name the application-data folder: relative
+    // paths would otherwise land in whatever folder is current.
+    static std::wstring folder;
+    if (folder.empty()) {
+        const std::wstring appData = GetAppDataFolder();
+        if (!appData.empty())
+            folder = ClientFolderFor(appData);
+    }
+    return folder;
+}
+
+std::wstring UpdateLogPathFor(const std::wstring& clientFolder) { return clientFolder + L"res\\update.log"; }
+
+std::wstring UpdateLogPath()
+{
+    const std::wstring folder = GetClientFolder();
+    return folder.empty() ? std::wstring() : UpdateLogPathFor(folder);
+}
+
+std::wstring RegistryKeyName() { return L"HalvexOrvane"; }
+
+std::wstring CacheFolderFor(const std::wstring& appDataFolder) { return appDataFolder + L"\\cache"; }
+
+std::wstring UpdateTempExeName() { return fw::LoadResString(IDS_UPDATE_TEMP_EXE); }
+
+std::wstring UpdateTempExeFor(const std::wstring& appDataFolder)
+{
+    return CacheFolderFor(appDataFolder) + UpdateTempExeName();
+}
+
+std::wstring UninstallTempExeFor(const std::wstring& appDataFolder)
+{
+    return appDataFolder + fw::LoadResString(IDS_UNINSTALL_TEMP_EXE);
+}
+
+std::wstring CookieUrl() { return fw::LoadResString(IDS_COOKIE_URL); }
+
+std::wstring VersionCheckUrl(const std::wstring& version)
+{
+    return fw::LoadResString(IDS_VERSION_BASE_URL) + fw::LoadResString(IDS_VERSION_PAGE) + version;
+}
+
+} // namespace client

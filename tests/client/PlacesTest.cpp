@@ -1,0 +1,51 @@
+#include "client/Places.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ClientFolder, IsBelowApplicationDataAndEndsWithABackslash)
+{
+    EXPECT_EQ(client::ClientFolderFor(L"C:\\Users\\Name\\AppData\\Roaming"),
+              L"C:\\Users\\Name\\AppData\\Roaming\\vexom\\qvrz\\");
+    const std::wstring folder = client::GetClientFolder();
+    ASSERT_GE(folder.size(), 12u);
+    EXPECT_EQ(folder.substr(folder.size() - 12), L"\\vexom\\qvrz\\");
+    EXPECT_EQ(folder, client::GetClientFolder());
+    EXPECT_EQ(folder, client::ClientFolderFor(client::GetAppDataFolder()));
+}
+
+TEST(Places, NamesBuiltFromTheStringTable)
+{
+    const std::wstring appData = L"C:\\U\\AppData\\Roaming";
+    const struct {
+        std::wstring actual;
+        const wchar_t* expected;
+    } cases[] = {
+        {client::ClientSubFolder(), L"\\vexom\\qvrz\\"},
+        {client::UpdateLogPathFor(client::ClientFolderFor(appData)), L"C:\\U\\AppData\\Roaming\\vexom\\qvrz\\res\\update.log"},
+        {client::RegistryKeyName(), L"HalvexOrvane"},
+        {client::CacheFolderFor(appData), L"C:\\U\\AppData\\Roaming\\cache"},
+        {client::UpdateTempExeName(), L"\\ktqvrztmp.exe"},
+        {client::UpdateTempExeFor(appData), L"C:\\U\\AppData\\Roaming\\cache\\ktqvrztmp.exe"},
+        {client::UninstallTempExeFor(appData), L"C:\\U\\AppData\\Roaming\\cache\\ktqvrztmpu.exe"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.actual, c.expected);
+    EXPECT_EQ(client::UpdateLogPath(), client::GetClientFolder() + L"res\\update.log");
+}
+
+TEST(Places, PlatformAddressesComeFromTheConfiguredSite)
+{
+    const std::wstring version = client::VersionCheckUrl(L"1.0.1.0");
+    const std::wstring tail = L"/client/gamecode/qvrz/getClientVersion.php?p=vexom&g=qvrz&v=1.0.1.0";
+    ASSERT_GT(version.size(), tail.size());
+    EXPECT_EQ(version.substr(version.size() - tail.size()), tail);
+    // The cookie site is the scheme and host of the same address.
+    const std::wstring cookie = client::CookieUrl();
+    ASSERT_FALSE(cookie.empty());
+    EXPECT_EQ(version.rfind(cookie, 0), 0u) << testing::PrintToString(cookie);
+    EXPECT_EQ(cookie.back(), L'/');
+}
+
+} // namespace

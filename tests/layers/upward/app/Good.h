@@ -1,0 +1,4 @@
+// Allowed: down the layers, also through a layer between.
+#include "client/Places.h"
+#include "framework/Strings.h"
+#include "resource.h"

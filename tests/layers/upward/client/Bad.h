@@ -1,0 +1,1 @@
+#include "frame/Lander_KtDlg.h"
