@@ -38,8 +38,10 @@ int AppendUpdateLogLine(const std::wstring& logPath, const std::wstring& message
     const std::wstring line = FormatUpdateLogLine(converted ? &local : nullptr, message);
 
     fw::File file;
+    // The second open creates a missing log but never empties one that the first
+    // open only missed because someone else had it open at that moment.
     if (!file.OpenReadWrite(logPath, fw::File::Open::Existing) &&
-        !file.OpenReadWrite(logPath, fw::File::Open::CreateAlways))
+        !file.OpenReadWrite(logPath, fw::File::Open::Always))
         return -1;
     try {
         file.SeekToEnd();

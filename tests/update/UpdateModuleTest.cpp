@@ -96,10 +96,10 @@ long RunToExit(const std::wstring& exe, const std::wstring& arguments)
     return static_cast<long>(status);
 }
 
-// Ends every process running the executable at `path`; how many there were.
-int EndProcessesOf(const std::wstring& path)
+// The processes running the executable at `path`; ended first when `end` is set.
+int ProcessesOf(const std::wstring& path, bool end)
 {
-    int ended = 0;
+    int found = 0;
     HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
@@ -110,15 +110,18 @@ int EndProcessesOf(const std::wstring& path)
             continue;
         wchar_t image[MAX_PATH] = {};
         DWORD size = static_cast<DWORD>(std::size(image));
-        if (::QueryFullProcessImageNameW(process, 0, image, &size) && _wcsicmp(image, path.c_str()) == 0) {
-            ::TerminateProcess(process, 98);
-            ::WaitForSingleObject(process, 10000);
-            ++ended;
+        if (::QueryFullProcessImageNameW(process, 0, image, &size) && _wcsicmp(image, path.c_str()) == 0 &&
+            ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+            ++found;
+            if (end) {
+                ::TerminateProcess(process, 98);
+                ::WaitForSingleObject(process, 10000);
+            }
         }
         ::CloseHandle(process);
     }
     ::CloseHandle(snapshot);
-    return ended;
+    return found;
 }
 
 // True when `lines` equals `expected`, where an expected line ending in '*' is
@@ -158,6 +161,7 @@ protected:
     }
     void TearDown() override
     {
+        ProcessesOf(m_target, true);
         Get(Control() + L"scenario?reset=1");
         ::DeleteFileW(m_log.c_str());
         ::DeleteFileW(m_target.c_str());
@@ -378,9 +382,9 @@ TEST_F(UpdateRun, ACompleteDownloadHandsOverToTheFinisher)
                                          // The finisher's own lines.
                                          L"Finish download,current file md5=" + md5,
                                          L"Update success.Current Version:1.0.2.0", kSeparator});
-        // The finisher runs on its own: wait for its last line.
-        ASSERT_TRUE(PumpUntil([&] { return UpdateLogMessages(m_log).size() >= expected.size() + 1; }, 60000))
-            << testing::PrintToString(UpdateLogMessages(m_log));
+        // The finisher runs on its own: wait until it has ended before reading the
+        // log, whose writer would otherwise meet this reader.
+        ASSERT_TRUE(PumpUntil([&] { return ProcessesOf(m_tempFile, false) == 0; }, 60000));
         EXPECT_EQ(LinesAfterUrl(), expected);
         EXPECT_EQ(ReadBytes(m_target), ReadBytes(Next()));
 
@@ -392,8 +396,9 @@ TEST_F(UpdateRun, ACompleteDownloadHandsOverToTheFinisher)
         EXPECT_EQ(requests[1].target, L"/client/download/next.exe");
         // The request was opened before the Range header was added: it never left.
         EXPECT_EQ(requests[1].range, L"");
-        // The finisher started the new copy as the launcher; it is not this test's to keep.
-        EndProcessesOf(m_target);
+        // The finisher started the new copy as the launcher; that copy is not this
+        // test's to keep (and would hold the target for the next case).
+        ProcessesOf(m_target, true);
     }
 }
 
