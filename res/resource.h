@@ -56,3 +56,7 @@
 
 /* Installation: the archive with the default settings file and the uninstall icon */
 #define IDR_RES_ZIP              269
+
+/* Game host */
+#define IDD_GAMEWND_DIALOG       328
+#define IDC_GAME_VIEW            10000

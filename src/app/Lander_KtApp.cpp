@@ -61,7 +61,8 @@ bool CLander_KtApp::InitInstance()
         // Window handles travel as 32-bit decimal numbers; widen with the sign as
         // the system does.
         HWND frame = reinterpret_cast<HWND>(static_cast<LONG_PTR>(host.frameHandle));
-        return app::EnterGameHost(frame, host.gameUrl);
+        app::RunGameHost(frame, host.gameUrl);
+        return false;
     }
     app::RunLauncher();
     return false;

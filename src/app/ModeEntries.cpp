@@ -1,5 +1,6 @@
 #include "app/ModeEntries.h"
 
+#include "frame/GameWndDlg.h"
 #include "frame/Lander_KtDlg.h"
 #include "framework/Application.h"
 
@@ -22,14 +23,25 @@ void RunLauncher()
     frame.DoModal(nullptr);
 }
 
-bool EnterGameHost(HWND frame, const std::wstring& /*gameUrl*/)
+void RunGameHost(HWND frame, const std::wstring& gameUrl)
 {
     // A handle that names no window cannot be a parent; the host would otherwise
     // linger as an invisible process with nothing to watch.
     if (!::IsWindow(frame))
-        return false;
-    ModeNotBuilt(L"the game host");
-    return false;
+        return;
+    CGameWndDlg host(frame, gameUrl);
+    if (!host.Create())
+        return;
+    host.Show();
+    auto* application = fw::Application::Current();
+    if (application)
+        application->SetMainWindow(host.Handle());
+    // The host sees F5 before the page does (see CGameWndDlg::PreTranslateMessage).
+    const int code = fw::RunMessageLoop(&host);
+    if (application) {
+        application->SetMainWindow(nullptr);
+        application->SetExitCode(code);
+    }
 }
 
 } // namespace app

@@ -15,8 +15,10 @@ using client::kExitModeNotBuilt;
 // Runs the launcher frame modally; returns when it has ended.
 void RunLauncher();
 
-// Creates the game-host window inside `frame` showing `gameUrl`. True when a
-// message loop must run; false ends the process.
-bool EnterGameHost(HWND frame, const std::wstring& gameUrl);
+// Runs the game host: its window inside `frame` showing `gameUrl`, until the
+// frame closes it (or the host's watcher ends the process once the frame is
+// gone). Returns at once when `frame` names no window. The process then ends
+// with status 0.
+void RunGameHost(HWND frame, const std::wstring& gameUrl);
 
 } // namespace app

@@ -2,7 +2,6 @@
 
 #include "browser/WebBrowserBase.h"
 #include "framework/Automation.h"
-#include "framework/Trace.h"
 
 #include <exdispid.h>
 #include <mshtmdid.h>
@@ -12,12 +11,7 @@ namespace browser {
 
 namespace {
 
-const wchar_t kViewClass[] = L"OrvaneHtmlView";
-
-HINSTANCE ThisModule()
-{
-    return ::GetModuleHandleW(nullptr);
-}
+const fw::Window::WindowClass kViewClass{L"OrvaneHtmlView"};
 
 } // namespace
 
@@ -29,7 +23,7 @@ public:
     // Down while this class's answers (the host window) still hold.
     ~Site() override { Close(); }
 
-    HWND GetHostWindow() override { return m_view.m_hwnd; }
+    HWND GetHostWindow() override { return m_view.Handle(); }
     void OnDocumentComplete(const std::wstring&) override { m_view.ConnectClickHandler(); }
 
     STDMETHODIMP Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
@@ -61,8 +55,9 @@ CMyHtmlView::CMyHtmlView() : m_pEventHandler(std::make_unique<SDocEvtHandler>())
 
 CMyHtmlView::~CMyHtmlView()
 {
-    if (m_hwnd)
-        ::DestroyWindow(m_hwnd);
+    // Destroyed here, while WM_DESTROY still reaches this class's handler.
+    if (Handle())
+        ::DestroyWindow(Handle());
     // WM_DESTROY has already disconnected the handler and taken the control down.
     DisconnectClickHandler();
     m_site.reset();
@@ -70,25 +65,8 @@ CMyHtmlView::~CMyHtmlView()
 
 bool CMyHtmlView::Create(const wchar_t* windowName, DWORD style, const RECT& rect, HWND parent, UINT id)
 {
-    if (m_hwnd)
-        return false;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    if (!::GetClassInfoExW(ThisModule(), kViewClass, &wc)) {
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = WndProc;
-        wc.hInstance = ThisModule();
-        wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kViewClass;
-        if (!::RegisterClassExW(&wc))
-            return false;
-    }
     // The control's window is a child: the view must not paint over it.
-    style |= WS_CLIPCHILDREN;
-    const HWND hwnd = ::CreateWindowExW(0, kViewClass, windowName, style, rect.left, rect.top,
-                                        rect.right - rect.left, rect.bottom - rect.top, parent,
-                                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), ThisModule(), this);
-    return hwnd != nullptr;
+    return fw::Window::Create(kViewClass, 0, windowName, style | WS_CLIPCHILDREN, rect, parent, id);
 }
 
 bool CMyHtmlView::Navigate(const std::wstring& url)
@@ -101,13 +79,13 @@ bool CMyHtmlView::Navigate(const std::wstring& url)
 
 bool CMyHtmlView::MoveWindow(const RECT& rect, bool repaint)
 {
-    return m_hwnd && ::MoveWindow(m_hwnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                                  repaint ? TRUE : FALSE);
+    return Handle() && ::MoveWindow(Handle(), rect.left, rect.top, rect.right - rect.left,
+                                    rect.bottom - rect.top, repaint ? TRUE : FALSE);
 }
 
 bool CMyHtmlView::DestroyWindow()
 {
-    return m_hwnd && ::DestroyWindow(m_hwnd);
+    return Handle() && ::DestroyWindow(Handle());
 }
 
 IWebBrowser2* CMyHtmlView::GetWebBrowser()
@@ -126,7 +104,7 @@ bool CMyHtmlView::PreTranslateMessage(MSG& msg)
 {
     if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !m_site || !m_site->GetOleObject())
         return false;
-    if (msg.hwnd != m_hwnd && !::IsChild(m_hwnd, msg.hwnd))
+    if (msg.hwnd != Handle() && !::IsChild(Handle(), msg.hwnd))
         return false;
     fw::ComPtr<IOleInPlaceActiveObject> active;
     if (FAILED(m_site->GetOleObject()->QueryInterface(IID_IOleInPlaceActiveObject, active.put_void())))
@@ -134,53 +112,31 @@ bool CMyHtmlView::PreTranslateMessage(MSG& msg)
     return active->TranslateAccelerator(&msg) == S_OK;
 }
 
-LRESULT CALLBACK CMyHtmlView::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+bool CMyHtmlView::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result)
 {
-    if (msg == WM_NCCREATE) {
-        auto* self = static_cast<CMyHtmlView*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->m_hwnd = hwnd;
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<CMyHtmlView*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self)
-        return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-    if (msg == WM_NCDESTROY) {
-        // The object lives on without its window; the owner deletes it.
-        fw::SetMessageFilter(hwnd, nullptr);
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        self->m_hwnd = nullptr;
-        return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-    // No C++ exception may unwind through the system's window-procedure frames.
-    try {
-        return self->OnMessage(msg, wParam, lParam);
-    } catch (...) {
-        fw::TraceCaughtException(L"CMyHtmlView's window procedure");
-        return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-}
-
-LRESULT CMyHtmlView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    switch (msg) {
+    switch (message) {
     case WM_CREATE:
-        return OnCreate();
+        result = OnCreate();
+        return true;
     case WM_SIZE:
         OnSize(LOWORD(lParam), HIWORD(lParam));
-        return 0;
+        result = 0;
+        return true;
     case WM_SETFOCUS:
         OnSetFocus();
-        return 0;
+        result = 0;
+        return true;
     case WM_CONTEXTMENU:
         // Swallowed: not even the default procedure sees it, so it never reaches the parent.
-        return 0;
+        result = 0;
+        return true;
     case WM_DESTROY:
         OnDestroy();
-        return 0;
+        result = 0;
+        return true;
     default:
-        break;
+        return false;
     }
-    return ::DefWindowProcW(m_hwnd, msg, wParam, lParam);
 }
 
 LRESULT CMyHtmlView::OnCreate()
@@ -191,10 +147,7 @@ LRESULT CMyHtmlView::OnCreate()
         m_site.reset();
         return -1;
     }
-    RECT client{};
-    ::GetClientRect(m_hwnd, &client);
-    m_site->SetBrowserRect(client);
-    fw::SetMessageFilter(m_hwnd, this);
+    m_site->SetBrowserRect(ClientRect());
     return 0;
 }
 
@@ -230,14 +183,7 @@ void CMyHtmlView::OnDestroy()
 
 void CMyHtmlView::DisconnectClickHandler()
 {
-    if (m_dwCookie != 0 && m_pDocument) {
-        fw::ComPtr<IConnectionPointContainer> container =
-            m_pDocument.As<IConnectionPointContainer>(IID_IConnectionPointContainer);
-        fw::ComPtr<IConnectionPoint> point;
-        if (container && SUCCEEDED(container->FindConnectionPoint(__uuidof(HTMLDocumentEvents2), point.put())))
-            point->Unadvise(m_dwCookie);
-    }
-    m_dwCookie = 0;
+    m_clickEvents.Disconnect();
     m_pDocument.reset();
 }
 
@@ -250,13 +196,8 @@ void CMyHtmlView::ConnectClickHandler()
         return;
     if (FAILED(web->get_Document(m_pDocument.put())) || !m_pDocument)
         return;
-    fw::ComPtr<IConnectionPointContainer> container =
-        m_pDocument.As<IConnectionPointContainer>(IID_IConnectionPointContainer);
-    fw::ComPtr<IConnectionPoint> point;
-    if (!container || FAILED(container->FindConnectionPoint(__uuidof(HTMLDocumentEvents2), point.put())))
-        return;
-    if (FAILED(point->Advise(static_cast<IDispatch*>(m_pEventHandler.get()), &m_dwCookie)))
-        m_dwCookie = 0;
+    m_clickEvents.Connect(m_pDocument.get(), __uuidof(HTMLDocumentEvents2),
+                          static_cast<IDispatch*>(m_pEventHandler.get()));
 }
 
 } // namespace browser

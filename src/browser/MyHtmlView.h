@@ -7,7 +7,8 @@
 #include "browser/DocEvtHandler.h"
 #include "browser/ExternalBrowser.h"
 #include "framework/ComPtr.h"
-#include "framework/MessageLoop.h"
+#include "framework/EventConnection.h"
+#include "framework/Window.h"
 
 #include <windows.h>
 #include <exdisp.h>
@@ -17,7 +18,7 @@
 
 namespace browser {
 
-class CMyHtmlView : public fw::MessageFilter {
+class CMyHtmlView : public fw::Window {
 public:
     CMyHtmlView();
     CMyHtmlView(const CMyHtmlView&) = delete;
@@ -31,7 +32,7 @@ public:
     // Destroys the window only; the object stays until its owner deletes it.
     bool DestroyWindow();
 
-    HWND GetSafeHwnd() const { return m_hwnd; }
+    HWND GetSafeHwnd() const { return Handle(); }
     // The control's IWebBrowser2 without an added reference; null without a control.
     IWebBrowser2* GetWebBrowser();
     // Where new-window URLs go (the system browser unless replaced).
@@ -39,7 +40,7 @@ public:
     // Where the click handler's reports go (the debugger output unless replaced).
     void SetClickReporter(SDocEvtHandler::Reporter report) { m_pEventHandler->SetReporter(std::move(report)); }
     // The cookie of the click handler's connection; 0 when it is not connected.
-    DWORD ClickConnectionCookie() const { return m_dwCookie; }
+    DWORD ClickConnectionCookie() const { return m_clickEvents.Cookie(); }
 
     // Keys for the page go to the control's active object first.
     bool PreTranslateMessage(MSG& msg) override;
@@ -47,8 +48,7 @@ public:
 private:
     class Site;
 
-    static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     // WM_CREATE: the control, activated in place in this window; -1 when that fails.
     LRESULT OnCreate();
     // WM_SIZE: the control fills the window.
@@ -63,11 +63,10 @@ private:
     void DisconnectClickHandler();
 
     std::unique_ptr<SDocEvtHandler> m_pEventHandler;
-    DWORD m_dwCookie = 0;
+    fw::EventConnection m_clickEvents;
     fw::ComPtr<IDispatch> m_pDocument;
     std::unique_ptr<Site> m_site;
     BrowserLauncher m_launch = LaunchSystemBrowser;
-    HWND m_hwnd = nullptr;
 };
 
 } // namespace browser

@@ -74,15 +74,7 @@ void CWebBrowserBase::Close()
     if (m_inPlaceObject)
         m_inPlaceObject->InPlaceDeactivate();
     // No more events into an object that is going away.
-    if (m_eventCookie != 0) {
-        if (auto container = fw::ComPtr<IWebBrowser2>::AddRefOf(GetWebBrowser())
-                                 .As<IConnectionPointContainer>(IID_IConnectionPointContainer)) {
-            fw::ComPtr<IConnectionPoint> point;
-            if (SUCCEEDED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, point.put())))
-                point->Unadvise(m_eventCookie);
-        }
-        m_eventCookie = 0;
-    }
+    m_events.Disconnect();
     // The control drops its pointer to this site, so no call can reach it after deletion.
     m_oleObject->SetClientSite(nullptr);
     // Nothing of the control's state is kept.
@@ -115,15 +107,8 @@ bool CWebBrowserBase::Activate()
                                    GetHostWindow(), &m_rect)))
         return false;
 
-    auto container =
-        fw::ComPtr<IWebBrowser2>::AddRefOf(GetWebBrowser()).As<IConnectionPointContainer>(IID_IConnectionPointContainer);
-    if (!container)
-        return false;
-    fw::ComPtr<IConnectionPoint> point;
-    if (FAILED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, point.put())))
-        return false;
-    // The cookie is kept so that the destructor can disconnect.
-    return SUCCEEDED(point->Advise(static_cast<IDispatch*>(this), &m_eventCookie));
+    // Kept until Close disconnects it.
+    return m_events.Connect(GetWebBrowser(), DIID_DWebBrowserEvents2, static_cast<IDispatch*>(this));
 }
 
 bool CWebBrowserBase::SetBrowserRect(const RECT& rect)

@@ -6,6 +6,7 @@
 
 #include "browser/ExternalBrowser.h"
 #include "framework/ComPtr.h"
+#include "framework/EventConnection.h"
 
 #include <windows.h>
 #include <exdisp.h>
@@ -144,12 +145,13 @@ private:
     RECT m_rect{};
     bool m_activated = false;
     bool m_oleInitialized = false;
-    DWORD m_eventCookie = 0;
     std::wstring m_url;
     fw::ComPtr<IStorage> m_storage;
     fw::ComPtr<IOleObject> m_oleObject;
     fw::ComPtr<IOleInPlaceObject> m_inPlaceObject;
     fw::ComPtr<IWebBrowser2> m_webBrowser;
+    // The control's events into this object, from activation until Close.
+    fw::EventConnection m_events;
     BrowserLauncher m_launchExternal = LaunchSystemBrowser;
 };
 

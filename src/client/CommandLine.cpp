@@ -15,6 +15,8 @@ constexpr std::wstring_view kCookie = L"-spCookie=";
 
 // The longest host command line: what a 1024-character buffer holds.
 constexpr size_t kHostLineLimit = 1023;
+// A '-' in a game URL that the host's reader would take for the start of a switch.
+constexpr wchar_t kEncodedDash[] = L"%2D";
 
 std::wstring_view FirstTwo(std::wstring_view s) { return s.substr(0, 2); }
 std::wstring_view LastTwo(std::wstring_view s) { return s.size() < 2 ? s : s.substr(s.size() - 2); }
@@ -100,15 +102,32 @@ std::vector<std::wstring> SplitCookieList(std::wstring_view list)
 
 bool IsSafeGameUrl(const std::wstring& url)
 {
-    // The URL comes from a web page and ends the host's command line; the host
-    // reads its switches by searching the whole line, so the URL must not carry
-    // text of its own that the host would take for a switch.
-    if (!fw::IsWebAddress(url))
-        return false;
-    for (std::wstring_view sw : {kFrameWnd, kGameUrl, kCookie})
-        if (url.find(sw) != std::wstring::npos)
-            return false;
-    return true;
+    // The URL comes from a web page and ends the host's command line: a web
+    // address on one line, nothing the host could be made to open otherwise.
+    return fw::IsWebAddress(url);
+}
+
+std::wstring EncodeGameUrlForHostLine(const std::wstring& url)
+{
+    // The host finds its switches by searching its whole command line, and start-up
+    // reads a line that ends in "-u" as the uninstaller. So the '-' of every switch
+    // text in the URL, and of a final "-u", is written as "%2D", which a web server
+    // reads as the same address.
+    std::wstring out;
+    out.reserve(url.size());
+    for (size_t i = 0; i < url.size(); ++i) {
+        bool encode = false;
+        if (url[i] == L'-') {
+            for (std::wstring_view sw : {kFrameWnd, kGameUrl, kCookie})
+                encode = encode || url.compare(i, sw.size(), sw) == 0;
+            encode = encode || (i + 2 == url.size() && url[i + 1] == L'u');
+        }
+        if (encode)
+            out += kEncodedDash;
+        else
+            out += url[i];
+    }
+    return out;
 }
 
 std::wstring HostCommandLine(const std::wstring& exePath, long frameHandle, const std::wstring& gameUrl)
@@ -116,9 +135,13 @@ std::wstring HostCommandLine(const std::wstring& exePath, long frameHandle, cons
     if (!IsSafeGameUrl(gameUrl))
         return {};
     std::wstring line = L"\"" + exePath + L"\" " + std::wstring(kFrameWnd) + std::to_wstring(frameHandle) +
-                        L" " + std::wstring(kGameUrl) + gameUrl;
-    if (line.size() > kHostLineLimit)
+                        L" " + std::wstring(kGameUrl) + EncodeGameUrlForHostLine(gameUrl);
+    if (line.size() > kHostLineLimit) {
         line.resize(kHostLineLimit);
+        // The cut may leave a "-u" at the end, which would start the uninstaller.
+        if (LastTwo(line) == kUninstall)
+            line.pop_back();
+    }
     return line;
 }
 

@@ -50,13 +50,20 @@ std::vector<std::wstring> SplitCookieList(std::wstring_view list);
 // --- Builders ---------------------------------------------------------------------
 
 // True for a game URL that may go on the host's command line: a web address (see
-// fw::IsWebAddress), and none of the host's own switch texts, which the host
-// would find by searching the whole line.
+// fw::IsWebAddress).
 bool IsSafeGameUrl(const std::wstring& url);
 
+// The game URL as it goes on the host's command line: the '-' of every text the
+// host would read as a switch of its own ("-frameWnd=", "-gameurl=",
+// "-spCookie="), and of a final "-u", written as "%2D" (the same address for a
+// web server).
+std::wstring EncodeGameUrlForHostLine(const std::wstring& url);
+
 // The game-host command line: `"<exe>" -frameWnd=<handle> -gameurl=<url>`, the
-// handle as a signed 32-bit decimal, cut to 1023 characters as a wsprintfW buffer.
-// Empty when the URL is not safe to pass (no host is started then).
+// handle as a signed 32-bit decimal, the URL encoded as above, cut to 1023
+// characters as a wsprintfW buffer (and never ending in "-u"). It always reads
+// back as the game host. Empty when the URL is not safe to pass (no host is
+// started then).
 std::wstring HostCommandLine(const std::wstring& exePath, long frameHandle, const std::wstring& gameUrl);
 
 // The update finisher's whole command line, "-d <target>", for the downloaded copy

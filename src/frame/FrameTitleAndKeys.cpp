@@ -64,7 +64,11 @@ void CLander_KtDlg::RegisterHotKeys()
 
 bool CLander_KtDlg::IsTopParentActive() const
 {
-    return ::GetForegroundWindow() == ::GetLastActivePopup(Handle());
+    const HWND foreground = ::GetForegroundWindow();
+    // A game host that is a popup over the frame (see GameHostEmbedding.h) is the
+    // foreground window while the player is in the game page: the frame counts as
+    // active then, as it does with a child host.
+    return foreground == ::GetLastActivePopup(Handle()) || (m_hGameWnd && foreground == m_hGameWnd);
 }
 
 void CLander_KtDlg::OnHotKey(int id)

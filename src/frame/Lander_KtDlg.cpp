@@ -1,6 +1,7 @@
 #include "frame/Lander_KtDlg.h"
 
 #include "frame/CacheClean.h"
+#include "frame/GameHostEmbedding.h"
 #include "frame/ServerName.h"
 #include "login/LoginEntry.h"
 #include "framework/Application.h"
@@ -183,6 +184,10 @@ bool CLander_KtDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     case WM_GETMINMAXINFO:  // the user cannot make it smaller than 400 × 400
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {400, 400};
         break;
+    case WM_WINDOWPOSCHANGED:  // a host that is not a child follows moves, shows and hides
+        if (FrameChangeReachesGameHost(*reinterpret_cast<const WINDOWPOS*>(lParam), GameHostEmbedding()))
+            RelayoutGameHost(m_bFullScreen ? 1 : 0);
+        break;
     case WM_MOVE:
     case WM_NCPAINT:
     case WM_NCACTIVATE:
@@ -227,9 +232,14 @@ void CLander_KtDlg::OnTimer(WPARAM id)
 
 void CLander_KtDlg::OnGameHostAttach(HWND host)
 {
-    // Only a window that really is our child can be the game host.
-    if (::GetParent(host) == Handle())
-        m_hGameWnd = host;
+    // Only a window that really is our child (or, as a popup, owned by us) can be
+    // the game host.
+    if (::GetParent(host) != Handle())
+        return;
+    m_hGameWnd = host;
+    // The host placed itself below the strip; the frame may have gone full screen
+    // while the host was starting.
+    RelayoutGameHost(m_bFullScreen ? 1 : 0);
 }
 
 bool CLander_KtDlg::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)

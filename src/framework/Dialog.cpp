@@ -3,6 +3,9 @@
 #include "framework/Application.h"
 #include "framework/Trace.h"
 
+#include <cstring>
+#include <vector>
+
 namespace fw {
 
 Dialog::~Dialog() { Destroy(); }
@@ -20,6 +23,38 @@ bool Dialog::Create(HWND parent)
         return false;
     m_modal = false;
     return CreateFromTemplate(parent) != nullptr;
+}
+
+bool Dialog::Create(HWND parent, DWORD remove, DWORD add)
+{
+    if (Handle())
+        return false;
+    m_modal = false;
+    return CreateFromChangedTemplate(parent, remove, add) != nullptr;
+}
+
+HWND Dialog::CreateFromChangedTemplate(HWND parent, DWORD remove, DWORD add)
+{
+    const HINSTANCE module = ::GetModuleHandleW(nullptr);
+    const HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(m_templateId), RT_DIALOG);
+    const HGLOBAL loaded = found ? ::LoadResource(module, found) : nullptr;
+    const void* data = loaded ? ::LockResource(loaded) : nullptr;
+    const DWORD size = found ? ::SizeofResource(module, found) : 0;
+    if (!data || size < sizeof(DLGTEMPLATE))
+        return nullptr;
+    // A private copy, DWORD-aligned as the template functions want it.
+    std::vector<DWORD> copy((size + sizeof(DWORD) - 1) / sizeof(DWORD));
+    std::memcpy(copy.data(), data, size);
+    // DIALOGEX begins with version 1 and signature 0xFFFF, then the help id and the
+    // extended style; the style follows. A plain DIALOG begins with its style.
+    const auto* words = reinterpret_cast<const WORD*>(copy.data());
+    const bool extended = words[0] == 1 && words[1] == 0xFFFF;
+    if (extended && size < 16)
+        return nullptr;
+    DWORD& style = extended ? copy[3] : copy[0];
+    style = (style & ~remove) | add;
+    return ::CreateDialogIndirectParamW(module, reinterpret_cast<const DLGTEMPLATE*>(copy.data()), parent,
+                                        DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
 void Dialog::Destroy()

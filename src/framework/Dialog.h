@@ -23,6 +23,9 @@ public:
     // Creates the dialog modeless as a window of `parent`; it is visible only when
     // its template says so. False when creation failed.
     bool Create(HWND parent);
+    // The same with the template's window style changed first: `remove` bits
+    // cleared, `add` bits set (a window whose kind is decided at run time).
+    bool Create(HWND parent, DWORD remove, DWORD add);
     // Destroys a modeless dialog's window (no-op when there is none).
     void Destroy();
 
@@ -54,6 +57,7 @@ protected:
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     HWND CreateFromTemplate(HWND parent);
+    HWND CreateFromChangedTemplate(HWND parent, DWORD remove, DWORD add);
     void CenterOverOwner();
 
     UINT m_templateId;

@@ -159,4 +159,43 @@ private:
     HBITMAP m_oldBitmap = nullptr;
 };
 
+// A bitmap the size of an area of a target DC, drawn into in the target's own
+// coordinates and copied to the target with one BitBlt: the off-screen buffer of
+// every flicker-free surface.
+class BackBuffer {
+public:
+    BackBuffer() noexcept = default;
+    BackBuffer(const BackBuffer&) = delete;
+    BackBuffer& operator=(const BackBuffer&) = delete;
+
+    // Buffers `area` of `target`. False (and no buffer) for an empty area or when
+    // the DC or bitmap cannot be made; Area() is `area` either way.
+    bool Create(DcRef target, const RECT& area)
+    {
+        m_area = area;
+        m_dc.Reset();
+        const int w = area.right - area.left;
+        const int h = area.bottom - area.top;
+        if (w <= 0 || h <= 0 || !m_dc.Create(target, w, h))
+            return false;
+        ::SetWindowOrgEx(m_dc.Get(), area.left, area.top, nullptr);
+        return true;
+    }
+    bool Ok() const noexcept { return static_cast<bool>(m_dc); }
+    DcRef Dc() const noexcept { return DcRef(m_dc.Get()); }
+    const RECT& Area() const noexcept { return m_area; }
+    // Copies the buffer onto its area of `target`; nothing without a buffer.
+    bool Present(DcRef target) const
+    {
+        if (!Ok())
+            return false;
+        return target.BitBlt(m_area.left, m_area.top, m_area.right - m_area.left, m_area.bottom - m_area.top, m_dc,
+                             m_area.left, m_area.top);
+    }
+
+private:
+    RECT m_area{};
+    MemoryDC m_dc;
+};
+
 } // namespace fw

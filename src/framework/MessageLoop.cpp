@@ -56,7 +56,7 @@ bool PreTranslate(MSG& msg)
     return filter && filter->TranslateTopLevel(msg);
 }
 
-int RunMessageLoop()
+int RunMessageLoop(MessageFilter* first)
 {
     MSG msg;
     for (;;) {
@@ -65,6 +65,8 @@ int RunMessageLoop()
             return -1;
         if (got == 0)
             return static_cast<int>(msg.wParam);
+        if (first && first->PreTranslateMessage(msg))
+            continue;
         if (PreTranslate(msg))
             continue;
         ::TranslateMessage(&msg);

@@ -32,7 +32,9 @@ bool PreTranslateChain(MSG& msg);
 bool PreTranslate(MSG& msg);
 
 // Runs until WM_QUIT; returns its exit code. A GetMessage error ends the loop
-// with -1 rather than spinning on it.
-int RunMessageLoop();
+// with -1 rather than spinning on it. `first`, when given, sees every message
+// before the chain does (a window that must see some keys before the controls
+// inside it can take them).
+int RunMessageLoop(MessageFilter* first = nullptr);
 
 } // namespace fw

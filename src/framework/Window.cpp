@@ -17,6 +17,15 @@ constexpr wchar_t kObjectProperty[] = L"fw.ControlObject";
 Window::~Window()
 {
     DetachControl();
+    if (m_hwnd && m_ownClass) {
+        // No message may reach this object once it is gone: the window is cut
+        // loose first, then destroyed with it.
+        const HWND hwnd = m_hwnd;
+        ::SetWindowLongPtrW(hwnd, 0, 0);
+        SetHandle(nullptr);
+        m_ownClass = false;
+        ::DestroyWindow(hwnd);
+    }
     if (m_hwnd)
         SetMessageFilter(m_hwnd, nullptr);
 }
@@ -28,6 +37,36 @@ void Window::SetHandle(HWND hwnd)
     m_hwnd = hwnd;
     if (m_hwnd)
         SetMessageFilter(m_hwnd, this);
+}
+
+bool Window::Create(const WindowClass& windowClass, DWORD exStyle, const wchar_t* windowName, DWORD style,
+                    const RECT& rect, HWND parent, UINT_PTR idOrMenu)
+{
+    if (m_hwnd || !windowClass.name)
+        return false;
+    const HINSTANCE module = ::GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    if (!::GetClassInfoExW(module, windowClass.name, &wc)) {
+        wc = WNDCLASSEXW{};
+        wc.cbSize = sizeof(wc);
+        wc.style = windowClass.style;
+        wc.lpfnWndProc = ClassProc;
+        wc.cbWndExtra = sizeof(Window*);
+        wc.hInstance = module;
+        wc.hCursor = windowClass.cursor ? windowClass.cursor : ::LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = windowClass.background;
+        wc.lpszClassName = windowClass.name;
+        if (!::RegisterClassExW(&wc))
+            return false;
+    } else if (wc.lpfnWndProc != ClassProc) {
+        // A class of that name that is not ours would never reach this object.
+        return false;
+    }
+    const HWND hwnd = ::CreateWindowExW(exStyle, windowClass.name, windowName, style, rect.left, rect.top,
+                                        rect.right - rect.left, rect.bottom - rect.top, parent,
+                                        reinterpret_cast<HMENU>(idOrMenu), module, this);
+    return hwnd != nullptr;
 }
 
 bool Window::AttachControl(HWND control)
@@ -82,6 +121,36 @@ RECT Window::WindowRect() const
     RECT rc{};
     ::GetWindowRect(m_hwnd, &rc);
     return rc;
+}
+
+LRESULT CALLBACK Window::ClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The object sits in the window's extra bytes; the system calls this procedure
+    // only on the window's own thread, so the pointer is always this process's.
+    Window* self = nullptr;
+    if (message == WM_NCCREATE) {
+        self = static_cast<Window*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+        if (self) {
+            ::SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(self));
+            self->m_ownClass = true;
+            self->SetHandle(hwnd);
+        }
+    } else {
+        self = reinterpret_cast<Window*>(::GetWindowLongPtrW(hwnd, 0));
+    }
+    if (!self)
+        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        const LRESULT result = ::DefWindowProcW(hwnd, message, wParam, lParam);
+        ::SetWindowLongPtrW(hwnd, 0, 0);
+        self->m_ownClass = false;
+        self->SetHandle(nullptr);
+        self->OnFinalMessage();
+        return result;
+    }
+    LRESULT result = 0;
+    const bool handled = self->HandleMessageSafely(message, wParam, lParam, result);
+    return handled ? result : ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK Window::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,

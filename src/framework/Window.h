@@ -16,6 +16,21 @@ public:
     Window& operator=(const Window&) = delete;
     ~Window() override;
 
+    // A window class of this framework: its procedure hands every message to the
+    // object the window was created for.
+    struct WindowClass {
+        const wchar_t* name;
+        UINT style = 0;
+        HCURSOR cursor = nullptr; // the arrow when null
+        HBRUSH background = nullptr;
+    };
+    // Creates a window of `windowClass` (registered in this module on first use)
+    // attached to this object from WM_NCCREATE to WM_NCDESTROY; its messages reach
+    // HandleMessage. The object may outlive its window; a window still there when
+    // the object goes is destroyed with it. Fails when already attached.
+    bool Create(const WindowClass& windowClass, DWORD exStyle, const wchar_t* windowName, DWORD style,
+                const RECT& rect, HWND parent, UINT_PTR idOrMenu);
+
     HWND Handle() const noexcept { return m_hwnd; }
     bool IsWindow() const noexcept { return m_hwnd && ::IsWindow(m_hwnd); }
 
@@ -60,10 +75,12 @@ protected:
     void SetHandle(HWND hwnd);
 
 private:
+    static LRESULT CALLBACK ClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                          UINT_PTR id, DWORD_PTR refData);
     HWND m_hwnd = nullptr;
     bool m_subclassed = false;
+    bool m_ownClass = false; // m_hwnd was made by Create
 };
 
 // Offers a parent's notification to the object of the control that sent it.

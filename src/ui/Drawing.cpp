@@ -165,15 +165,10 @@ void UseSmoothText(Gdiplus::GpGraphics* g)
     GdipSetTextRenderingHint(g, Gdiplus::TextRenderingHintAntiAliasGridFit);
 }
 
-OffscreenBuffer::OffscreenBuffer(fw::DcRef target, const RECT& area) : m_area(area)
+OffscreenBuffer::OffscreenBuffer(fw::DcRef target, const RECT& area)
 {
-    const int w = area.right - area.left;
-    const int h = area.bottom - area.top;
-    if (w <= 0 || h <= 0 || !m_dc.Create(target, w, h))
-        return;
-    // Drawing uses the target's coordinates.
-    ::SetWindowOrgEx(m_dc.Get(), area.left, area.top, nullptr);
-    m_graphics = GraphicsFromDC(m_dc.Get());
+    if (m_buffer.Create(target, area))
+        m_graphics = GraphicsFromDC(m_buffer.Dc().Get());
 }
 
 OffscreenBuffer::~OffscreenBuffer()
@@ -188,8 +183,7 @@ void OffscreenBuffer::Present(fw::DcRef target)
         return;
     // GDI+ may batch; everything must be in the bitmap before the copy.
     GdipFlush(m_graphics.get(), Gdiplus::FlushIntentionSync);
-    target.BitBlt(m_area.left, m_area.top, m_area.right - m_area.left, m_area.bottom - m_area.top, m_dc,
-                  m_area.left, m_area.top);
+    m_buffer.Present(target);
 }
 
 } // namespace ui

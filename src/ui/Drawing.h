@@ -57,13 +57,12 @@ public:
 
     // False when the buffer or its Graphics could not be made; drawing then does nothing.
     bool Ok() const { return m_graphics != nullptr; }
-    fw::DcRef Dc() const { return m_dc; }
+    fw::DcRef Dc() const { return m_buffer.Dc(); }
     Gdiplus::GpGraphics* Graphics() const { return m_graphics.get(); }
     void Present(fw::DcRef target);
 
 private:
-    RECT m_area;
-    fw::MemoryDC m_dc;
+    fw::BackBuffer m_buffer;
     fw::gdip::Graphics m_graphics;
 };
 

@@ -19,14 +19,12 @@ public:
     // Copies the buffer to the target; the target's own handle stays alive.
     ~CMyMemDC();
 
-    bool IsBuffering() const { return m_bMemDC; }
-    const RECT& Area() const { return m_rect; }
+    bool IsBuffering() const { return m_buffer.Ok(); }
+    const RECT& Area() const { return m_buffer.Area(); }
 
 private:
-    fw::MemoryDC m_buffer;
+    fw::BackBuffer m_buffer;
     fw::DcRef m_pTargetDC;
-    RECT m_rect{};
-    bool m_bMemDC = false;
 };
 
 } // namespace ui

@@ -3,12 +3,14 @@
 // document-window lookup. None of it needs the control to load anything.
 #include "browser/WebBrowserBase.h"
 #include "support/RecordingSite.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <exdispid.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 using browser::CWebBrowserBase;
@@ -16,20 +18,8 @@ using browser::CWebBrowserBase;
 namespace {
 
 // A plain top-level window as host.
-class HostWindow {
-public:
-    HostWindow()
-    {
-        m_hwnd = ::CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, nullptr, nullptr,
-                                   ::GetModuleHandleW(nullptr), nullptr);
-    }
-    HostWindow(const HostWindow&) = delete;
-    HostWindow& operator=(const HostWindow&) = delete;
-    ~HostWindow() { ::DestroyWindow(m_hwnd); }
-    HWND get() const { return m_hwnd; }
-
-private:
-    HWND m_hwnd = nullptr;
+struct HostWindow : testing_support::TestWindow {
+    HostWindow() : TestWindow(L"STATIC", WS_OVERLAPPEDWINDOW, RECT{10, 10, 310, 210}, nullptr, nullptr, L"host") {}
 };
 
 using Site = test_support_browser::RecordingSite;
@@ -361,20 +351,11 @@ TEST_F(Container, SetBrowserRectBeforeActivateOnlyRecords)
 // The document-window walk over real windows: first children only.
 class ClassWindows {
 public:
-    ClassWindows()
-    {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = ::DefWindowProcW;
-        wc.hInstance = ::GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"Internet Explorer_Server";
-        ::RegisterClassW(&wc);
-        wc.lpszClassName = L"Shell Embedding";
-        ::RegisterClassW(&wc);
-    }
     HWND Make(const wchar_t* cls, HWND parent)
     {
-        return ::CreateWindowExW(0, cls, L"", parent ? WS_CHILD : WS_POPUP, 0, 0, 10, 10, parent, nullptr,
-                                 ::GetModuleHandleW(nullptr), nullptr);
+        // The two classes the walk looks for are registered here; STATIC is the system's.
+        const WNDPROC proc = std::wstring(cls) == L"STATIC" ? nullptr : ::DefWindowProcW;
+        return testing_support::CreateTestWindow(cls, parent ? WS_CHILD : WS_POPUP, RECT{0, 0, 10, 10}, parent, proc);
     }
 };
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cwctype>
+#include <random>
+#include <string>
+
 using client::StartMode;
 
 namespace {
@@ -150,28 +154,86 @@ TEST(CommandLine, HostLineReadsBackAsHandleAndUrl)
     }
 }
 
-TEST(CommandLine, RefusesGameUrlsThatCouldBeReadAsSwitches)
+TEST(CommandLine, RefusesGameUrlsThatAreNoWebAddressAndEncodesSwitchTexts)
 {
     const struct {
         const wchar_t* url;
-        bool safe;
+        const wchar_t* onLine;  // the URL as it goes on the host's line; null: refused
     } cases[] = {
-        {L"http://127.0.0.1:18690/play_gamecode?sid=1", true},
-        {L"https://h/play_gamecode?svname=1%E5%8C%BA", true},
-        {L"HTTPS://h/p", true},  // schemes are case-insensitive, as for the external browser
-        {L"http://h/p?x= -spCookie=sid=evil;", false},
-        {L"http://h/p?-frameWnd=1", false},
-        {L"http://h/p?-gameurl=x", false},
-        {L"http://h/p\r\nx", false},
-        {L"http://", false},
-        {L"file:///C:/x.exe", false},
-        {L"javascript:alert(1)", false},
-        {L"", false},
+        {L"http://127.0.0.1:18690/play_gamecode?sid=1", L"http://127.0.0.1:18690/play_gamecode?sid=1"},
+        {L"https://h/play_gamecode?svname=1%E5%8C%BA", L"https://h/play_gamecode?svname=1%E5%8C%BA"},
+        {L"HTTPS://h/p", L"HTTPS://h/p"},  // schemes are case-insensitive, as for the external browser
+        {L"http://h/p?x= -spCookie=sid=evil;", L"http://h/p?x= %2DspCookie=sid=evil;"},
+        {L"http://h/p?-frameWnd=1", L"http://h/p?%2DframeWnd=1"},
+        {L"http://h/p?-gameurl=x", L"http://h/p?%2Dgameurl=x"},
+        {L"http://h/p?a=-u", L"http://h/p?a=%2Du"},
+        // Only a final "-u" and the exact switch texts: every other '-' stays.
+        {L"http://my-host/p?-u=1&-spcookie=2-", L"http://my-host/p?-u=1&-spcookie=2-"},
+        {L"http://h/p?-spCookie=-spCookie=", L"http://h/p?%2DspCookie=%2DspCookie="},
+        {L"http://h/p\r\nx", nullptr},
+        {L"http://", nullptr},
+        {L"file:///C:/x.exe", nullptr},
+        {L"javascript:alert(1)", nullptr},
+        {L"", nullptr},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(client::IsSafeGameUrl(c.url), c.safe) << testing::PrintToString(std::wstring(c.url));
-        EXPECT_EQ(client::HostCommandLine(L"a.exe", 1, c.url).empty(), !c.safe);
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.url)));
+        EXPECT_EQ(client::IsSafeGameUrl(c.url), c.onLine != nullptr);
+        const std::wstring line = client::HostCommandLine(L"a.exe", 1, c.url);
+        if (c.onLine)
+            EXPECT_EQ(line, std::wstring(L"\"a.exe\" -frameWnd=1 -gameurl=") + c.onLine);
+        else
+            EXPECT_TRUE(line.empty());
     }
+}
+
+// What a web server makes of a URL: every %XX is the byte XX.
+std::wstring PercentDecoded(const std::wstring& url)
+{
+    auto hex = [](wchar_t c) { return c < 0x80 && std::iswxdigit(c); };
+    std::wstring out;
+    for (size_t i = 0; i < url.size(); ++i) {
+        if (url[i] == L'%' && i + 2 < url.size() && hex(url[i + 1]) && hex(url[i + 2])) {
+            out += static_cast<wchar_t>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += url[i];
+        }
+    }
+    return out;
+}
+
+// For any game URL the frame accepts, the line it builds reads back as the game
+// host with the same frame handle, no cookies and (when the line was not cut) a
+// URL that decodes to the same address. The URLs are made of the pieces the
+// reader looks for, so that switch texts, a final "-u", blanks and escapes meet
+// in every order.
+TEST(CommandLine, EveryHostLineReadsBackAsTheGameHost)
+{
+    const std::wstring pieces[] = {L"-spCookie=", L"-frameWnd=", L"-gameurl=", L"-u", L"-d", L"-", L"u", L" ",
+                                   L"%2D", L"%", L"2", L"D", L"=", L";", L"a", L"/", L"?", L"&", L"区", L"\"", L"k=v"};
+    const long handles[] = {1, 655432, 0x7FFFFFFF, -1, -60876, static_cast<long>(0x80000000u)};
+    std::mt19937 random(20261213);
+    int cut = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::wstring url = random() % 2 ? L"http://127.0.0.1:18690/play_gamecode?" : L"https://h/";
+        const size_t count = random() % 400 == 0 ? 400 + random() % 200 : random() % 12;
+        for (size_t i = 0; i < count; ++i)
+            url += pieces[random() % std::size(pieces)];
+        const long handle = handles[random() % std::size(handles)];
+        SCOPED_TRACE(testing::PrintToString(url) + " handle " + std::to_string(handle));
+
+        const std::wstring line = client::HostCommandLine(L"C:\\Program Files\\Orvane.exe", handle, url);
+        ASSERT_EQ(client::DecideStartMode(line), StartMode::HostOrLauncher);
+        const client::HostSwitches read = client::ParseHostSwitches(line);
+        ASSERT_EQ(read.frameHandle, handle);
+        ASSERT_FALSE(read.cookies.has_value());
+        if (line.size() < 1023)
+            ASSERT_EQ(PercentDecoded(read.gameUrl), PercentDecoded(url));
+        else
+            ++cut;
+    }
+    EXPECT_GT(cut, 0) << "some lines were long enough to be cut";
 }
 
 } // namespace

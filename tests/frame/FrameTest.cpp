@@ -117,15 +117,7 @@ LRESULT CALLBACK RecordingHostProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 HWND CreateRecordingHost(HWND parent, DWORD style)
 {
-    static const ATOM atom = [] {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = RecordingHostProc;
-        wc.hInstance = ::GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"OrvaneTestHost";
-        return ::RegisterClassW(&wc);
-    }();
-    return ::CreateWindowExW(0, MAKEINTATOM(atom), L"host", style, 0, 30, 200, 100, parent, nullptr,
-                             ::GetModuleHandleW(nullptr), nullptr);
+    return CreateTestWindow(L"OrvaneTestHost", style, RECT{0, 30, 200, 130}, parent, RecordingHostProc, L"host");
 }
 
 bool HostGot(UINT message, WPARAM wParam)

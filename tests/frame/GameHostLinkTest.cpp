@@ -16,8 +16,11 @@ TEST(GameHostLink, CommandLineCarriesPathHandleAndUrl)
     // The line is cut where a 1024-character buffer ends.
     const std::wstring longUrl = L"http://h/" + std::wstring(2000, L'x');
     EXPECT_EQ(GameHostCommandLine(L"a.exe", Handle(1), longUrl).size(), 1023u);
-    // A URL the host could misread starts no host.
-    EXPECT_EQ(GameHostCommandLine(L"a.exe", Handle(1), L"http://h/p?-frameWnd=1"), L"");
+    // A URL holding a switch text of the host goes with that text's '-' encoded.
+    EXPECT_EQ(GameHostCommandLine(L"a.exe", Handle(1), L"http://h/p?-frameWnd=1"),
+              L"\"a.exe\" -frameWnd=1 -gameurl=http://h/p?%2DframeWnd=1");
+    // A URL that is no web address starts no host.
+    EXPECT_EQ(GameHostCommandLine(L"a.exe", Handle(1), L"file:///C:/x.exe"), L"");
 }
 
 } // namespace

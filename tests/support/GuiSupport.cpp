@@ -147,6 +147,29 @@ bool SavePng(const Capture& capture, const std::wstring& path)
     return GdipSaveImageToFile(bitmap, path.c_str(), &png, nullptr) == Gdiplus::Ok;
 }
 
+INT_PTR RunModalWith(fw::Dialog& dialog, std::function<void(HWND)> action, HWND owner)
+{
+    // A thread timer has no context argument: the one modal run of this thread
+    // is reached through these.
+    static fw::Dialog* s_dialog;
+    static std::function<void(HWND)>* s_action;
+    static UINT_PTR s_timer;
+    s_dialog = &dialog;
+    s_action = &action;
+    s_timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+        const HWND hwnd = s_dialog->Handle();
+        if (!hwnd || !::IsWindowVisible(hwnd))
+            return;
+        ::KillTimer(nullptr, s_timer);
+        ::UpdateWindow(hwnd);
+        (*s_action)(hwnd);
+    });
+    const INT_PTR result = dialog.DoModal(owner);
+    // A dialog that never showed leaves no timer behind for the next run.
+    ::KillTimer(nullptr, s_timer);
+    return result;
+}
+
 std::wstring OutputFolder()
 {
     const std::wstring folder = WindowsPathOf(TestArgument(1));

@@ -2,6 +2,7 @@
 // message loop, real pointer and keyboard input, pixel captures and screenshots.
 #pragma once
 
+#include "framework/Dialog.h"
 #include "support/TestSupport.h"
 
 #include <windows.h>
@@ -42,6 +43,11 @@ Capture CapturePng(UINT id);
 bool SavePng(const Capture& capture, const std::wstring& path);
 // The folder given to the test as its first argument (a Linux path), as a Windows path.
 std::wstring OutputFolder();
+
+// Runs `dialog` modally in our loop; once its window is visible and painted,
+// `action` runs once with it, from a thread timer inside the dialog's own loop.
+// Returns what DoModal returned.
+INT_PTR RunModalWith(fw::Dialog& dialog, std::function<void(HWND)> action, HWND owner = nullptr);
 
 // True when every channel of `a` and `b` differ by at most `tolerance`.
 bool SameColour(uint32_t a, uint32_t b, int tolerance = 2);

@@ -239,3 +239,25 @@ ProcessRun RunProcess(const std::wstring& application, const std::wstring& comma
 }
 
 } // namespace testing_support
+
+namespace testing_support {
+HWND CreateTestWindow(const wchar_t* className, DWORD style, const RECT& rect, HWND parent, WNDPROC proc,
+                      const wchar_t* text)
+{
+    const HINSTANCE module = ::GetModuleHandleW(nullptr);
+    if (proc) {
+        WNDCLASSW wc{};
+        if (!::GetClassInfoW(module, className, &wc)) {
+            wc = WNDCLASSW{};
+            wc.lpfnWndProc = proc;
+            wc.hInstance = module;
+            wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+            wc.lpszClassName = className;
+            if (!::RegisterClassW(&wc))
+                return nullptr;
+        }
+    }
+    return ::CreateWindowExW(0, className, text, style, rect.left, rect.top, rect.right - rect.left,
+                             rect.bottom - rect.top, parent, nullptr, module, nullptr);
+}
+} // namespace testing_support

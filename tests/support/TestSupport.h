@@ -69,3 +69,38 @@ struct ProcessRun {
 // it; `debugOutput` runs it under this process as its debugger to collect lines.
 ProcessRun RunProcess(const std::wstring& application, const std::wstring& commandLine, bool debugOutput);
 } // namespace testing_support
+
+namespace testing_support {
+// A window for a test to host things in: of the class `className`, which, given
+// `proc`, this process registers once with that procedure (otherwise a system
+// class such as "STATIC"). Null when it cannot be made.
+HWND CreateTestWindow(const wchar_t* className, DWORD style, const RECT& rect, HWND parent = nullptr,
+                      WNDPROC proc = nullptr, const wchar_t* text = L"");
+
+// The same window, destroyed with this object.
+class TestWindow {
+public:
+    TestWindow(const wchar_t* className, DWORD style, const RECT& rect, HWND parent = nullptr,
+               WNDPROC proc = nullptr, const wchar_t* text = L"")
+        : m_hwnd(CreateTestWindow(className, style, rect, parent, proc, text))
+    {
+    }
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+    ~TestWindow()
+    {
+        if (::IsWindow(m_hwnd))
+            ::DestroyWindow(m_hwnd);
+    }
+    HWND get() const { return m_hwnd; }
+    RECT Client() const
+    {
+        RECT rc{};
+        ::GetClientRect(m_hwnd, &rc);
+        return rc;
+    }
+
+private:
+    HWND m_hwnd;
+};
+} // namespace testing_support

@@ -12,26 +12,6 @@
 namespace {
 using namespace testing_support;
 
-// Runs `box` modally; once it is on screen and painted, `action` gets its window.
-// The action runs from a thread timer inside the dialog's own loop.
-INT_PTR RunWith(ui::CCustomMessageBox& box, std::function<void(HWND)> action, HWND owner = nullptr)
-{
-    static ui::CCustomMessageBox* s_box;
-    static std::function<void(HWND)>* s_action;
-    static UINT_PTR s_timer;
-    s_box = &box;
-    s_action = &action;
-    s_timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
-        const HWND hwnd = s_box->Handle();
-        if (!hwnd || !::IsWindowVisible(hwnd))
-            return;
-        ::KillTimer(nullptr, s_timer);
-        ::UpdateWindow(hwnd);
-        (*s_action)(hwnd);
-    });
-    return box.DoModal(owner);
-}
-
 void ClickClient(HWND hwnd, int x, int y) { Click(ScreenPoint(hwnd, x, y)); }
 
 void Key(HWND hwnd, WORD vk)
@@ -61,7 +41,7 @@ TEST(CustomMessageBox, AnswersFromButtonsAndKeys)
         MovePointer(POINT{5, 5});
         ui::CCustomMessageBox box;
         box.SetText(L"关闭提示", L"是否退出《Orvane》登录器？");
-        EXPECT_EQ(RunWith(box, c.action), c.expected);
+        EXPECT_EQ(RunModalWith(box, c.action), c.expected);
         EXPECT_EQ(box.Handle(), nullptr);
     }
 }
@@ -87,7 +67,7 @@ TEST(CustomMessageBox, DisablesItsOwnerAndPassesQuitOn)
     ASSERT_NE(owner, nullptr);
     bool ownerEnabledDuring = true;
     WatchedBox box;
-    const INT_PTR result = RunWith(
+    const INT_PTR result = RunModalWith(
         box,
         [&](HWND) {
             ownerEnabledDuring = ::IsWindowEnabled(owner) != FALSE;
@@ -132,7 +112,7 @@ TEST(CustomMessageBox, SizeTextAndScreenshot)
         ui::CCustomMessageBox box;
         if (shot.setText)
             box.SetText(shot.title, shot.message);
-        RunWith(box, [&](HWND h) {
+        RunModalWith(box, [&](HWND h) {
             RECT rc{};
             ::GetWindowRect(h, &rc);
             shot.width = rc.right - rc.left;
@@ -193,7 +173,7 @@ TEST(CustomMessageBox, AnEndSentFromAnotherThreadEndsTheLoop)
 
     ui::CCustomMessageBox box;
     box.SetText(L"t", L"m");
-    const INT_PTR result = RunWith(box, [&](HWND hwnd) {
+    const INT_PTR result = RunModalWith(box, [&](HWND hwnd) {
         answerer = std::thread([&, hwnd] {
             ::SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             // A loop that stays asleep is woken here, so a failure ends the test.

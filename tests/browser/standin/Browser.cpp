@@ -172,10 +172,13 @@ LRESULT CALLBACK Browser::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
             return TRUE;
         }
         break;
-    case WM_LBUTTONDOWN: // a click on a link follows it, as in a browser
-        if (self && hwnd == self->m_server)
+    case WM_LBUTTONDOWN: // a click focuses the page; one on a link follows it, as in a browser
+        if (self && hwnd == self->m_server) {
+            ::SetFocus(hwnd);
             self->m_pressedLink = self->LinkAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return 0;
+            return 0;
+        }
+        break;
     case WM_LBUTTONUP:
         if (self && hwnd == self->m_server) {
             const int pressed = std::exchange(self->m_pressedLink, -1);
@@ -184,8 +187,9 @@ LRESULT CALLBACK Browser::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
                 self->FollowLink(static_cast<size_t>(pressed));
                 self->Release();
             }
+            return 0;
         }
-        return 0;
+        break;
     case WM_NCDESTROY:
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         break;

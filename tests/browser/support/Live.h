@@ -67,27 +67,12 @@ inline void ClickLinkRow(HWND server, int row, int release = -1)
 }
 
 // A top-level window that counts the WM_CONTEXTMENU messages reaching it.
-class ParentWindow {
+class ParentWindow : public testing_support::TestWindow {
 public:
     ParentWindow()
+        : TestWindow(L"OrvaneTestParent", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{20, 20, 660, 500}, nullptr,
+                     Proc, L"parent")
     {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = ::GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"OrvaneTestParent";
-        ::RegisterClassW(&wc);
-        m_hwnd = ::CreateWindowExW(0, wc.lpszClassName, L"parent", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 20,
-                                   20, 640, 480, nullptr, nullptr, wc.hInstance, nullptr);
-    }
-    ParentWindow(const ParentWindow&) = delete;
-    ParentWindow& operator=(const ParentWindow&) = delete;
-    ~ParentWindow() { ::DestroyWindow(m_hwnd); }
-    HWND get() const { return m_hwnd; }
-    RECT Client() const
-    {
-        RECT rc{};
-        ::GetClientRect(m_hwnd, &rc);
-        return rc;
     }
     static int contextMenus;
 
@@ -100,7 +85,6 @@ private:
         }
         return ::DefWindowProcW(hwnd, msg, wParam, lParam);
     }
-    HWND m_hwnd = nullptr;
 };
 inline int ParentWindow::contextMenus = 0;
 

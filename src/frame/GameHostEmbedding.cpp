@@ -1,0 +1,78 @@
+#include "frame/GameHostEmbedding.h"
+
+namespace {
+bool RunningOnWine()
+{
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+} // namespace
+
+HostEmbedding GameHostEmbedding()
+{
+    static const HostEmbedding how = RunningOnWine() ? HostEmbedding::OwnedPopup : HostEmbedding::Child;
+    return how;
+}
+
+StyleChange HostTemplateStyle(HostEmbedding how)
+{
+    if (how == HostEmbedding::Child)
+        return {0, 0};
+    // Created hidden: the popup shows itself only once it lies over a visible frame.
+    return {WS_CHILD | WS_VISIBLE, WS_POPUP};
+}
+
+RECT GameHostArea(HWND frame, bool fullScreen, HostEmbedding how)
+{
+    RECT area{};
+    ::GetClientRect(frame, &area);
+    if (!fullScreen)
+        area.top += kGameHostTitleHeight;
+    if (how == HostEmbedding::OwnedPopup)
+        ::MapWindowPoints(frame, HWND_DESKTOP, reinterpret_cast<POINT*>(&area), 2);
+    return area;
+}
+
+bool GameHostMayShow(HWND frame, HostEmbedding how)
+{
+    if (how == HostEmbedding::Child)
+        return true;
+    return ::IsWindowVisible(frame) && !::IsIconic(frame);
+}
+
+int GameHostShowCommand(HostEmbedding how) { return how == HostEmbedding::Child ? SW_SHOW : SW_SHOWNA; }
+
+void MoveGameHost(HWND host, const RECT& area, HostEmbedding how)
+{
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (how == HostEmbedding::Child) {
+        ::MoveWindow(host, area.left, area.top, width, height, FALSE);
+        return;
+    }
+    ::SetWindowPos(host, nullptr, area.left, area.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    RaiseGameHost(host);
+    // The frame's own changes of state may still raise it after this message; once
+    // more a little later.
+    ::SetTimer(host, kRaiseTimer, 200, nullptr);
+}
+
+void RaiseGameHost(HWND host)
+{
+    ::SetWindowPos(host, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+    ::SetWindowPos(host, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+    ::RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+void JoinFrame(HWND host, HWND frame, HostEmbedding how)
+{
+    if (how == HostEmbedding::Child)
+        ::SetParent(host, frame);
+}
+
+bool FrameChangeReachesGameHost(const WINDOWPOS& change, HostEmbedding how)
+{
+    if (how == HostEmbedding::Child)
+        return false;
+    return !(change.flags & SWP_NOMOVE) || (change.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW));
+}

@@ -1,0 +1,115 @@
+// Helpers for the tests that run the real game host (Orvane.exe): a frame window
+// standing in for the launcher frame, the host's process, a frame in a process
+// of its own that a test can kill, and timing.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace testing_support {
+
+using Clock = std::chrono::steady_clock;
+inline double MillisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Orvane.exe as a Windows path (the test's second argument).
+std::wstring OrvaneExe();
+
+// The colour a FrameWindow paints its whole client area with (0x00RRGGBB).
+constexpr uint32_t kFrameColour = 0xFF00FF;
+
+// A visible top-level window of this process in the frame's place: it paints
+// itself in kFrameColour and remembers the window that sent it WM_GAMEWND_ATTACH.
+class FrameWindow {
+public:
+    FrameWindow(int x, int y, int width, int height);
+    FrameWindow(const FrameWindow&) = delete;
+    FrameWindow& operator=(const FrameWindow&) = delete;
+    ~FrameWindow();
+    HWND get() const { return m_hwnd; }
+    HWND Attached() const { return m_attached; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    HWND m_hwnd = nullptr;
+    HWND m_attached = nullptr;
+};
+
+// A started process that the test may wait for; one still running at the end of
+// the test is ended.
+class HostProcess {
+public:
+    HostProcess() = default;
+    HostProcess(const HostProcess&) = delete;
+    HostProcess& operator=(const HostProcess&) = delete;
+    ~HostProcess();
+    // Starts `commandLine` (program path first).
+    bool Start(const std::wstring& commandLine);
+    // Takes the process that owns `window`.
+    bool Open(HWND window);
+    // Ends the process (when it still runs) and lets it go.
+    void Terminate();
+    // Lets the process go without ending it.
+    void Release();
+    DWORD Id() const { return m_id; }
+    bool HasExited() const;
+    // The exit status once the process has ended within `limitMs`, else kStillRunning.
+    DWORD WaitForExit(DWORD limitMs);
+    static constexpr DWORD kStillRunning = 0xDEADBEEF;
+
+private:
+    HANDLE m_process = nullptr;
+    DWORD m_id = 0;
+};
+
+// This test program again, showing a FrameWindow in a process of its own.
+class FrameProcess {
+public:
+    FrameProcess();
+    FrameProcess(const FrameProcess&) = delete;
+    FrameProcess& operator=(const FrameProcess&) = delete;
+    ~FrameProcess();
+    HWND Window() const { return m_window; }
+    void Kill();
+
+private:
+    HostProcess m_process;
+    HWND m_window = nullptr;
+};
+
+// The process that owns `hwnd`.
+DWORD ProcessOf(HWND hwnd);
+
+// The dialog window of process `pid` over `frame`: a child of it or a top-level
+// window it owns.
+HWND HostWindowOf(DWORD pid, HWND frame);
+
+// Where windows are and what the screen shows there.
+RECT ScreenRect(HWND hwnd);
+bool SameRect(const RECT& a, const RECT& b);
+// Waits until `host` lies over the frame's client area, below the title strip
+// unless `fullScreen`; false when it does not within a few seconds.
+bool HostCovers(HWND host, HWND frame, bool fullScreen);
+// The text the stand-in browser in the host shows (its URL, status, keys, page text).
+std::wstring PageText(HWND host);
+// Waits until the screen shows the page's background (the stand-in paints on the
+// system's window colour) at client point (x, y) of `frame`.
+bool ShowsPage(HWND frame, int x, int y);
+// Whether the screen shows kFrameColour there now.
+bool ShowsFrameColour(HWND frame, int x, int y);
+
+// Entry points of the test program's two other roles.
+bool IsFrameProcessCommandLine(int argc, char** argv);
+int RunFrameProcess();
+// Started by a launcher frame as its game host: starts Orvane.exe with the same
+// switches instead (the path comes from the environment the test set).
+bool IsGameHostCommandLine();
+int ForwardToOrvane();
+void RememberOrvaneForForwarding();
+
+} // namespace testing_support

@@ -1,0 +1,213 @@
+// The launcher frame with the real game host: a CLander_KtDlg whose login has
+// already given the game URL starts its host as it does for a player (this test
+// program, started as the host, hands the same switches on to Orvane.exe). The
+// game page must show inside the frame below the strip, cover the strip in full
+// screen, follow the frame's states and end with the frame.
+// Winsock must come before windows.h.
+#include "LoopbackServer.h"
+
+#include "frame/GameHostEmbedding.h"
+#include "frame/GameHostProtocol.h"
+#include "frame/Lander_KtDlg.h"
+#include "browser/WebBrowserBase.h"
+#include "resource.h"
+#include "support/GuiSupport.h"
+#include "support/TestSupport.h"
+
+#include "GameHostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+using namespace testing_support;
+
+namespace {
+
+class TestFrame : public CLander_KtDlg {
+public:
+    explicit TestFrame(std::wstring gameUrl) : m_gameUrl(std::move(gameUrl)) {}
+    HWND GameWnd() const { return m_hGameWnd; }
+    bool FullScreen() const { return m_bFullScreen; }
+    std::atomic<bool> initialised{false};
+    Clock::time_point hostStarted;
+
+protected:
+    bool OnInitDialog() override
+    {
+        const bool result = CLander_KtDlg::OnInitDialog();
+        hostStarted = Clock::now();
+        initialised = true;
+        return result;
+    }
+    std::wstring RunLogin() override { return m_gameUrl; }
+
+private:
+    std::wstring m_gameUrl;
+};
+
+void Settle(HWND frame)
+{
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+}
+
+void Command(HWND frame, int id, bool wait = true)
+{
+    const WPARAM wParam = MAKEWPARAM(id, BN_CLICKED);
+    const LPARAM lParam = reinterpret_cast<LPARAM>(::GetDlgItem(frame, id));
+    if (wait)
+        ::SendMessageW(frame, WM_COMMAND, wParam, lParam);
+    else
+        ::PostMessageW(frame, WM_COMMAND, wParam, lParam);
+}
+
+// Answers the frame's question box with `answer`.
+bool Answer(HWND frame, int answer)
+{
+    HWND box = nullptr;
+    PumpUntil([&] {
+        struct Search {
+            HWND frame;
+            HWND found;
+        } search{frame, nullptr};
+        ::EnumThreadWindows(
+            ::GetWindowThreadProcessId(frame, nullptr),
+            [](HWND hwnd, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                if (hwnd != s->frame && ::GetWindow(hwnd, GW_OWNER) == s->frame && ::IsWindowVisible(hwnd) &&
+                    ::GetDlgItem(hwnd, IDOK)) {
+                    s->found = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        box = search.found;
+        return box != nullptr;
+    });
+    if (!box)
+        return false;
+    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(box, answer)));
+    return true;
+}
+
+bool MakeForeground(HWND hwnd)
+{
+    return PumpUntil([&] {
+        ::SetForegroundWindow(hwnd);
+        return ::GetForegroundWindow() == hwnd;
+    });
+}
+
+TEST(LauncherHost, FrameShowsTheGamePageBelowItsStripAndEndsItsHostOnExit)
+{
+    LoopbackServer server;
+    ASSERT_TRUE(server.Listening());
+    server.SetPage("/play_gamecode", "<html><body><p>Orvane game page, served for the launcher test.</p>"
+                                     "<p>The stand-in browser paints this text.</p></body></html>");
+    RememberOrvaneForForwarding();
+    TestFrame frame(server.Url(L"/play_gamecode?sid=7&svname%3D1%E5%8C%BA/x"));
+    std::atomic<bool> finished{false};
+
+    auto script = [&](HWND hwnd) {
+        ASSERT_TRUE(PumpUntil([&] { return frame.GameWnd() != nullptr; }, 30000)) << "no host attached";
+        std::printf("launcher: host start to ATTACH %.0f ms (through the forwarding copy of the test)\n",
+                    MillisecondsSince(frame.hostStarted));
+        HWND host = frame.GameWnd();
+        HostProcess hostProcess;
+        ASSERT_TRUE(hostProcess.Open(host));
+        EXPECT_TRUE(PumpUntil([&] { return PageText(host).find(L"Orvane game page") != std::wstring::npos; }, 20000));
+
+        // Maximised to the work area: the page below the strip.
+        EXPECT_TRUE(HostCovers(host, hwnd, false));
+        EXPECT_TRUE(::IsWindowVisible(host));
+        // The page is drawn below the strip (a point right of its text lines).
+        const int right = static_cast<int>(frame.ClientRect().right) - 300;
+        EXPECT_TRUE(ShowsPage(hwnd, right, 200)) << "the page is not drawn inside the frame";
+        PumpMessages(300);
+        SavePng(CaptureScreen(ScreenRect(hwnd)), OutputFolder() + L"\\launcher-game-page.png");
+
+        // F11 while the player is in the game page covers the strip; the page follows.
+        ASSERT_TRUE(MakeForeground(host));
+        ::SendMessageW(hwnd, WM_HOTKEY, 3, 0);
+        EXPECT_TRUE(frame.FullScreen());
+        EXPECT_TRUE(HostCovers(host, hwnd, true));
+        EXPECT_TRUE(ShowsPage(hwnd, right, 10)) << "the page covers the strip";
+        PumpMessages(300);
+        SavePng(CaptureScreen(ScreenRect(hwnd)), OutputFolder() + L"\\launcher-game-page-fullscreen.png");
+
+        // F11 again restores the strip.
+        ::SendMessageW(hwnd, WM_HOTKEY, 3, 0);
+        EXPECT_FALSE(frame.FullScreen());
+        EXPECT_TRUE(HostCovers(host, hwnd, false));
+        EXPECT_TRUE(ShowsPage(hwnd, right, 200));
+        // Another window in front: F11 does nothing.
+        HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr,
+                                       nullptr, nullptr, nullptr);
+        EXPECT_TRUE(MakeForeground(other));
+        ::SendMessageW(hwnd, WM_HOTKEY, 3, 0);
+        EXPECT_FALSE(frame.FullScreen());
+        ::DestroyWindow(other);
+
+        // The normal state, then a move: the page stays over the client area.
+        Command(hwnd, IDC_FRAME_RESTORE);
+        EXPECT_TRUE(HostCovers(host, hwnd, false));
+        const RECT before = ScreenRect(hwnd);
+        ::SetWindowPos(hwnd, nullptr, before.left + 37, before.top + 23, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        Settle(hwnd);
+        EXPECT_TRUE(HostCovers(host, hwnd, false)) << "after a move of the frame";
+
+        // The boss key hides the page with the frame; the tray brings both back.
+        Command(hwnd, IDC_FRAME_BOSSKEY);
+        EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(host); }, 5000));
+        ::SendMessageW(hwnd, WM_TRAYICON_NOTIFY, 0, WM_LBUTTONDOWN);
+        EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(host) != FALSE; }, 5000));
+        EXPECT_TRUE(HostCovers(host, hwnd, false));
+
+        // Minimised and back.
+        Command(hwnd, IDC_FRAME_MINIMIZE);
+        if (GameHostEmbedding() == HostEmbedding::OwnedPopup) {
+            EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(host); }, 5000)) << "a popup host hides with the frame";
+        }
+        ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+        EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(host) != FALSE; }, 5000));
+        EXPECT_TRUE(HostCovers(host, hwnd, false));
+
+        // The exit question ends both processes.
+        Command(hwnd, IDC_FRAME_CLOSE, false);
+        ASSERT_TRUE(Answer(hwnd, IDOK));
+        EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hwnd); }));
+        EXPECT_EQ(hostProcess.WaitForExit(10000), 0u) << "the host ends with the frame";
+        finished = true;
+    };
+
+    std::atomic<bool> modalReturned{false};
+    std::thread driver([&] {
+        HWND hwnd = nullptr;
+        const bool shown = PumpUntil([&] {
+            hwnd = frame.Handle();
+            return frame.initialised && hwnd && ::IsWindowVisible(hwnd);
+        });
+        EXPECT_TRUE(shown) << "the frame did not show";
+        if (shown) {
+            Settle(hwnd);
+            script(hwnd);
+        }
+        // However the script ended, the frame is closed so that DoModal returns.
+        if (hwnd && ::IsWindow(hwnd) && !modalReturned) {
+            Command(hwnd, IDC_FRAME_CLOSE, false);
+            Answer(hwnd, IDOK);
+        }
+    });
+    frame.DoModal(nullptr);
+    modalReturned = true;
+    driver.join();
+    EXPECT_TRUE(finished);
+}
+
+} // namespace
