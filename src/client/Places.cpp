@@ -66,9 +66,16 @@ std::wstring UninstallTempExeFor(const std::wstring& appDataFolder)
 
 std::wstring CookieUrl() { return fw::LoadResString(IDS_COOKIE_URL); }
 
+std::wstring VersionCheckUrlFor(const std::wstring& baseUrl, const std::wstring& page,
+                                const std::wstring& version)
+{
+    return baseUrl + L"/" + page + version;
+}
+
 std::wstring VersionCheckUrl(const std::wstring& version)
 {
-    return fw::LoadResString(IDS_VERSION_BASE_URL) + fw::LoadResString(IDS_VERSION_PAGE) + version;
+    return VersionCheckUrlFor(fw::LoadResString(IDS_VERSION_BASE_URL), fw::LoadResString(IDS_VERSION_PAGE),
+                              version);
 }
 
 } // namespace client

@@ -45,7 +45,13 @@ std::wstring UninstallTempExeFor(const std::wstring& appDataFolder);
 // The platform site whose cookies the game host takes over.
 std::wstring CookieUrl();
 
-// The version-check address for the installed version text `version`.
+// The version-check address: the client base URL, a slash, the version page with
+// its query and the version text, unescaped. The base URL ends in a slash already,
+// so the address carries "//" before the page; the platform expects it so.
+std::wstring VersionCheckUrlFor(const std::wstring& baseUrl, const std::wstring& page,
+                                const std::wstring& version);
+
+// The same for the configured platform address.
 std::wstring VersionCheckUrl(const std::wstring& version);
 
 } // namespace client

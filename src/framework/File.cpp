@@ -5,7 +5,9 @@ namespace fw {
 bool File::OpenReadWrite(const std::wstring& path, Open how)
 {
     m_file.reset(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               how == Open::Existing ? OPEN_EXISTING : CREATE_ALWAYS,
+                               how == Open::Existing ? OPEN_EXISTING
+                               : how == Open::Always ? OPEN_ALWAYS
+                                                     : CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
     return IsOpen();
 }

@@ -21,13 +21,14 @@ private:
 
 class File {
 public:
-    enum class Open { Existing, CreateAlways };
+    enum class Open { Existing, Always, CreateAlways };
 
     File() = default;
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // Opens `path` for reading and writing with no sharing. Existing only opens a
+    // Opens `path` for reading and writing with no sharing. Always opens the file
+    // there or creates it, never emptying it. Existing only opens a
     // file that is there; CreateAlways creates it or empties the one there.
     bool OpenReadWrite(const std::wstring& path, Open how);
 

@@ -3,6 +3,7 @@
 #include "client/Places.h"
 #include "framework/Strings.h"
 #include "resource.h"
+#include "update/UpdateModule.h"
 #include "update/UpdateUtil.h"
 
 #include <windows.h>
@@ -24,26 +25,20 @@ bool TrimUpdateLog(const std::wstring& path)
     return ::DeleteFileW(path.c_str()) != FALSE;
 }
 
-std::wstring BuildVersionCheckUrl(const std::wstring& baseUrl, const std::wstring& page,
-                                  const std::wstring& version)
-{
-    return baseUrl + L"/" + page + version;
-}
-
 void RunUpdateCheck()
 {
     TrimUpdateLog(client::UpdateLogPath());
 
-    const std::wstring version = update::GetFileVersionText(fw::ModulePath());
-    const std::wstring url = BuildVersionCheckUrl(fw::LoadResString(IDS_VERSION_BASE_URL),
-                                                  fw::LoadResString(IDS_VERSION_PAGE), version);
-    update::WriteUpdateLog(url);
+    update::CUpdateModule module;
+    module.Init(client::UpdateTempExeName(), client::ClientSubFolder());
 
-    // The update object (version check, download and hand-over to the finisher)
-    // is not built yet: the trigger stops here, after logging the request address.
-    // Once it exists, it is set up with the temporary file name and the client
-    // sub-folder, asked to check this address, and to download and start the new
-    // version when the check announces one.
+    const std::wstring base = fw::LoadResString(IDS_VERSION_BASE_URL);
+    const std::wstring page = fw::LoadResString(IDS_VERSION_PAGE);
+    const std::wstring version = update::GetFileVersionText(fw::ModulePath());
+    update::WriteUpdateLog(client::VersionCheckUrlFor(base, page, version));
+
+    // Returns unless a verified newer version was started as the finisher.
+    update::RunUpdate(module, base, page, version);
 }
 
 } // namespace login

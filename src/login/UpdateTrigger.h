@@ -16,14 +16,9 @@ constexpr std::uint64_t kUpdateLogLimit = 10485760;
 // was deleted; a missing or unreadable file is left alone.
 bool TrimUpdateLog(const std::wstring& path);
 
-// The version-check address: the platform's client base URL, a slash, the
-// version page with its query and the version text. The base URL ends in a slash
-// already, so the address carries "//" before the page; the server takes it so.
-std::wstring BuildVersionCheckUrl(const std::wstring& baseUrl, const std::wstring& page,
-                                  const std::wstring& version);
-
-// Runs once per launcher, on the first completed login page: trims the update log
-// and writes the version-check address to it.
+// Runs once per launcher, on the first completed login page: trims the update log,
+// writes the version-check address to it and runs the self-update, which ends the
+// process when it hands over to a downloaded newer version.
 void RunUpdateCheck();
 
 } // namespace login

@@ -38,7 +38,7 @@ TEST(Places, NamesBuiltFromTheStringTable)
 TEST(Places, PlatformAddressesComeFromTheConfiguredSite)
 {
     const std::wstring version = client::VersionCheckUrl(L"1.0.1.0");
-    const std::wstring tail = L"/client/gamecode/qvrz/getClientVersion.php?p=vexom&g=qvrz&v=1.0.1.0";
+    const std::wstring tail = L"/client/gamecode/qvrz//getClientVersion.php?p=vexom&g=qvrz&v=1.0.1.0";
     ASSERT_GT(version.size(), tail.size());
     EXPECT_EQ(version.substr(version.size() - tail.size()), tail);
     // The cookie site is the scheme and host of the same address.

@@ -50,8 +50,8 @@ TEST(UpdateTrigger, TheLogIsKeptUpToTenMebibytesAndDeletedAboveThem)
 
 TEST(UpdateTrigger, TheVersionCheckAddressHasTheDoubledSlashAndTheVersion)
 {
-    EXPECT_EQ(login::BuildVersionCheckUrl(L"http://127.0.0.1:18690/client/gamecode/qvrz/",
-                                          L"getClientVersion.php?p=vexom&g=qvrz&v=", L"1.0.1.0"),
+    EXPECT_EQ(client::VersionCheckUrlFor(L"http://127.0.0.1:18690/client/gamecode/qvrz/",
+                                         L"getClientVersion.php?p=vexom&g=qvrz&v=", L"1.0.1.0"),
               L"http://127.0.0.1:18690/client/gamecode/qvrz//getClientVersion.php?p=vexom&g=qvrz&v=1.0.1.0");
 }
 
@@ -73,12 +73,18 @@ TEST_F(UpdateCheck, TrimsAnOversizedLogAndLogsTheRequestAddress)
     const std::wstring expected = fw::LoadResString(IDS_VERSION_BASE_URL) + L"/getClientVersion.php?p=vexom&g=qvrz&v=1.0.1.0";
     ASSERT_NE(expected.find(L"/client/gamecode/qvrz//getClientVersion.php?"), std::wstring::npos);
 
+    // The simulator answers "-1": no update, the check's outcome follows the address.
+    const std::vector<std::wstring> run = {expected, L"Http QueryInfoStatusCode:200",
+                                           L"Server response check version msg:-1", L"Finish Update.",
+                                           L"====================="};
     ASSERT_TRUE(MakeFileOfSize(m_log, 10485761));
     login::RunUpdateCheck();
-    EXPECT_EQ(UpdateLogMessages(m_log), std::vector<std::wstring>{expected});
+    EXPECT_EQ(UpdateLogMessages(m_log), run);
     // Under the limit the log grows.
     login::RunUpdateCheck();
-    EXPECT_EQ(UpdateLogMessages(m_log), (std::vector<std::wstring>{expected, expected}));
+    std::vector<std::wstring> twice = run;
+    twice.insert(twice.end(), run.begin(), run.end());
+    EXPECT_EQ(UpdateLogMessages(m_log), twice);
 }
 
 } // namespace

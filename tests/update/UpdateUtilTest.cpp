@@ -83,6 +83,19 @@ TEST(UpdateLog, AFileHeldOpenByAnotherWriterLosesTheLine)
     EXPECT_EQ(UpdateLogMessages(log), std::vector<std::wstring>{L"kept"});
 }
 
+TEST(UpdateLog, AReaderAtTheMomentOfWritingLosesTheLineButNotTheLog)
+{
+    TempDir dir;
+    const std::wstring log = dir / L"update.log";
+    ASSERT_EQ(update::AppendUpdateLogLine(log, L"kept"), 0);
+    HANDLE reader = ::CreateFileW(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(update::AppendUpdateLogLine(log, L"lost"), -1);
+    ::CloseHandle(reader);
+    EXPECT_EQ(UpdateLogMessages(log), std::vector<std::wstring>{L"kept"});
+}
+
 TEST(UpdateLog, GoesToTheResFolderOfTheClientFolder)
 {
     const std::wstring res = client::GetClientFolder() + L"res";

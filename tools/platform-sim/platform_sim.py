@@ -28,6 +28,7 @@ import json
 import os
 import re
 import signal
+import ssl
 import subprocess
 import sys
 import threading
@@ -261,7 +262,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def origin(self):
         host, port = self.server.server_address[:2]
-        return f"http://{host}:{port}"
+        scheme = "https" if getattr(self.server, "tls", False) else "http"
+        return f"{scheme}://{host}:{port}"
 
     def respond(self, status, body, content_type, length=True, cut=None):
         data = body if cut is None else body[:cut]
@@ -370,11 +372,18 @@ class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
 
-def make_server(platform, host="127.0.0.1", port=DEFAULT_PORT):
+def make_server(platform, host="127.0.0.1", port=DEFAULT_PORT, tls_cert=None, tls_key=None):
+    """With `tls_cert` and `tls_key` (PEM files) the server speaks https."""
     if host not in ("127.0.0.1", "localhost"):
         raise ValueError("the simulator listens on loopback only")
     handler = type("BoundHandler", (Handler,), {"platform": platform})
-    return Server((host, port), handler)
+    server = Server((host, port), handler)
+    server.tls = bool(tls_cert)
+    if tls_cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(tls_cert, tls_key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    return server
 
 
 # --- command line ----------------------------------------------------------------------
@@ -393,6 +402,8 @@ def add_server_options(parser):
     parser.add_argument("--base-path", default=DEFAULT_BASE, help="path of the login page (default %(default)s)")
     parser.add_argument("--log", help="request log file (JSON lines), emptied at start")
     parser.add_argument("--files", help="folder of files served under " + DOWNLOAD_PREFIX)
+    parser.add_argument("--tls-cert", help="serve https with this certificate (PEM); needs --tls-key")
+    parser.add_argument("--tls-key", help="the certificate's private key (PEM)")
     parser.add_argument("--scenario", action="append", default=[], metavar="KEY=VALUE",
                         help="initial scenario: " + "; ".join(f"{k}: {'|'.join(v)}" for k, v in SCENARIO_CHOICES.items())
                         + "; error_status: 400-599; file: a name in --files; frames: 0-16")
@@ -400,17 +411,21 @@ def add_server_options(parser):
 
 def server_arguments(args):
     out = ["--port", str(args.port), "--base-path", args.base_path]
-    for name in ("log", "files"):
+    for name in ("log", "files", "tls_cert", "tls_key"):
         if getattr(args, name):
-            out += [f"--{name}", os.path.abspath(getattr(args, name))]
+            out += [f"--{name.replace('_', '-')}", os.path.abspath(getattr(args, name))]
     for item in args.scenario:
         out += ["--scenario", item]
     return out
 
 
-def answers(port, timeout=1.0):
+def answers(port, timeout=1.0, tls=False):
+    # Our own daemon on loopback: its certificate is the one we gave it.
+    context = ssl._create_unverified_context() if tls else None
+    scheme = "https" if tls else "http"
     try:
-        with urllib.request.urlopen(f"http://127.0.0.1:{port}{CONTROL_PREFIX}scenario", timeout=timeout) as r:
+        with urllib.request.urlopen(f"{scheme}://127.0.0.1:{port}{CONTROL_PREFIX}scenario", timeout=timeout,
+                                    context=context) as r:
             return r.status == 200
     except OSError:
         return False
@@ -445,7 +460,8 @@ def stop(pidfile):
 
 def start(args):
     stop(args.pidfile)
-    if answers(args.port):  # another simulator (another build tree's run?) has the port
+    tls = bool(args.tls_cert)
+    if answers(args.port, tls=tls):  # another simulator (another build tree's run?) has the port
         print(f"platform-sim: 127.0.0.1:{args.port} is already served by another simulator", file=sys.stderr)
         return 1
     out_path = os.path.splitext(os.path.abspath(args.pidfile))[0] + ".out"
@@ -460,8 +476,9 @@ def start(args):
     for _ in range(100):
         if process.poll() is not None:
             break
-        if answers(args.port):
-            print(f"platform simulator on http://127.0.0.1:{args.port}{args.base_path} (pid {process.pid})")
+        if answers(args.port, tls=tls):
+            scheme = "https" if tls else "http"
+            print(f"platform simulator on {scheme}://127.0.0.1:{args.port}{args.base_path} (pid {process.pid})")
             return 0
         time.sleep(0.1)
     with open(out_path) as f:
@@ -490,13 +507,15 @@ def main(argv=None):
         scenario = parse_scenario(scenario_items(args.scenario))
         if not args.base_path.startswith("/") or not args.base_path.endswith("/"):
             raise ScenarioError("--base-path must start and end with /")
+        if bool(args.tls_cert) != bool(args.tls_key):
+            raise ScenarioError("--tls-cert and --tls-key go together")
     except ScenarioError as e:
         parser.error(str(e))
     if args.command == "start":
         return start(args)
 
     platform = Platform(args.base_path, args.files, args.log, scenario)
-    server = make_server(platform, port=args.port)
+    server = make_server(platform, port=args.port, tls_cert=args.tls_cert, tls_key=args.tls_key)
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.shutdown).start())
     print(f"platform simulator on http://127.0.0.1:{args.port}{args.base_path}", flush=True)
     try:

@@ -9,6 +9,7 @@ import http.client
 import json
 import os
 import socket
+import ssl
 import subprocess
 import sys
 import tempfile
@@ -282,6 +283,25 @@ class Daemon(unittest.TestCase):
                 f.write(f"{os.getpid()}\n")  # a stale file naming this test process
             self.assertEqual(self.run_sim("stop", "--pidfile", pidfile).returncode, 0)
             self.assertFalse(os.path.exists(pidfile))
+
+    def test_tls_daemon_serves_https_and_points_downloads_at_https(self):
+        with tempfile.TemporaryDirectory() as d:
+            cert, key = os.path.join(d, "cert.pem"), os.path.join(d, "key.pem")
+            subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                            "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                            "-keyout", key, "-out", cert], check=True, capture_output=True)
+            pidfile, port = os.path.join(d, "sim.pid"), free_port()
+            started = self.run_sim("start", "--pidfile", pidfile, "--port", str(port), "--tls-cert", cert,
+                                   "--tls-key", key, "--scenario", "version=update")
+            self.assertEqual(started.returncode, 0, started.stderr)
+            try:
+                context = ssl.create_default_context(cafile=cert)
+                connection = http.client.HTTPSConnection("127.0.0.1", port, timeout=5, context=context)
+                connection.request("GET", VERSION_TARGET)
+                self.assertTrue(connection.getresponse().read().startswith(b"https://127.0.0.1:"))
+                connection.close()
+            finally:
+                self.run_sim("stop", "--pidfile", pidfile)
 
     def test_bad_scenario_on_the_command_line_is_refused(self):
         with tempfile.TemporaryDirectory() as d:

@@ -1,0 +1,63 @@
+// The self-update: asks the platform whether a newer client exists, downloads it
+// into a temporary file, checks it and hands over to the update finisher ("-d"),
+// which puts it in place of the installed copy. Every step goes to the update log.
+#pragma once
+
+#include <string>
+
+namespace update {
+
+class CUpdateModule {
+public:
+    CUpdateModule() = default;
+    CUpdateModule(const CUpdateModule&) = delete;
+    CUpdateModule& operator=(const CUpdateModule&) = delete;
+
+    // Sets the temporary file (the "cache" folder under the application-data folder
+    // followed by `tempFileName`, which starts with a backslash) and deletes a file
+    // left there by an earlier run; sets the target path (application-data folder,
+    // `clientSubFolder` with a backslash at both ends, this executable's file name).
+    void Init(const std::wstring& tempFileName, const std::wstring& clientSubFolder);
+
+    // Asks "<baseUrl>/<page><version>" and decides: true when the answer is a
+    // download address, which DownloadUrl() then holds.
+    bool CheckVersion(const std::wstring& baseUrl, const std::wstring& page, const std::wstring& version);
+
+    // One GET of the check URL; the body as text, empty on any failure.
+    std::wstring FetchText();
+
+    // Downloads `url` into the temporary file. When the download is complete and
+    // the file passes the checks, starts the finisher and does not return.
+    void DownloadAndRun(const std::wstring& url);
+
+    // Starts `tempFile` as the finisher with the command line "-d <target>" and
+    // ends this process with status 0.
+    [[noreturn]] void StartFinisher(const std::wstring& tempFile, const std::wstring& target);
+
+    // One line of the update log; 0 or -1.
+    int WriteLog(const std::wstring& text);
+
+    const std::wstring& CheckUrl() const { return m_strCheckUrl; }
+    const std::wstring& TempFile() const { return m_strTempFile; }
+    const std::wstring& TargetPath() const { return m_strTargetPath; }
+    const std::wstring& DownloadUrl() const { return m_strDownloadUrl; }
+
+private:
+    // Writes the download into the temporary file; true when it is complete.
+    bool Download(const std::wstring& url);
+    void LogException(const std::wstring& message);
+
+    std::wstring m_strCheckUrl;
+    std::wstring m_strTempFile;
+    std::wstring m_strTargetPath;
+    std::wstring m_strClientSubFolder;
+    std::wstring m_strDownloadUrl;
+};
+
+// The run of the update trigger once the object is set up: the check, then the
+// download and hand-over when an update is announced. Returns unless the
+// finisher was started.
+void RunUpdate(CUpdateModule& module, const std::wstring& baseUrl, const std::wstring& page,
+               const std::wstring& version);
+
+} // namespace update

@@ -1,0 +1,306 @@
+#include "update/Verify.h"
+
+#include "framework/Handles.h"
+#include "framework/Strings.h"
+#include "update/UpdateUtil.h"
+
+#include <imagehlp.h>
+#include <softpub.h>
+#include <wincrypt.h>
+#include <wintrust.h>
+
+#include <algorithm>
+
+namespace update {
+
+namespace {
+
+constexpr LONGLONG kMaxImageSize = 1LL << 30;
+
+struct CertStoreTraits {
+    using Handle = HCERTSTORE;
+    static Handle Invalid() noexcept { return nullptr; }
+    static void Close(Handle h) noexcept { ::CertCloseStore(h, 0); }
+};
+struct CryptMsgTraits {
+    using Handle = HCRYPTMSG;
+    static Handle Invalid() noexcept { return nullptr; }
+    static void Close(Handle h) noexcept { ::CryptMsgClose(h); }
+};
+struct CertContextTraits {
+    using Handle = PCCERT_CONTEXT;
+    static Handle Invalid() noexcept { return nullptr; }
+    static void Close(Handle h) noexcept { ::CertFreeCertificateContext(h); }
+};
+
+// Reads exactly `size` bytes at `offset`; false past the end or on an error.
+bool ReadAt(HANDLE file, LONGLONG offset, void* buffer, DWORD size)
+{
+    LARGE_INTEGER position{};
+    position.QuadPart = offset;
+    if (!::SetFilePointerEx(file, position, nullptr, FILE_BEGIN))
+        return false;
+    DWORD read = 0;
+    return ::ReadFile(file, buffer, size, &read, nullptr) && read == size;
+}
+
+// The headers of an x64 image, read within the file's bounds.
+struct ImageHeaders {
+    LONGLONG fileSize = 0;
+    LONG ntOffset = 0;
+    IMAGE_FILE_HEADER file{};
+    IMAGE_OPTIONAL_HEADER64 optional{};
+};
+
+// Empty when the headers were read; else why not.
+std::wstring ReadImageHeaders(HANDLE file, ImageHeaders& headers)
+{
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file, &size))
+        return L"the file cannot be read";
+    headers.fileSize = size.QuadPart;
+    if (headers.fileSize > kMaxImageSize)
+        return L"the file is too large";
+
+    IMAGE_DOS_HEADER dos{};
+    if (!ReadAt(file, 0, &dos, sizeof(dos)) || dos.e_magic != IMAGE_DOS_SIGNATURE)
+        return L"not a Windows executable";
+    headers.ntOffset = dos.e_lfanew;
+    const LONGLONG fileHeaderAt = static_cast<LONGLONG>(dos.e_lfanew) + 4;
+    DWORD signature = 0;
+    if (dos.e_lfanew < static_cast<LONG>(sizeof(dos)) ||
+        fileHeaderAt + static_cast<LONGLONG>(sizeof(IMAGE_FILE_HEADER)) > headers.fileSize ||
+        !ReadAt(file, dos.e_lfanew, &signature, sizeof(signature)) || signature != IMAGE_NT_SIGNATURE ||
+        !ReadAt(file, fileHeaderAt, &headers.file, sizeof(headers.file)))
+        return L"not a Windows executable";
+    if (headers.file.Machine != IMAGE_FILE_MACHINE_AMD64)
+        return L"not an x64 executable";
+    if (!(headers.file.Characteristics & IMAGE_FILE_EXECUTABLE_IMAGE) ||
+        (headers.file.Characteristics & IMAGE_FILE_DLL))
+        return L"not an executable program";
+    if (headers.file.SizeOfOptionalHeader < sizeof(IMAGE_OPTIONAL_HEADER64) ||
+        !ReadAt(file, fileHeaderAt + sizeof(IMAGE_FILE_HEADER), &headers.optional, sizeof(headers.optional)) ||
+        headers.optional.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC)
+        return L"not an x64 executable";
+    return {};
+}
+
+// Empty when every section's data and the signature table lie inside the file.
+std::wstring CheckImageLayout(HANDLE file, const ImageHeaders& headers)
+{
+    const WORD count = headers.file.NumberOfSections;
+    if (count == 0 || count > 96)
+        return L"the image is damaged (section table)";
+    LONGLONG at = static_cast<LONGLONG>(headers.ntOffset) + 4 + sizeof(IMAGE_FILE_HEADER) +
+                  headers.file.SizeOfOptionalHeader;
+    for (WORD i = 0; i < count; ++i, at += sizeof(IMAGE_SECTION_HEADER)) {
+        IMAGE_SECTION_HEADER section{};
+        if (!ReadAt(file, at, &section, sizeof(section)))
+            return L"the image is damaged (section table)";
+        if (section.SizeOfRawData > 0 &&
+            static_cast<LONGLONG>(section.PointerToRawData) + section.SizeOfRawData > headers.fileSize)
+            return L"the image is damaged (truncated)";
+    }
+    if (headers.optional.NumberOfRvaAndSizes > IMAGE_DIRECTORY_ENTRY_SECURITY) {
+        const IMAGE_DATA_DIRECTORY& security = headers.optional.DataDirectory[IMAGE_DIRECTORY_ENTRY_SECURITY];
+        if (security.Size > 0 &&
+            static_cast<LONGLONG>(security.VirtualAddress) + security.Size > headers.fileSize)
+            return L"the image is damaged (signature table)";
+    }
+    return {};
+}
+
+bool HasSecurityDirectory(const std::wstring& path)
+{
+    fw::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    ImageHeaders headers;
+    if (!file || !ReadImageHeaders(file.get(), headers).empty())
+        return false;
+    return headers.optional.NumberOfRvaAndSizes > IMAGE_DIRECTORY_ENTRY_SECURITY &&
+           headers.optional.DataDirectory[IMAGE_DIRECTORY_ENTRY_SECURITY].Size > 0;
+}
+
+std::wstring Hex32(LONG value) { return fw::FormatText(L"0x%08lx", static_cast<unsigned long>(value)); }
+
+} // namespace
+
+std::wstring CheckX64Image(const std::wstring& path)
+{
+    {
+        fw::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file)
+            return L"the file cannot be opened";
+        ImageHeaders headers;
+        std::wstring why = ReadImageHeaders(file.get(), headers);
+        if (why.empty())
+            why = CheckImageLayout(file.get(), headers);
+        if (!why.empty())
+            return why;
+    }
+    // A checksum of 0 means the linker wrote none; any other must match the bytes.
+    DWORD stored = 0, computed = 0;
+    if (::MapFileAndCheckSumW(path.c_str(), &stored, &computed) != CHECKSUM_SUCCESS)
+        return L"the file cannot be read";
+    if (stored != 0 && stored != computed)
+        return L"the image is damaged (checksum)";
+    return {};
+}
+
+DWORD StoredImageChecksum(const std::wstring& path)
+{
+    fw::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    ImageHeaders headers;
+    if (!file || !ReadImageHeaders(file.get(), headers).empty())
+        return 0;
+    return headers.optional.CheckSum;
+}
+
+std::optional<std::vector<unsigned long>> ParseVersionFields(const std::wstring& text)
+{
+    std::vector<unsigned long> fields;
+    size_t i = 0;
+    for (;;) {
+        if (i >= text.size() || text[i] < L'0' || text[i] > L'9')
+            return std::nullopt;
+        unsigned long long value = 0;
+        while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') {
+            value = value * 10 + static_cast<unsigned>(text[i] - L'0');
+            if (value > 0xFFFFFFFFull)
+                return std::nullopt;
+            ++i;
+        }
+        fields.push_back(static_cast<unsigned long>(value));
+        if (fields.size() > 8)
+            return std::nullopt;
+        if (i == text.size())
+            return fields;
+        if (text[i] != L'.')
+            return std::nullopt;
+        ++i;
+    }
+}
+
+bool IsNewerVersion(const std::wstring& candidate, const std::wstring& current)
+{
+    const auto a = ParseVersionFields(candidate);
+    const auto b = ParseVersionFields(current);
+    if (!a || !b)
+        return false;
+    const size_t n = std::max(a->size(), b->size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned long x = i < a->size() ? (*a)[i] : 0;
+        const unsigned long y = i < b->size() ? (*b)[i] : 0;
+        if (x != y)
+            return x > y;
+    }
+    return false;
+}
+
+EmbeddedSignature ReadEmbeddedSignature(const std::wstring& path)
+{
+    EmbeddedSignature result;
+    DWORD encoding = 0, contentType = 0, formatType = 0;
+    fw::UniqueHandle<CertStoreTraits> store;
+    fw::UniqueHandle<CryptMsgTraits> message;
+    if (!::CryptQueryObject(CERT_QUERY_OBJECT_FILE, path.c_str(), CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED_EMBED,
+                            CERT_QUERY_FORMAT_FLAG_BINARY, 0, &encoding, &contentType, &formatType, store.put(),
+                            message.put(), nullptr)) {
+        // A signature table that the system cannot read is not the same as none.
+        result.state = HasSecurityDirectory(path) ? EmbeddedSignature::State::Unreadable
+                                                  : EmbeddedSignature::State::None;
+        return result;
+    }
+    result.state = EmbeddedSignature::State::Unreadable;
+    DWORD infoSize = 0;
+    if (!::CryptMsgGetParam(message.get(), CMSG_SIGNER_CERT_INFO_PARAM, 0, nullptr, &infoSize) || infoSize == 0)
+        return result;
+    std::vector<BYTE> info(infoSize);
+    if (!::CryptMsgGetParam(message.get(), CMSG_SIGNER_CERT_INFO_PARAM, 0, info.data(), &infoSize))
+        return result;
+    fw::UniqueHandle<CertContextTraits> certificate(
+        ::CertFindCertificateInStore(store.get(), X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0,
+                                     CERT_FIND_SUBJECT_CERT, info.data(), nullptr));
+    if (!certificate || certificate.get()->cbCertEncoded == 0)
+        return result;
+    result.signerCertificate.assign(certificate.get()->pbCertEncoded,
+                                    certificate.get()->pbCertEncoded + certificate.get()->cbCertEncoded);
+    result.state = EmbeddedSignature::State::Present;
+    return result;
+}
+
+LONG VerifyFileSignature(const std::wstring& path)
+{
+    WINTRUST_FILE_INFO file{};
+    file.cbStruct = sizeof(file);
+    file.pcwszFilePath = path.c_str();
+    WINTRUST_DATA data{};
+    data.cbStruct = sizeof(data);
+    data.dwUIChoice = WTD_UI_NONE;
+    data.fdwRevocationChecks = WTD_REVOKE_NONE;
+    data.dwUnionChoice = WTD_CHOICE_FILE;
+    data.pFile = &file;
+    data.dwStateAction = WTD_STATEACTION_VERIFY;
+    // The check runs on the user-interface thread: no waiting for the network.
+    data.dwProvFlags = WTD_CACHE_ONLY_URL_RETRIEVAL;
+    GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+    const LONG status = ::WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+    data.dwStateAction = WTD_STATEACTION_CLOSE;
+    ::WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+    return status;
+}
+
+std::wstring CompareSigners(const EmbeddedSignature& download, const EmbeddedSignature& running)
+{
+    switch (running.state) {
+    case EmbeddedSignature::State::None:
+        return {};
+    case EmbeddedSignature::State::Unreadable:
+        return L"the running program's signature cannot be read";
+    case EmbeddedSignature::State::Present:
+        break;
+    }
+    switch (download.state) {
+    case EmbeddedSignature::State::None:
+        return L"the file is not signed";
+    case EmbeddedSignature::State::Unreadable:
+        return L"the file's signature cannot be read";
+    case EmbeddedSignature::State::Present:
+        break;
+    }
+    if (download.signerCertificate != running.signerCertificate)
+        return L"the file is signed by another certificate";
+    return {};
+}
+
+std::wstring CheckDownloadedFile(const std::wstring& download, const std::wstring& running)
+{
+    if (std::wstring why = CheckX64Image(download); !why.empty())
+        return why;
+    // An unsigned build carries a checksum: its update must carry a matching one.
+    if (StoredImageChecksum(running) != 0 && StoredImageChecksum(download) == 0)
+        return L"the image carries no checksum";
+
+    const std::wstring product = GetFileVersionString(download, L"ProductName");
+    const std::wstring ownProduct = GetFileVersionString(running, L"ProductName");
+    if (ownProduct.empty() || product != ownProduct)
+        return L"the product name \"" + product + L"\" is not \"" + ownProduct + L"\"";
+    const std::wstring version = GetFileVersionText(download);
+    const std::wstring ownVersion = GetFileVersionText(running);
+    if (!IsNewerVersion(version, ownVersion))
+        return L"the version \"" + version + L"\" is not newer than \"" + ownVersion + L"\"";
+
+    const EmbeddedSignature ownSignature = ReadEmbeddedSignature(running);
+    if (ownSignature.state == EmbeddedSignature::State::None)
+        return {};
+    const EmbeddedSignature signature = ReadEmbeddedSignature(download);
+    if (std::wstring why = CompareSigners(signature, ownSignature); !why.empty())
+        return why;
+    if (const LONG trust = VerifyFileSignature(download); trust != ERROR_SUCCESS)
+        return L"the file's signature is not valid (" + Hex32(trust) + L")";
+    return {};
+}
+
+} // namespace update

@@ -1,0 +1,30 @@
+// Runs one update the way the login page's trigger does, in a process of its
+// own, so that a test can watch the process end when the finisher takes over.
+//
+//   update_driver BASE_URL [VERSION]
+//
+// BASE_URL stands for the platform's client base URL; VERSION replaces the file
+// version of this executable. Ends with status 0 when the finisher was started
+// (the update ends the process), 5 when the update returned.
+#include "client/Places.h"
+#include "framework/Strings.h"
+#include "resource.h"
+#include "update/UpdateModule.h"
+#include "update/UpdateUtil.h"
+
+#include <windows.h>
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2)
+        return 2;
+    const std::wstring base = argv[1];
+    const std::wstring page = fw::LoadResString(IDS_VERSION_PAGE);
+    const std::wstring version = argc > 2 ? argv[2] : update::GetFileVersionText(fw::ModulePath());
+
+    update::CUpdateModule module;
+    module.Init(client::UpdateTempExeName(), client::ClientSubFolder());
+    update::WriteUpdateLog(client::VersionCheckUrlFor(base, page, version));
+    update::RunUpdate(module, base, page, version);
+    return 5;
+}

@@ -1,0 +1,423 @@
+// The self-update against the platform simulator, run the way the login page's
+// trigger runs it, in a process of its own (tests/update/UpdateDriver.cpp).
+// Arguments: the driver, the platform address, the simulator's control address,
+// its files folder, the client's next release, an earlier release, another
+// product's program, the client.
+#include "client/Places.h"
+#include "framework/Internet.h"
+#include "support/TestSupport.h"
+#include "update/UpdateUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+#include <tlhelp32.h>
+
+using namespace testing_support;
+
+namespace {
+
+constexpr wchar_t kSeparator[] = L"=====================";
+constexpr DWORD kWaitMs = 120000;
+
+std::wstring Driver() { return WindowsPathOf(TestArgument(1)); }
+std::wstring PlatformUrl() { return TestArgument(2); }
+std::wstring Control() { return TestArgument(3); }
+std::wstring SimFile(const std::wstring& name) { return WindowsPathOf(TestArgument(4)) + L"\\" + name; }
+std::wstring Next() { return WindowsPathOf(TestArgument(5)); }
+std::wstring Older() { return WindowsPathOf(TestArgument(6)); }
+std::wstring Other() { return WindowsPathOf(TestArgument(7)); }
+std::wstring Client() { return WindowsPathOf(TestArgument(8)); }
+std::wstring TlsPlatformUrl() { return TestArgument(9); }
+
+std::string Get(const std::wstring& url)
+{
+    fw::InternetSession session;
+    fw::HttpFile file = session.OpenUrl(url, INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE);
+    std::string body;
+    char piece[4096];
+    while (DWORD n = file.Read(piece, sizeof(piece)))
+        body.append(piece, n);
+    return body;
+}
+
+// The value of the string field `name` in one JSON line (null gives empty text).
+std::wstring JsonField(const std::string& line, const std::string& name)
+{
+    const std::string key = "\"" + name + "\": \"";
+    size_t at = line.find(key);
+    if (at == std::string::npos)
+        return {};
+    std::string value;
+    for (at += key.size(); at < line.size() && line[at] != '"'; ++at) {
+        if (line[at] == '\\' && at + 1 < line.size()) {
+            const char c = line[++at];
+            value.push_back(c == 'r' ? '\r' : c == 'n' ? '\n' : c);
+        } else {
+            value.push_back(line[at]);
+        }
+    }
+    std::wstring wide;
+    for (unsigned char c : value)
+        wide.push_back(c);
+    return wide;
+}
+
+struct Request {
+    std::wstring target;
+    std::wstring range;
+};
+
+std::vector<std::string> SimLog(size_t since)
+{
+    std::vector<std::string> lines;
+    const std::string text = Get(Control() + L"log?since=" + std::to_wstring(since));
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// Runs `exe` with `arguments`; its exit status, or -1.
+long RunToExit(const std::wstring& exe, const std::wstring& arguments)
+{
+    std::wstring line = L"\"" + exe + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        return -1;
+    ::CloseHandle(info.hThread);
+    DWORD status = static_cast<DWORD>(-1);
+    if (::WaitForSingleObject(info.hProcess, kWaitMs) == WAIT_OBJECT_0)
+        ::GetExitCodeProcess(info.hProcess, &status);
+    else
+        ::TerminateProcess(info.hProcess, 99);
+    ::CloseHandle(info.hProcess);
+    return static_cast<long>(status);
+}
+
+// The processes running the executable at `path`; ended first when `end` is set.
+int ProcessesOf(const std::wstring& path, bool end)
+{
+    int found = 0;
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+        HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
+                                       entry.th32ProcessID);
+        if (!process)
+            continue;
+        wchar_t image[MAX_PATH] = {};
+        DWORD size = static_cast<DWORD>(std::size(image));
+        if (::QueryFullProcessImageNameW(process, 0, image, &size) && _wcsicmp(image, path.c_str()) == 0 &&
+            ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+            ++found;
+            if (end) {
+                ::TerminateProcess(process, 98);
+                ::WaitForSingleObject(process, 10000);
+            }
+        }
+        ::CloseHandle(process);
+    }
+    ::CloseHandle(snapshot);
+    return found;
+}
+
+// True when `lines` equals `expected`, where an expected line ending in '*' is
+// a prefix.
+bool LinesMatch(const std::vector<std::wstring>& lines, const std::vector<std::wstring>& expected)
+{
+    if (lines.size() != expected.size())
+        return false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::wstring& e = expected[i];
+        if (!e.empty() && e.back() == L'*' ? lines[i].rfind(e.substr(0, e.size() - 1), 0) != 0 : lines[i] != e)
+            return false;
+    }
+    return true;
+}
+
+std::wstring Md5Of(const std::wstring& path)
+{
+    std::wstring md5;
+    update::GetFileMd5(path, md5);
+    return md5;
+}
+
+class UpdateRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureClientResFolder();
+        ::CreateDirectoryW(m_tempFile.substr(0, m_tempFile.rfind(L'\\')).c_str(), nullptr);
+        ::DeleteFileW(m_log.c_str());
+        // The driver runs under the installed launcher's name, so its target is the
+        // installed copy in the client folder.
+        ASSERT_TRUE(::CopyFileW(Driver().c_str(), m_launcher.c_str(), FALSE));
+        ASSERT_TRUE(::CopyFileW(Client().c_str(), m_target.c_str(), FALSE));
+        Get(Control() + L"scenario?reset=1");
+        m_since = SimLog(0).size();
+    }
+    void TearDown() override
+    {
+        ProcessesOf(m_target, true);
+        Get(Control() + L"scenario?reset=1");
+        ::DeleteFileW(m_log.c_str());
+        ::DeleteFileW(m_target.c_str());
+        ::DeleteFileW(m_tempFile.c_str());
+    }
+
+    // Sets the scenario, runs the driver; its exit status.
+    long Run(const std::wstring& scenario, const std::wstring& base = PlatformUrl(), const std::wstring& version = {})
+    {
+        if (!scenario.empty())
+            Get(Control() + L"scenario?" + scenario);
+        std::wstring arguments = L"\"" + base + L"\"";
+        if (!version.empty())
+            arguments += L" \"" + version + L"\"";
+        return RunToExit(m_launcher, arguments);
+    }
+
+    // The update log's lines after the request URL, which must come first.
+    std::vector<std::wstring> LinesAfterUrl(const std::wstring& version = L"1.0.1.0")
+    {
+        std::vector<std::wstring> lines = UpdateLogMessages(m_log);
+        EXPECT_FALSE(lines.empty());
+        if (lines.empty())
+            return lines;
+        EXPECT_EQ(lines[0], PlatformUrl() + L"/getClientVersion.php?p=vexom&g=qvrz&v=" + version);
+        lines.erase(lines.begin());
+        return lines;
+    }
+
+    std::vector<Request> Requests()
+    {
+        std::vector<Request> requests;
+        for (const std::string& line : SimLog(m_since))
+            requests.push_back({JsonField(line, "target"), JsonField(line, "range")});
+        return requests;
+    }
+
+    std::wstring Download(const std::wstring& name) const
+    {
+        const std::wstring base = PlatformUrl();
+        const size_t path = base.find(L'/', base.find(L"//") + 2);
+        return base.substr(0, path) + L"/client/download/" + name;
+    }
+
+    TempDir m_dir;
+    const std::wstring m_log = client::GetClientFolder() + L"res\\update.log";
+    const std::wstring m_launcher = m_dir / L"Orvane.exe";
+    const std::wstring m_target = client::GetClientFolder() + L"Orvane.exe";
+    const std::wstring m_tempFile = client::UpdateTempExeFor(client::GetAppDataFolder());
+    size_t m_since = 0;
+};
+
+TEST_F(UpdateRun, ACheckWithoutAnUpdateLogsItsOutcomeAndReturns)
+{
+    const std::wstring checkFailed[] = {L"Server response check version msg:", L"Finish Update.", kSeparator};
+    const struct {
+        const char* name;
+        std::wstring scenario;
+        std::wstring base;
+        std::vector<std::wstring> lines;
+    } cases[] = {
+        {"up to date", L"version=none", PlatformUrl(),
+         {L"Http QueryInfoStatusCode:200", L"Server response check version msg:-1", L"Finish Update.", kSeparator}},
+        {"five digits", L"version=fivedigit", PlatformUrl(),
+         {L"Http QueryInfoStatusCode:200", L"Server response check version msg:10203", L"Finish Update.",
+          kSeparator}},
+        {"status 404", L"version=error&error_status=404", PlatformUrl(),
+         {L"Http QueryInfoStatusCode:404", checkFailed[0], checkFailed[1], checkFailed[2]}},
+        // Wine's WinINet reports a connection closed before any answer as a
+        // response with status 0 and no body.
+        {"connection closed without an answer", L"version=drop", PlatformUrl(),
+         {L"Http QueryInfoStatusCode:0", checkFailed[0], checkFailed[1], checkFailed[2]}},
+        // Nothing listens on port 1 of the loopback address.
+        {"nothing listening", L"", L"http://127.0.0.1:1/client/gamecode/qvrz/",
+         {L"Try Download File Exception", L"InternetOpenUrl: *", checkFailed[0], checkFailed[1], checkFailed[2]}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::DeleteFileW(m_log.c_str());
+        // Left by an earlier run: Init deletes it before the check.
+        ASSERT_TRUE(WriteText(m_tempFile, "stale"));
+        EXPECT_EQ(Run(c.scenario, c.base), 5);
+        std::vector<std::wstring> lines = UpdateLogMessages(m_log);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], c.base + L"/getClientVersion.php?p=vexom&g=qvrz&v=1.0.1.0");
+        lines.erase(lines.begin());
+        EXPECT_TRUE(LinesMatch(lines, c.lines)) << testing::PrintToString(lines);
+        EXPECT_EQ(::GetFileAttributesW(m_tempFile.c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(ReadBytes(m_target), ReadBytes(Client()));
+    }
+}
+
+TEST_F(UpdateRun, TheRequestGoesOutByteExact)
+{
+    const std::wstring base = PlatformUrl();
+    const std::wstring path = base.substr(base.find(L'/', base.find(L"//") + 2));
+    const struct {
+        const wchar_t* version;
+        const wchar_t* query;
+    } cases[] = {
+        {L"1.0.1.0", L"v=1.0.1.0"},
+        // The client appends the text unescaped (the log line shows it so); WinINet
+        // itself sends blanks in a request path as %20, as HTTP requires.
+        {L"None VerSion Supprot", L"v=None%20VerSion%20Supprot"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.version)));
+        ::DeleteFileW(m_log.c_str());
+        m_since = SimLog(0).size();
+        EXPECT_EQ(Run(L"version=none", base, c.version), 5);
+        const std::vector<Request> requests = Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].target, path + L"/getClientVersion.php?p=vexom&g=qvrz&" + c.query);
+        EXPECT_EQ(LinesAfterUrl(c.version).at(1), L"Server response check version msg:-1");
+    }
+}
+
+TEST_F(UpdateRun, ADownloadThatIsNotCompleteOrNotSoundIsNeverStarted)
+{
+    std::vector<unsigned char> damaged = ReadBytes(Next());
+    damaged[damaged.size() / 2] ^= 0x10;
+    ASSERT_TRUE(WriteBytes(SimFile(L"damaged.exe"), damaged.data(), damaged.size()));
+    ASSERT_TRUE(::CopyFileW(Next().c_str(), SimFile(L"next.exe").c_str(), FALSE));
+    ASSERT_TRUE(::CopyFileW(Older().c_str(), SimFile(L"older.exe").c_str(), FALSE));
+    ASSERT_TRUE(::CopyFileW(Other().c_str(), SimFile(L"other.exe").c_str(), FALSE));
+    const std::wstring nextSize = std::to_wstring(ReadBytes(Next()).size());
+
+    // The lines after the check's status line, its answer and "ExcuUpdate,URL=".
+    auto refused = [](const std::wstring& file, const std::wstring& why) {
+        const std::wstring size = std::to_wstring(ReadBytes(file).size());
+        return std::vector<std::wstring>{L"Http QueryInfoStatusCode:200", L"Content length:" + size,
+                                         L"Finish download,file size=" + size,
+                                         L"Finish download,file md5=" + Md5Of(file), L"Update file refused:" + why,
+                                         kSeparator};
+    };
+    const struct {
+        const char* name;
+        std::wstring scenario;
+        std::wstring file;
+        std::vector<std::wstring> lines;
+    } cases[] = {
+        {"short body", L"download=short", L"next.exe",
+         {L"Http QueryInfoStatusCode:200", L"Content length:" + nextSize}},
+        {"no Content-Length", L"download=nolength", L"next.exe",
+         {L"Http QueryInfoStatusCode:200", L"Content length:0",
+          L"ERROR!Before download dwFileSize == dwToatlSize,exit"}},
+        {"status 404", L"download=missing", L"next.exe", {L"Http QueryInfoStatusCode:404"}},
+        {"another product", L"download=full", L"other.exe",
+         refused(Other(), L"the product name \"Tarvel\" is not \"Orvane\"")},
+        {"an earlier release", L"download=full", L"older.exe",
+         refused(Older(), L"the version \"1.0.0.9\" is not newer than \"1.0.1.0\"")},
+        {"a damaged file", L"download=full", L"damaged.exe",
+         refused(SimFile(L"damaged.exe"), L"the image is damaged (checksum)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::DeleteFileW(m_log.c_str());
+        m_since = SimLog(0).size();
+        EXPECT_EQ(Run(L"version=update&file=" + c.file + L"&" + c.scenario), 5);
+        const std::wstring url = Download(c.file);
+        std::vector<std::wstring> expected = {L"Http QueryInfoStatusCode:200",
+                                              L"Server response check version msg:" + url, L"ExcuUpdate,URL=" + url};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        const std::vector<std::wstring> lines = LinesAfterUrl();
+        EXPECT_TRUE(LinesMatch(lines, expected)) << testing::PrintToString(lines);
+        // The installed copy is untouched; a refused file is gone.
+        EXPECT_EQ(ReadBytes(m_target), ReadBytes(Client()));
+        if (c.lines.back() == kSeparator)
+            EXPECT_EQ(::GetFileAttributesW(m_tempFile.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+
+    // A body that is no program at all: the answer is the 2500-byte address of the
+    // simulator's sample file.
+    ::DeleteFileW(m_log.c_str());
+    EXPECT_EQ(Run(L"version=long&file=sample.bin"), 5);
+    const std::vector<std::wstring> lines = LinesAfterUrl();
+    ASSERT_EQ(lines.size(), 9u) << testing::PrintToString(lines);
+    const std::wstring answer = lines[1].substr(lines[1].find(L':') + 1);
+    EXPECT_EQ(answer.size(), 2500u);
+    EXPECT_EQ(answer.substr(0, Download(L"sample.bin?pad=").size()), Download(L"sample.bin?pad="));
+    EXPECT_EQ(lines[2], L"ExcuUpdate,URL=" + answer);
+    EXPECT_EQ(lines[4], L"Content length:5000");
+    EXPECT_EQ(lines[7], L"Update file refused:not a Windows executable");
+}
+
+TEST_F(UpdateRun, ACompleteDownloadHandsOverToTheFinisher)
+{
+    ASSERT_TRUE(::CopyFileW(Next().c_str(), SimFile(L"next.exe").c_str(), FALSE));
+    const std::wstring size = std::to_wstring(ReadBytes(Next()).size());
+    const std::wstring md5 = Md5Of(Next());
+    const std::wstring url = Download(L"next.exe");
+
+    const struct {
+        const char* name;
+        const wchar_t* version;
+        std::vector<std::wstring> answerLines;
+    } cases[] = {
+        {"plain address", L"update", {L"Server response check version msg:" + url, L"ExcuUpdate,URL=" + url}},
+        // The line break stays part of the address: in the log it ends each line
+        // that quotes the address (an empty line follows); WinINet drops it from
+        // the request.
+        {"address followed by a line break", L"update-newline",
+         {L"Server response check version msg:" + url, L"<malformed> ", L"ExcuUpdate,URL=" + url,
+          L"<malformed> "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::DeleteFileW(m_log.c_str());
+        ASSERT_TRUE(::CopyFileW(Client().c_str(), m_target.c_str(), FALSE));
+        m_since = SimLog(0).size();
+
+        EXPECT_EQ(Run(std::wstring(L"version=") + c.version + L"&download=full&file=next.exe"), 0);
+
+        std::vector<std::wstring> expected = {L"Http QueryInfoStatusCode:200"};
+        expected.insert(expected.end(), c.answerLines.begin(), c.answerLines.end());
+        expected.insert(expected.end(), {L"Http QueryInfoStatusCode:200", L"Content length:" + size,
+                                         L"Finish download,file size=" + size, L"Finish download,file md5=" + md5,
+                                         // The finisher's own lines.
+                                         L"Finish download,current file md5=" + md5,
+                                         L"Update success.Current Version:1.0.2.0", kSeparator});
+        // The finisher runs on its own: wait until it has ended before reading the
+        // log, whose writer would otherwise meet this reader.
+        ASSERT_TRUE(PumpUntil([&] { return ProcessesOf(m_tempFile, false) == 0; }, 60000));
+        EXPECT_EQ(LinesAfterUrl(), expected);
+        EXPECT_EQ(ReadBytes(m_target), ReadBytes(Next()));
+
+        const std::vector<Request> requests = Requests();
+        ASSERT_GE(requests.size(), 2u);
+        const std::wstring base = PlatformUrl();
+        EXPECT_EQ(requests[0].target, base.substr(base.find(L'/', base.find(L"//") + 2)) +
+                                          L"/getClientVersion.php?p=vexom&g=qvrz&v=1.0.1.0");
+        EXPECT_EQ(requests[1].target, L"/client/download/next.exe");
+        // The request was opened before the Range header was added: it never left.
+        EXPECT_EQ(requests[1].range, L"");
+        // The finisher started the new copy as the launcher; that copy is not this
+        // test's to keep (and would hold the target for the next case).
+        ProcessesOf(m_target, true);
+    }
+}
+
+TEST_F(UpdateRun, HttpsKeepsTheCertificateChecks)
+{
+    // The platform over https with a certificate nobody vouches for: WinINet
+    // negotiates TLS, checks the certificate and refuses the connection
+    // (ERROR_INTERNET_INVALID_CA), so the check finds no update and nothing is
+    // downloaded. (Wine's chain engine here does not take a test root added to
+    // the Root stores, so the trusted https road cannot be shown under Wine.)
+    Get(Control() + L"scenario?version=update&file=next.exe");
+    const std::wstring base = TlsPlatformUrl();
+    EXPECT_EQ(Run(L"", base), 5);
+    EXPECT_TRUE(LinesMatch(UpdateLogMessages(m_log),
+                           {base + L"/getClientVersion.php?p=vexom&g=qvrz&v=1.0.1.0", L"Try Download File Exception",
+                            L"InternetOpenUrl: error 12045*", L"Server response check version msg:",
+                            L"Finish Update.", kSeparator}))
+        << testing::PrintToString(UpdateLogMessages(m_log));
+    EXPECT_EQ(ReadBytes(m_target), ReadBytes(Client()));
+}
+
+} // namespace
