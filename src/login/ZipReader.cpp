@@ -172,8 +172,6 @@ void MemoryZip::Close()
     m_source.reset();
 }
 
-size_t MemoryZip::Count() const { return m_items.size(); }
-
 std::wstring MemoryZip::Name(size_t index) const
 {
     if (index >= m_items.size())
