@@ -40,15 +40,17 @@ long CloseTheLogin(DWORD pid)
     return static_cast<long>(status);
 }
 
-// The update log's lines without the launcher's version-check requests: a launcher
-// the test starts logs one when its login page loads (when the test prefix has a
-// browser and the platform simulator runs).
+// The update log's lines up to the launcher's version check: a launcher the test
+// starts checks for an update when its login page loads, and logs the request
+// address and the outcome after whatever the finisher wrote.
 std::vector<std::wstring> FinisherLines(const std::wstring& log)
 {
     std::vector<std::wstring> lines;
-    for (std::wstring& line : UpdateLogMessages(log))
-        if (line.find(L"/getClientVersion.php?") == std::wstring::npos)
-            lines.push_back(std::move(line));
+    for (std::wstring& line : UpdateLogMessages(log)) {
+        if (line.find(L"/getClientVersion.php?") != std::wstring::npos)
+            break;
+        lines.push_back(std::move(line));
+    }
     return lines;
 }
 
