@@ -133,29 +133,7 @@ bool HostGot(UINT message, WPARAM wParam)
 HWND FindQuestion(HWND frame)
 {
     HWND found = nullptr;
-    WaitFor([&] {
-        struct Search {
-            HWND frame;
-            HWND found;
-        } search{frame, nullptr};
-        ::EnumThreadWindows(
-            ::GetWindowThreadProcessId(frame, nullptr),
-            [](HWND hwnd, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                if (hwnd != s->frame && ::GetWindow(hwnd, GW_OWNER) == s->frame && ::IsWindowVisible(hwnd)) {
-                    wchar_t cls[32] = {};
-                    ::GetClassNameW(hwnd, cls, 32);
-                    if (std::wstring(cls) == L"#32770" && ::GetDlgItem(hwnd, IDOK)) {
-                        s->found = hwnd;
-                        return FALSE;
-                    }
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        found = search.found;
-        return found != nullptr;
-    });
+    WaitFor([&] { return (found = FindOwnedQuestionBox(frame)) != nullptr; });
     return found;
 }
 

@@ -70,26 +70,7 @@ void Command(HWND frame, int id, bool wait = true)
 bool Answer(HWND frame, int answer)
 {
     HWND box = nullptr;
-    PumpUntil([&] {
-        struct Search {
-            HWND frame;
-            HWND found;
-        } search{frame, nullptr};
-        ::EnumThreadWindows(
-            ::GetWindowThreadProcessId(frame, nullptr),
-            [](HWND hwnd, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                if (hwnd != s->frame && ::GetWindow(hwnd, GW_OWNER) == s->frame && ::IsWindowVisible(hwnd) &&
-                    ::GetDlgItem(hwnd, IDOK)) {
-                    s->found = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        box = search.found;
-        return box != nullptr;
-    });
+    PumpUntil([&] { return (box = FindOwnedQuestionBox(frame)) != nullptr; });
     if (!box)
         return false;
     ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(box, answer)));

@@ -167,25 +167,7 @@ void NavigateTo(HWND login, const std::wstring& url)
 HWND FindQuestion(HWND owner)
 {
     HWND found = nullptr;
-    PumpUntil([&] {
-        struct Search {
-            HWND owner;
-            HWND found;
-        } search{owner, nullptr};
-        ::EnumThreadWindows(
-            ::GetWindowThreadProcessId(owner, nullptr),
-            [](HWND hwnd, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                if (::GetWindow(hwnd, GW_OWNER) == s->owner && ::IsWindowVisible(hwnd) && ::GetDlgItem(hwnd, IDOK)) {
-                    s->found = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        found = search.found;
-        return found != nullptr;
-    });
+    PumpUntil([&] { return (found = FindOwnedQuestionBox(owner)) != nullptr; });
     return found;
 }
 

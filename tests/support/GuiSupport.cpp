@@ -6,7 +6,14 @@
 #include "framework/MessageLoop.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <ole2.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace testing_support {
 
@@ -186,6 +193,51 @@ bool SameColour(uint32_t a, uint32_t b, int tolerance)
             return false;
     }
     return true;
+}
+
+HWND FindOwnedQuestionBox(HWND owner)
+{
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{owner, nullptr};
+    ::EnumThreadWindows(
+        ::GetWindowThreadProcessId(owner, nullptr),
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            wchar_t cls[32] = {};
+            ::GetClassNameW(hwnd, cls, 32);
+            if (hwnd != s->owner && ::GetWindow(hwnd, GW_OWNER) == s->owner && ::IsWindowVisible(hwnd) &&
+                std::wstring(cls) == L"#32770" && ::GetDlgItem(hwnd, IDOK)) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+int RunGuiTests(int argc, char** argv)
+{
+    ::OleInitialize(nullptr);
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof(controls);
+    controls.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES;
+    ::InitCommonControlsEx(&controls);
+    int result = 1;
+    {
+        fw::gdip::Session gdiplus;
+        if (!gdiplus.Ok()) {
+            std::fprintf(stderr, "GDI+ did not start\n");
+            ::OleUninitialize();
+            return 1;
+        }
+        testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    ::OleUninitialize();
+    return result;
 }
 
 } // namespace testing_support

@@ -49,6 +49,13 @@ std::wstring OutputFolder();
 // Returns what DoModal returned.
 INT_PTR RunModalWith(fw::Dialog& dialog, std::function<void(HWND)> action, HWND owner = nullptr);
 
+// The question box `owner` shows now: a visible dialog of the owner's thread,
+// owned by it, with an OK button. Null while there is none.
+HWND FindOwnedQuestionBox(HWND owner);
+
+// Starts OLE, the common controls and GDI+ as the client does, then runs the tests.
+int RunGuiTests(int argc, char** argv);
+
 // True when every channel of `a` and `b` differ by at most `tolerance`.
 bool SameColour(uint32_t a, uint32_t b, int tolerance = 2);
 
