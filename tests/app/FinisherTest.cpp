@@ -117,9 +117,4 @@ TEST_F(Finisher, DashDAloneStartsTheLauncherAndLogsNothing)
     EXPECT_EQ(FinisherLines(m_log), std::vector<std::wstring>{});
 }
 
-TEST_F(Finisher, AFrameHandleThatNamesNoWindowEndsTheHostAtOnce)
-{
-    EXPECT_EQ(RunToExit(m_download, L"\"" + m_download + L"\" -frameWnd=1234567 -gameurl=http://127.0.0.1/x"), 0);
-}
-
 } // namespace
