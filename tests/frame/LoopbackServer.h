@@ -1,15 +1,13 @@
-// A small HTTP server on 127.0.0.1 for tests that watch what another process
-// asks for: it answers GET with the page set for the path (or a default page)
-// and records every request line's target and its Cookie header.
+// A page server on 127.0.0.1 for tests that watch what another process asks for:
+// it answers GET with the page set for the path (or a default page) and records
+// every request's target and its Cookie header. A face over LoopbackHttp.
 #pragma once
 
-#include <winsock2.h>
+#include "support/LoopbackHttp.h"
 
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace testing_support {
@@ -23,31 +21,23 @@ public:
 
     // Listens on an unused loopback port until destroyed.
     LoopbackServer();
-    LoopbackServer(const LoopbackServer&) = delete;
-    LoopbackServer& operator=(const LoopbackServer&) = delete;
-    ~LoopbackServer();
 
-    bool Listening() const { return m_listener != INVALID_SOCKET; }
+    bool Listening() const { return m_http.Ok(); }
     // "http://127.0.0.1:<port>" followed by `target` (which begins with '/').
     std::wstring Url(const std::wstring& target) const;
     // The HTML answered for `path` (the target without its query).
     void SetPage(const std::string& path, const std::string& html);
-
     std::vector<Request> Requests() const;
     // Requests whose path (without the query) is `path`.
     int Count(const std::string& path) const;
 
 private:
-    void Serve();
-    void Answer(SOCKET client);
+    LoopbackHttp::Response Answer(const std::string& head);
 
-    SOCKET m_listener = INVALID_SOCKET;
-    unsigned short m_port = 0;
-    std::atomic<bool> m_stop{false};
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_pages;
-    std::vector<Request> m_requests;
-    std::thread m_thread;
+    // Last, so that its thread has stopped before the pages go.
+    LoopbackHttp m_http;
 };
 
 } // namespace testing_support

@@ -120,7 +120,7 @@ void LoopbackHttp::Serve()
         std::string answer = "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
         if (response.contentLength)
             answer += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
-        answer += "Content-Type: text/plain\r\nConnection: close\r\n\r\n" + response.body;
+        answer += "Content-Type: " + response.contentType + "\r\nConnection: close\r\n\r\n" + response.body;
         for (size_t sent = 0; sent < answer.size();) {
             const int n = ::send(client, answer.data() + sent, static_cast<int>(answer.size() - sent), 0);
             if (n <= 0)

@@ -16,6 +16,7 @@ public:
         int status = 200;
         std::string body;
         bool contentLength = true;  // false: the body ends when the connection closes
+        std::string contentType = "text/plain";
     };
     // `handler` gets the request's head (request line and headers).
     explicit LoopbackHttp(std::function<Response(const std::string& head)> handler);
