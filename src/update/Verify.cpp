@@ -110,12 +110,18 @@ std::wstring CheckImageLayout(HANDLE file, const ImageHeaders& headers)
     return {};
 }
 
-bool HasSecurityDirectory(const std::wstring& path)
+// The headers of the image at `path`; false when it cannot be opened or they are unsound.
+bool ReadImageHeadersOf(const std::wstring& path, ImageHeaders& headers)
 {
     fw::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file && ReadImageHeaders(file.get(), headers).empty();
+}
+
+bool HasSecurityDirectory(const std::wstring& path)
+{
     ImageHeaders headers;
-    if (!file || !ReadImageHeaders(file.get(), headers).empty())
+    if (!ReadImageHeadersOf(path, headers))
         return false;
     return headers.optional.NumberOfRvaAndSizes > IMAGE_DIRECTORY_ENTRY_SECURITY &&
            headers.optional.DataDirectory[IMAGE_DIRECTORY_ENTRY_SECURITY].Size > 0;
@@ -150,12 +156,8 @@ std::wstring CheckX64Image(const std::wstring& path)
 
 DWORD StoredImageChecksum(const std::wstring& path)
 {
-    fw::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     ImageHeaders headers;
-    if (!file || !ReadImageHeaders(file.get(), headers).empty())
-        return 0;
-    return headers.optional.CheckSum;
+    return ReadImageHeadersOf(path, headers) ? headers.optional.CheckSum : 0;
 }
 
 std::optional<std::vector<unsigned long>> ParseVersionFields(const std::wstring& text)
