@@ -22,6 +22,7 @@ Commands:
 
 import argparse
 import datetime
+import email.utils
 import html
 import http.server
 import json
@@ -70,6 +71,10 @@ SCENARIO_DEFAULTS = {
     "frames": 0,  # frame documents the stand-in raises before the login page's own
 }
 LONG_ANSWER_LENGTH = 2500
+# The login page logs the account in: a persistent cookie for the whole site, as
+# the platform's login sets one, which browsers send with every later request.
+LOGIN_COOKIE = "halvex_login=demo"
+LOGIN_COOKIE_DAYS = 30
 SAMPLE_NAME = "sample.bin"
 SAMPLE_LENGTH = 5000
 FILE_NAME = re.compile(r"^[A-Za-z0-9][A-Za-z0-9._-]{0,99}$")
@@ -235,6 +240,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "sent": sent,
             "user_agent": self.headers.get("User-Agent"),
             "range": self.headers.get("Range"),
+            "cookie": self.headers.get("Cookie"),
             "scenario": self.platform.current(),
         })
 
@@ -265,11 +271,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         scheme = "https" if getattr(self.server, "tls", False) else "http"
         return f"{scheme}://{host}:{port}"
 
-    def respond(self, status, body, content_type, length=True, cut=None):
+    def respond(self, status, body, content_type, length=True, cut=None, headers=()):
         data = body if cut is None else body[:cut]
         self.record(status, len(data))
         self.send_response(status)
         self.send_header("Content-Type", content_type)
+        for name, value in headers:
+            self.send_header(name, value)
         self.send_header("Cache-Control", "no-store")
         if length:
             self.send_header("Content-Length", str(len(body)))
@@ -282,8 +290,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def text(self, status, text, **options):
         self.respond(status, text.encode("ascii", "replace"), "text/plain", **options)
 
-    def html(self, status, markup):
-        self.respond(status, markup.encode("utf-8"), "text/html; charset=utf-8")
+    def html(self, status, markup, headers=()):
+        self.respond(status, markup.encode("utf-8"), "text/html; charset=utf-8", headers=headers)
 
     def login_page(self):
         scenario = self.platform.current()
@@ -302,7 +310,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "<p>本地模拟平台：账号 demo 已登录。请选择服务器：</p>\n"
             f"<ul>\n{links}</ul>\n{script}"
         )
-        self.html(200, page("Halvex 登录", body))
+        expires = datetime.datetime.now(datetime.timezone.utc) + datetime.timedelta(days=LOGIN_COOKIE_DAYS)
+        cookie = f"{LOGIN_COOKIE}; Expires={email.utils.format_datetime(expires, usegmt=True)}; Path=/"
+        self.html(200, page("Halvex 登录", body), headers=[("Set-Cookie", cookie)])
 
     def version_check(self):
         scenario = self.platform.current()

@@ -5,6 +5,8 @@ ORVANE_PLATFORM_URL and ORVANE_PLATFORM_LOG set (CTest does), the simulator that
 the "platform" fixture started is checked as well.
 """
 
+import datetime
+import email.utils
 import http.client
 import json
 import os
@@ -97,6 +99,20 @@ class Pages(Running):
                 self.assertIn(f">{name}</a>", page)
         self.assertIn(" ", platform_sim.SERVERS[1][1])  # a name with a blank is among them
         self.assertNotIn("standin:", page)
+
+    def test_login_page_logs_in_with_a_persistent_site_cookie_that_the_log_shows_coming_back(self):
+        headers = self.get(BASE)[1]
+        cookie = headers["Set-Cookie"]
+        self.assertTrue(cookie.startswith(platform_sim.LOGIN_COOKIE + ";"), cookie)
+        self.assertIn("Path=/", cookie)
+        expires = email.utils.parsedate_to_datetime(cookie.split("Expires=")[1].split(";")[0])
+        self.assertGreater(expires, datetime.datetime.now(datetime.timezone.utc))
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5)
+        connection.request("GET", platform_sim.game_url("", 1, "1区"), headers={"Cookie": platform_sim.LOGIN_COOKIE})
+        connection.getresponse().read()
+        connection.close()
+        with open(self.log_path, encoding="utf-8") as f:
+            self.assertEqual([json.loads(line)["cookie"] for line in f], [None, platform_sim.LOGIN_COOKIE])
 
     def test_login_page_carries_the_stand_in_script_asked_for(self):
         self.set_scenario("login=follow&frames=3")
