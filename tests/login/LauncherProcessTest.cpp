@@ -2,14 +2,10 @@
 // shows the login window with the simulator's login page in the stand-in browser,
 // a click on the first server link opens the maximised frame with that server in
 // its title strip, and a yes to the frame's exit question ends the process with 0.
-#include "framework/Gdi.h"
-#include "framework/GdiPlus.h"
 #include "resource.h"
 #include "support/GuiSupport.h"
 #include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
-#include "ui/Drawing.h"
-#include "ui/PngResource.h"
 
 #include <gtest/gtest.h>
 
@@ -23,58 +19,6 @@ constexpr wchar_t kTitle[] = L"Orvane登录器";
 // Where the stand-in browser puts the first link of its page (its row layout).
 constexpr int kFirstLinkX = 8 + 12;
 constexpr int kFirstLinkY = 8 + 24 / 2;
-
-// The title strip from x 203 on, 240 × 30, as the frame draws it with `label`:
-// the middle piece tiled, the label at (5, 4) in smoothed text.
-Capture ExpectedStrip(const std::wstring& label)
-{
-    Capture capture;
-    capture.width = 240;
-    capture.height = 30;
-    HDC screen = ::GetDC(nullptr);
-    {
-        fw::MemoryDC target(fw::DcRef(screen), capture.width, capture.height);
-        const RECT area{0, 0, capture.width, capture.height};
-        {
-            ui::OffscreenBuffer buffer(target, area);
-            const std::unique_ptr<ui::PngImage> middle = ui::LoadPngResource(172);
-            if (buffer.Ok() && middle) {
-                ui::TileImage(buffer.Graphics(), middle->Get(),
-                              RECT{0, 0, capture.width, static_cast<int>(middle->Height())});
-                ui::UseSmoothText(buffer.Graphics());
-                ui::DrawStyledTextAt(buffer.Graphics(), ui::TextStyle::TitleLabel, label, 5.0f, 4.0f);
-            }
-            buffer.Present(target);
-        }
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = capture.width;
-        info.bmiHeader.biHeight = -capture.height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        capture.pixels.resize(static_cast<size_t>(capture.width) * capture.height);
-        HBITMAP bitmap = static_cast<HBITMAP>(::GetCurrentObject(target.Get(), OBJ_BITMAP));
-        ::GetDIBits(target.Get(), bitmap, 0, capture.height, capture.pixels.data(), &info, DIB_RGB_COLORS);
-        for (uint32_t& pixel : capture.pixels)
-            pixel &= 0xFFFFFF;
-    }
-    ::ReleaseDC(nullptr, screen);
-    return capture;
-}
-
-// The number of pixels in which two captures of one size differ.
-int DifferentPixels(const Capture& a, const Capture& b)
-{
-    if (a.width != b.width || a.height != b.height)
-        return -1;
-    int different = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (!SameColour(a.At(x, y), b.At(x, y), 8))
-                ++different;
-    return different;
-}
 
 void Save(const Capture& capture, const wchar_t* name)
 {
@@ -130,8 +74,8 @@ TEST(LauncherProcess, LogsInThroughTheLoginPageAndEndsFromTheFrameWithStatusZero
     POINT strip{203, 0};
     ::ClientToScreen(frame, &strip);
     const Capture label = CaptureScreen(RECT{strip.x, strip.y, strip.x + 240, strip.y + 30});
-    EXPECT_EQ(DifferentPixels(label, ExpectedStrip(L"[ 1区 ]")), 0);
-    EXPECT_GT(DifferentPixels(label, ExpectedStrip(L"[ 2区 晨曦 ]")), 0) << "the comparison tells servers apart";
+    EXPECT_EQ(DifferentPixels(label, ExpectedStripLabel(L"[ 1区 ]")), 0);
+    EXPECT_GT(DifferentPixels(label, ExpectedStripLabel(L"[ 2区 晨曦 ]")), 0) << "the comparison tells servers apart";
 
     // The exit question, answered yes.
     ::PostMessageW(frame, WM_COMMAND, MAKEWPARAM(IDC_FRAME_CLOSE, BN_CLICKED), 0);

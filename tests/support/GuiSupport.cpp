@@ -1,7 +1,9 @@
 #include "support/GuiSupport.h"
 
+#include "ui/Drawing.h"
 #include "ui/PngResource.h"
 
+#include "framework/Gdi.h"
 #include "framework/GdiPlus.h"
 #include "framework/MessageLoop.h"
 #include "support/TestSupport.h"
@@ -238,6 +240,59 @@ int RunGuiTests(int argc, char** argv)
     }
     ::OleUninitialize();
     return result;
+}
+
+} // namespace testing_support
+
+namespace testing_support {
+
+Capture ExpectedStripLabel(const std::wstring& label)
+{
+    Capture capture;
+    capture.width = 240;
+    capture.height = 30;
+    HDC screen = ::GetDC(nullptr);
+    {
+        fw::MemoryDC target(fw::DcRef(screen), capture.width, capture.height);
+        const RECT area{0, 0, capture.width, capture.height};
+        {
+            ui::OffscreenBuffer buffer(target, area);
+            const std::unique_ptr<ui::PngImage> middle = ui::LoadPngResource(172);
+            if (buffer.Ok() && middle) {
+                ui::TileImage(buffer.Graphics(), middle->Get(),
+                              RECT{0, 0, capture.width, static_cast<int>(middle->Height())});
+                ui::UseSmoothText(buffer.Graphics());
+                ui::DrawStyledTextAt(buffer.Graphics(), ui::TextStyle::TitleLabel, label, 5.0f, 4.0f);
+            }
+            buffer.Present(target);
+        }
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = capture.width;
+        info.bmiHeader.biHeight = -capture.height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        capture.pixels.resize(static_cast<size_t>(capture.width) * capture.height);
+        HBITMAP bitmap = static_cast<HBITMAP>(::GetCurrentObject(target.Get(), OBJ_BITMAP));
+        ::GetDIBits(target.Get(), bitmap, 0, capture.height, capture.pixels.data(), &info, DIB_RGB_COLORS);
+        for (uint32_t& pixel : capture.pixels)
+            pixel &= 0xFFFFFF;
+    }
+    ::ReleaseDC(nullptr, screen);
+    return capture;
+}
+
+int DifferentPixels(const Capture& a, const Capture& b)
+{
+    if (a.width != b.width || a.height != b.height)
+        return -1;
+    int different = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (!SameColour(a.At(x, y), b.At(x, y), 8))
+                ++different;
+    return different;
 }
 
 } // namespace testing_support

@@ -60,3 +60,12 @@ int RunGuiTests(int argc, char** argv);
 bool SameColour(uint32_t a, uint32_t b, int tolerance = 2);
 
 } // namespace testing_support
+
+namespace testing_support {
+// The launcher frame's title strip from x 203 on, 240 × 30, as the frame draws it
+// with `label` ("[ 1区 ]"): the middle piece tiled, the label at (5, 4) in smoothed text.
+Capture ExpectedStripLabel(const std::wstring& label);
+// The number of pixels in which two captures of one size differ by more than a
+// little; -1 when their sizes differ.
+int DifferentPixels(const Capture& a, const Capture& b);
+} // namespace testing_support
