@@ -1,5 +1,7 @@
 #include "frame/GameHostEmbedding.h"
 
+#include <iterator>
+
 namespace {
 bool RunningOnWine()
 {
@@ -59,9 +61,22 @@ void MoveGameHost(HWND host, const RECT& area, HostEmbedding how)
 
 void RaiseGameHost(HWND host)
 {
-    ::SetWindowPos(host, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
-    ::SetWindowPos(host, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+    constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    ::SetWindowPos(host, HWND_TOPMOST, 0, 0, 0, 0, kKeep | SWP_NOREDRAW);
+    ::SetWindowPos(host, HWND_NOTOPMOST, 0, 0, 0, 0, kKeep | SWP_NOREDRAW);
     ::RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+
+    // The frame's other visible windows, lowest first, back on top in their order.
+    const HWND frame = ::GetWindow(host, GW_OWNER);
+    if (!frame)
+        return;
+    HWND above[16] = {};
+    size_t count = 0;
+    for (HWND w = ::GetWindow(host, GW_HWNDLAST); w && count < std::size(above); w = ::GetWindow(w, GW_HWNDPREV))
+        if (w != host && ::GetWindow(w, GW_OWNER) == frame && ::IsWindowVisible(w))
+            above[count++] = w;
+    for (size_t i = 0; i < count; ++i)
+        ::SetWindowPos(above[i], HWND_TOP, 0, 0, 0, 0, kKeep);
 }
 
 void JoinFrame(HWND host, HWND frame, HostEmbedding how)
@@ -75,4 +90,13 @@ bool FrameChangeReachesGameHost(const WINDOWPOS& change, HostEmbedding how)
     if (how == HostEmbedding::Child)
         return false;
     return !(change.flags & SWP_NOMOVE) || (change.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW));
+}
+
+bool FrameActivationReachesGameHost(HWND frame, WPARAM state, HWND other, HWND host, HostEmbedding how)
+{
+    if (how == HostEmbedding::Child || !host)
+        return false;
+    if (LOWORD(state) != WA_INACTIVE)
+        return true;
+    return other && other != host && ::GetWindow(other, GW_OWNER) == frame;
 }

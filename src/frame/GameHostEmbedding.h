@@ -55,6 +55,8 @@ void MoveGameHost(HWND host, const RECT& area, HostEmbedding how);
 // A popup host put back above the frame on the screen: Wine raises a frame that
 // maximises or activates itself over the popup of the other process, and a plain
 // "top" changes nothing when the popup already comes first in Wine's own list.
+// The frame's own windows over it (a question, the cover panel) are then put back
+// above the page, so that what the player sees on top also takes the clicks.
 // MoveGameHost does it at once and again on the timer kRaiseTimer of the host.
 void RaiseGameHost(HWND host);
 constexpr UINT_PTR kRaiseTimer = 1;
@@ -68,3 +70,12 @@ void JoinFrame(HWND host, HWND frame, HostEmbedding how);
 // the moves and the shows and hides (a size change reaches every host through
 // WM_SIZE).
 bool FrameChangeReachesGameHost(const WINDOWPOS& change, HostEmbedding how);
+
+// Frame side, on a change of the frame's activation (WM_ACTIVATE with `state`;
+// `other` is the window that loses or takes the activation): true when it must
+// reach the host as a re-fit. Wine raises the frame on the screen when it becomes
+// active, without changing its place in its own Z order, and a window the frame
+// opens over itself (a question, the cover panel) shows on top but comes after
+// the page in that order, so that the page takes its clicks. A popup host raised
+// again puts both right. Another program taking the activation changes nothing.
+bool FrameActivationReachesGameHost(HWND frame, WPARAM state, HWND other, HWND host, HostEmbedding how);

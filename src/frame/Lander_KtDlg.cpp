@@ -145,6 +145,10 @@ bool CLander_KtDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         result = 0;
         return true;
     case WM_ACTIVATE:  // no focus juggling of the dialog manager
+        // A host that is not a child is put back between the frame and its own windows.
+        if (FrameActivationReachesGameHost(Handle(), wParam, reinterpret_cast<HWND>(lParam), m_hGameWnd,
+                                           GameHostEmbedding()))
+            RelayoutGameHost(m_bFullScreen ? 1 : 0);
         result = 0;
         return true;
     case WM_TRAYICON_NOTIFY:
