@@ -1,0 +1,328 @@
+// The road of one game, walked by the unmodified Orvane.exe as a player walks it:
+// a first start from a download folder, the login window with its popup, the
+// installation, the update check, the pick of a server, the frame with the game
+// page, refresh, the boss key and full screen, cache cleaning, and the exit.
+// Each step is checked by what the player sees (windows, pixels), what the
+// machine keeps (files, shortcuts, registry, processes) and what the platform
+// received, and leaves a screenshot "road-NN-....png" in the test output.
+#include "e2e/RoadSupport.h"
+#include "login/InstallChecks.h"
+#include "platform.h"
+#include "resource.h"
+#include "support/GuiSupport.h"
+#include "support/LauncherDriver.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+#include <wininet.h>
+
+using namespace testing_support;
+using namespace road;
+
+namespace {
+
+constexpr char kLoginCookie[] = "halvex_login=demo";  // what the simulator's login page sets
+
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// The load number the simulator's game page shows ("第 N 次载入"), 0 without one.
+int LoadNumber(const std::wstring& pageText)
+{
+    const size_t at = pageText.find(L"第 ");
+    return at == std::wstring::npos ? 0 : _wtoi(pageText.c_str() + at + 2);
+}
+
+// The screen colour at a client point of `hwnd`.
+uint32_t ScreenColourAt(HWND hwnd, int x, int y)
+{
+    const POINT at = ScreenPoint(hwnd, x, y);
+    return CaptureScreen(RECT{at.x, at.y, at.x + 1, at.y + 1}).At(0, 0);
+}
+
+uint32_t PageBackground()
+{
+    const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+    return (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
+}
+
+// Whether `host` lies over the frame's client area, below the strip unless `fullScreen`.
+bool HostCovers(HWND host, HWND frame, bool fullScreen)
+{
+    return PumpUntil([&] {
+        RECT area{};
+        ::GetClientRect(frame, &area);
+        ::MapWindowPoints(frame, HWND_DESKTOP, reinterpret_cast<POINT*>(&area), 2);
+        if (!fullScreen)
+            area.top += kStripHeight;
+        return ::IsWindowVisible(host) && SameRect(ScreenRectOf(host), area);
+    });
+}
+
+// The visible cover panel of the launcher over `frame`: a window of the frame's
+// process owned by it, laid over the whole frame.
+HWND CoverPanelOver(HWND frame)
+{
+    struct Search {
+        HWND frame;
+        HWND found;
+    } search{frame, nullptr};
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (::GetWindow(hwnd, GW_OWNER) == s->frame && ::IsWindowVisible(hwnd) &&
+                SameRect(ScreenRectOf(hwnd), ScreenRectOf(s->frame))) {
+                DWORD a = 0, b = 0;
+                ::GetWindowThreadProcessId(hwnd, &a);
+                ::GetWindowThreadProcessId(s->frame, &b);
+                if (a == b) {
+                    s->found = hwnd;
+                    return FALSE;
+                }
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Wine, with no tray of the X display to dock into, shows the notification icons
+// in a small window of its own, "Wine System Tray", visible only while it holds an
+// icon.
+bool TrayShowsAnIcon()
+{
+    const HWND tray = ::FindWindowW(nullptr, L"Wine System Tray");
+    const RECT rc = ScreenRectOf(tray);
+    return tray && ::IsWindowVisible(tray) && rc.right > rc.left && rc.bottom > rc.top;
+}
+
+// The Temporary Internet Files folder, filled with `count` files in ten folders
+// for the cleaning to remove.
+std::wstring FillInternetCache(int count)
+{
+    wchar_t cache[MAX_PATH] = {};
+    ::SHGetSpecialFolderPathW(nullptr, cache, CSIDL_INTERNET_CACHE, TRUE);
+    for (int i = 0; i < count; ++i) {
+        const std::wstring folder = std::wstring(cache) + L"\\road" + std::to_wstring(i % 10);
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        WriteText(folder + L"\\entry" + std::to_wstring(i) + L".htm", "<p>cached</p>");
+    }
+    return cache;
+}
+
+int CountFiles(const std::wstring& folder)
+{
+    int count = 0;
+    WIN32_FIND_DATAW found{};
+    HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        count += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? CountFiles(folder + L"\\" + name) : 1;
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    return count;
+}
+
+// The platform's cookies as WinINet of this process reads them from the store.
+std::string PlatformCookies()
+{
+    const std::string url = ORVANE_PLATFORM_URL;
+    wchar_t cookies[2048] = {};
+    DWORD size = static_cast<DWORD>(std::size(cookies));
+    if (!::InternetGetCookieW(Wide(url).c_str(), nullptr, cookies, &size))
+        return {};
+    return std::string(cookies, cookies + wcslen(cookies));
+}
+
+std::string Text(const std::wstring& wide) { return std::string(wide.begin(), wide.end()); }
+
+TEST(GameRoad, FromTheDownloadFolderToTheGameAndOut)
+{
+    const size_t since = PlatformRequests().size();
+    const InstallPlaces places = Places();
+    DownloadedClient download;
+    MovePointer(POINT{5, 5});
+    ASSERT_FALSE(TrayShowsAnIcon()) << "a notification icon is there before the road";
+
+    // 1. A first start from the download folder: the login window with its popup
+    //    and the platform's login page.
+    LauncherProcess launcher(download.Exe(), L"\"" + download.Exe() + L"\"");
+    ASSERT_TRUE(launcher.Started());
+    const HWND login = WaitForLoginWindow(launcher.Id());
+    ASSERT_TRUE(login) << "no login window";
+    const HWND loginPage = WaitForLoginPage(login);
+    ASSERT_TRUE(loginPage) << "the login page does not show its servers";
+    const RECT popup = ScreenRectOf(::GetAncestor(loginPage, GA_ROOT));
+    const RECT loginRect = ScreenRectOf(login);
+    EXPECT_EQ(popup.left - loginRect.left, 240);
+    EXPECT_EQ(popup.top - loginRect.top, 60);
+    // The page's white is on screen where its first server's row is.
+    EXPECT_TRUE(PumpUntil([&] { return ScreenColourAt(loginPage, 400, 20) == PageBackground(); }))
+        << "the login page is not on screen";
+    SaveScreen(L"road-01-login.png");
+
+    // 2. The installation: the client folder with the copy and its resources,
+    //    three shortcuts to the copy, the Uninstall entry, the first start done.
+    EXPECT_TRUE(PathExists(places.installedExe));
+    EXPECT_EQ(ReadBytes(places.installedExe), ReadBytes(download.Exe())) << "the installed copy is the download";
+    EXPECT_TRUE(PathExists(places.res + L"\\uninstall.ico"));
+    const struct {
+        const std::wstring& link;
+        const wchar_t* arguments;
+    } shortcuts[] = {{places.desktopLink, L"1"}, {places.gameLink, L"1"}, {places.uninstallLink, L"-u"}};
+    for (const auto& shortcut : shortcuts) {
+        const std::optional<ShortcutInfo> info = ReadShortcut(shortcut.link);
+        ASSERT_TRUE(info) << Text(shortcut.link);
+        EXPECT_EQ(info->target, places.installedExe) << Text(shortcut.link);
+        EXPECT_EQ(info->arguments, shortcut.arguments) << Text(shortcut.link);
+    }
+    EXPECT_EQ(UninstallEntryValue(L"Path"), places.installedExe);
+    EXPECT_EQ(UninstallEntryValue(L"UninstallString"), L"\"" + places.installedExe + L"\" -u");
+    EXPECT_EQ(UninstallEntryValue(L"DisplayName"), L"Orvane");
+    wchar_t firstStart[16] = {};
+    ::GetPrivateProfileStringW(L"Start", L"firststart", L"missing", firstStart, 16,
+                               (places.res + L"\\systemset.ini").c_str());
+    EXPECT_STREQ(firstStart, L"0");
+    SaveScreen(L"road-02-installed.png");
+
+    // 3. The update check, answered "-1": asked once, nothing downloaded, the login goes on.
+    ASSERT_TRUE(WaitForRequests("version", "getClientVersion.php?p=vexom&g=qvrz&v=", 1, since));
+    const std::vector<PlatformRequest> checks = RequestsSince(since, "version");
+    EXPECT_EQ(checks.back().status, 200);
+    EXPECT_EQ(checks.back().versionScenario, "none") << "the simulator answers \"-1\"";
+    EXPECT_EQ(checks.back().sent, 2);
+    EXPECT_TRUE(::IsWindowVisible(login));
+    SaveScreen(L"road-03-update-check.png");
+
+    // 4. The player picks the first server: the login window ends, the frame shows
+    //    maximised with the server's name in its strip.
+    ClickFirstServer(loginPage);
+    const HWND frame = WaitForMaximisedFrame(launcher.Id());
+    ASSERT_TRUE(frame) << "no maximised frame";
+    EXPECT_FALSE(::IsWindow(login));
+    EXPECT_TRUE(PumpUntil([&] { return DifferentPixels(StripLabel(frame), ExpectedStripLabel(L"[ 1区 ]")) == 0; }))
+        << "the strip does not read \"[ 1区 ]\"";
+    EXPECT_TRUE(TrayShowsAnIcon()) << "no notification icon";
+    SaveScreen(L"road-04-frame.png");
+
+    // 5. The game page inside the frame below the strip, drawn by the host process.
+    const HWND host = WaitForGameHost(frame);
+    ASSERT_TRUE(host) << "no game host over the frame";
+    DWORD hostPid = 0;
+    ::GetWindowThreadProcessId(host, &hostPid);
+    EXPECT_NE(hostPid, launcher.Id());
+    EXPECT_TRUE(ProcessRuns(hostPid));
+    EXPECT_TRUE(WaitForRequests("game", kFirstServer, 1, since));
+    ASSERT_TRUE(PumpUntil([&] { return LoadNumber(GamePageText(host)) > 0; }, kWaitMs)) << Text(GamePageText(host));
+    EXPECT_NE(GamePageText(host).find(L"Orvane · 1区"), std::wstring::npos);
+    EXPECT_TRUE(HostCovers(host, frame, false));
+    const RECT client = [&] {
+        RECT rc{};
+        ::GetClientRect(frame, &rc);
+        return rc;
+    }();
+    const int pageX = client.right - 300;  // right of the page's text lines
+    EXPECT_TRUE(PumpUntil([&] { return ScreenColourAt(frame, pageX, 200) == PageBackground(); }))
+        << "the page is not drawn inside the frame";
+    EXPECT_EQ(DifferentPixels(StripLabel(frame), ExpectedStripLabel(L"[ 1区 ]")), 0) << "the page covers the strip";
+    SaveScreen(L"road-05-game-page.png");
+
+    // 6. Refresh reloads the page: the platform sees a second request for it.
+    const int firstLoad = LoadNumber(GamePageText(host));
+    const size_t beforeRefresh = PlatformRequests().size();
+    ClickButton(frame, IDC_FRAME_REFRESH);
+    EXPECT_TRUE(WaitForRequests("game", kFirstServer, 1, beforeRefresh));
+    EXPECT_TRUE(PumpUntil([&] { return LoadNumber(GamePageText(host)) > firstLoad; })) << Text(GamePageText(host));
+    EXPECT_TRUE(PumpUntil([&] { return ScreenColourAt(frame, pageX, 200) == PageBackground(); }))
+        << "the page is not drawn inside the frame after a click on the strip";
+    SaveScreen(L"road-06-refreshed.png");
+
+    // 7. F10 from another program's window hides the frame with its page, and shows
+    //    them again. The key goes through SendInput into Wine's input queue, where
+    //    the system's hotkeys are matched whichever window has the focus (xdotool's
+    //    keys reach Wine only while one of its windows has the X focus).
+    {
+        TestWindow other(L"STATIC", WS_POPUP | WS_VISIBLE | WS_BORDER, RECT{500, 300, 900, 500}, nullptr, nullptr,
+                         L"another program");
+        Click(POINT{700, 400});
+        ASSERT_TRUE(PumpUntil([&] {
+            ::SetForegroundWindow(other.get());
+            return ::GetForegroundWindow() == other.get();
+        }));
+        PressKey(VK_F10);
+        EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(frame) && !::IsWindowVisible(host); }))
+            << "F10 did not hide the frame and its page";
+        EXPECT_EQ(::GetForegroundWindow(), other.get());
+        SaveScreen(L"road-07-f10-hidden.png");
+        PressKey(VK_F10);
+        EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(frame) && ::IsWindowVisible(host); }))
+            << "F10 did not show the frame and its page again";
+        EXPECT_TRUE(HostCovers(host, frame, false));
+    }
+    EXPECT_TRUE(PumpUntil([&] { return ScreenColourAt(frame, pageX, 200) == PageBackground(); }));
+    SaveScreen(L"road-08-f10-shown.png");
+
+    // 8. F11 while the player is in the game: full screen, the page over the strip;
+    //    F11 again: back below the strip.
+    Click(ScreenPoint(frame, pageX, client.bottom - 40));
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == host || ::GetForegroundWindow() == frame; }));
+    PressKey(VK_F11);
+    EXPECT_TRUE(HostCovers(host, frame, true)) << "F11 did not put the page over the whole frame";
+    EXPECT_TRUE(SameRect(ScreenRectOf(frame),
+                         RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}));
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(::GetDlgItem(frame, IDC_FRAME_CLOSE)); }));
+    EXPECT_TRUE(PumpUntil([&] { return ScreenColourAt(frame, pageX, 10) == PageBackground(); }))
+        << "the page does not cover the strip";
+    SaveScreen(L"road-09-f11-full-screen.png");
+    PressKey(VK_F11);
+    EXPECT_TRUE(HostCovers(host, frame, false)) << "F11 did not bring the strip back";
+    EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(::GetDlgItem(frame, IDC_FRAME_CLOSE)) != FALSE; }));
+    EXPECT_TRUE(PumpUntil([&] { return DifferentPixels(StripLabel(frame), ExpectedStripLabel(L"[ 1区 ]")) == 0; }));
+    SaveScreen(L"road-10-f11-back.png");
+
+    // 9. Clear cache: the cover panel lies over the frame while the cache folder is
+    //    emptied; the login cookie stays, and the game goes on with it.
+    const std::wstring cache = FillInternetCache(1500);
+    ASSERT_GE(CountFiles(cache), 1500);
+    ClickButton(frame, IDC_FRAME_CLEANCACHE);
+    HWND cover = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return (cover = CoverPanelOver(frame)) != nullptr; }, 20000)) << "no cover panel";
+    if (cover)
+        SaveScreen(L"road-11-cover-panel.png");
+    EXPECT_TRUE(PumpUntil([&] { return !CoverPanelOver(frame); }, kWaitMs)) << "the cover panel stays";
+    EXPECT_LT(CountFiles(cache), 10) << "the cache folder was not emptied";
+    EXPECT_NE(PlatformCookies().find(kLoginCookie), std::string::npos) << "the login cookie is gone";
+    const size_t beforeSecondRefresh = PlatformRequests().size();
+    ClickButton(frame, IDC_FRAME_REFRESH);
+    EXPECT_TRUE(WaitForRequests("game", kFirstServer, 1, beforeSecondRefresh));
+    const std::vector<PlatformRequest> games = RequestsSince(since, "game", kFirstServer);
+    ASSERT_FALSE(games.empty());
+    EXPECT_NE(games.back().cookie.find(kLoginCookie), std::string::npos) << "the game page came without the login";
+    SaveScreen(L"road-12-cache-cleaned.png");
+
+    // 10. The close question, answered OK, ends both processes and takes the
+    //     notification icon away.
+    ClickButton(frame, IDC_FRAME_CLOSE);
+    const HWND question = WaitForQuestion(frame);
+    ASSERT_TRUE(question) << "no close question";
+    SaveScreen(L"road-13-close-question.png");
+    ClickButton(question, IDOK);
+    EXPECT_EQ(launcher.WaitForExit(kWaitMs), 0);
+    EXPECT_TRUE(WaitForProcessEnd(hostPid)) << "the game host still runs";
+    EXPECT_TRUE(PumpUntil([] { return !TrayShowsAnIcon(); })) << "the notification icon stays";
+    SaveScreen(L"road-14-closed.png");
+
+    // Nothing was downloaded on the whole road.
+    EXPECT_TRUE(RequestsSince(since, "download").empty());
+    EXPECT_FALSE(PathExists(places.appData + L"\\cache\\ktqvrztmp.exe"));
+
+    EndProcess(hostPid);
+    RemoveInstallation();
+}
+
+} // namespace

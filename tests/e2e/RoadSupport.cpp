@@ -1,0 +1,276 @@
+#include "e2e/RoadSupport.h"
+
+#include "login/InstallChecks.h"
+#include "support/LauncherDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace testing_support;
+
+namespace road {
+
+namespace {
+
+// Where the stand-in browser puts the first link of its page (its row layout:
+// tests/browser/standin/Layout.h).
+constexpr int kFirstLinkX = 8 + 12;
+constexpr int kFirstLinkY = 8 + 24 / 2;
+
+// The value of "key" in one line of the simulator's log (JSON written by Python:
+// `"key": "text"`, `"key": 200` or `"key": null`), as text; escapes other than
+// \" and \\ are kept as they are (the targets are percent-encoded ASCII).
+std::string JsonField(const std::string& line, const std::string& key)
+{
+    const std::string name = "\"" + key + "\": ";
+    const size_t at = line.find(name);
+    if (at == std::string::npos)
+        return {};
+    size_t i = at + name.size();
+    if (i < line.size() && line[i] != '"') {
+        const size_t end = line.find_first_of(",}", i);
+        const std::string value = line.substr(i, end == std::string::npos ? std::string::npos : end - i);
+        return value == "null" ? std::string() : value;
+    }
+    std::string value;
+    for (++i; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\'))
+            ++i;
+        value += line[i];
+    }
+    return value;
+}
+
+std::wstring ScreenshotPath(const std::wstring& name)
+{
+    const std::wstring folder = OutputFolder();
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    return folder + L"\\" + name;
+}
+
+// Calls `found` until it gives a window or `limitMs` has passed, running this
+// thread's messages meanwhile.
+template <typename Find>
+HWND WaitFor(Find found, DWORD limitMs)
+{
+    HWND hwnd = nullptr;
+    PumpUntil([&] { return (hwnd = found()) != nullptr; }, limitMs);
+    return hwnd;
+}
+
+DWORD ProcessOfWindow(HWND hwnd)
+{
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hwnd, &pid);
+    return pid;
+}
+
+} // namespace
+
+// --- The platform's side ----------------------------------------------------------
+
+std::vector<PlatformRequest> PlatformRequests()
+{
+    std::vector<PlatformRequest> requests;
+    const std::vector<unsigned char> bytes = ReadBytes(WindowsPathOf(TestArgument(3)));
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line.back() != '}')
+            continue;  // a line still being written
+        PlatformRequest request;
+        request.kind = JsonField(line, "kind");
+        request.target = JsonField(line, "target");
+        request.status = std::atoi(JsonField(line, "status").c_str());
+        request.sent = std::atol(JsonField(line, "sent").c_str());
+        request.cookie = JsonField(line, "cookie");
+        // The only "version" key of a line is the scenario's.
+        request.versionScenario = JsonField(line, "version");
+        requests.push_back(request);
+    }
+    return requests;
+}
+
+std::vector<PlatformRequest> RequestsSince(size_t since, const std::string& kind, const std::string& part)
+{
+    const std::vector<PlatformRequest> all = PlatformRequests();
+    std::vector<PlatformRequest> found;
+    for (size_t i = since; i < all.size(); ++i)
+        if (all[i].kind == kind && all[i].target.find(part) != std::string::npos)
+            found.push_back(all[i]);
+    return found;
+}
+
+bool WaitForRequests(const std::string& kind, const std::string& part, size_t count, size_t since, DWORD limitMs)
+{
+    return PumpUntil([&] { return RequestsSince(since, kind, part).size() >= count; }, limitMs);
+}
+
+// --- The machine's side -----------------------------------------------------------
+
+DownloadedClient::DownloadedClient() : m_exe(m_folder / L"Orvane.exe")
+{
+    RemoveInstallation();
+    EXPECT_FALSE(PathExists(Places().installedExe));
+    EXPECT_TRUE(::CopyFileW(WindowsPathOf(TestArgument(2)).c_str(), m_exe.c_str(), FALSE)) << "no copy of Orvane.exe";
+}
+
+bool ProcessRuns(DWORD pid)
+{
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (!process)
+        return false;
+    const bool runs = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(process);
+    return runs;
+}
+
+bool WaitForProcessEnd(DWORD pid, DWORD limitMs)
+{
+    return PumpUntil([&] { return !ProcessRuns(pid); }, limitMs);
+}
+
+void EndProcess(DWORD pid)
+{
+    HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+    if (!process)
+        return;
+    if (::WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+        ::TerminateProcess(process, 99);
+        ::WaitForSingleObject(process, 10000);
+    }
+    ::CloseHandle(process);
+}
+
+Capture SaveScreen(const std::wstring& name)
+{
+    // Whatever was just changed is drawn first.
+    PumpMessages(400);
+    const Capture screen =
+        CaptureScreen(RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)});
+    EXPECT_TRUE(SavePng(screen, ScreenshotPath(name))) << "screenshot " << testing::PrintToString(name);
+    return screen;
+}
+
+// --- The login window -------------------------------------------------------------
+
+HWND WaitForLoginWindow(DWORD pid, DWORD except, DWORD limitMs)
+{
+    return WaitFor(
+        [&]() -> HWND {
+            HWND login = WaitForProcessWindow(pid, kLauncherTitle, kLoginWidth, kLoginHeight, 0);
+            if (login && except && ProcessOfWindow(login) == except)
+                return nullptr;
+            return login;
+        },
+        limitMs);
+}
+
+HWND WaitForLoginPage(HWND login)
+{
+    return WaitFor(
+        [&]() -> HWND {
+            for (HWND popup = ::GetWindow(login, GW_HWNDFIRST); popup; popup = ::GetWindow(popup, GW_HWNDNEXT)) {
+                if (::GetWindow(popup, GW_OWNER) != login)
+                    continue;
+                HWND page = FindDescendant(popup, L"Internet Explorer_Server");
+                if (page && ::IsWindowVisible(page) && TextOf(page).find(L"1区") != std::wstring::npos)
+                    return page;
+            }
+            return nullptr;
+        },
+        kWaitMs);
+}
+
+void ClickFirstServer(HWND page)
+{
+    POINT link{kFirstLinkX, kFirstLinkY};
+    ::ClientToScreen(page, &link);
+    Click(link);
+}
+
+// --- The frame --------------------------------------------------------------------
+
+HWND WaitForMaximisedFrame(DWORD pid)
+{
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return WaitFor(
+        [&]() -> HWND {
+            HWND frame = WaitForProcessWindow(pid, kLauncherTitle, work.right - work.left, work.bottom - work.top, 0);
+            const RECT rc = ScreenRectOf(frame);
+            return frame && rc.left == work.left && rc.top == work.top ? frame : nullptr;
+        },
+        kWaitMs);
+}
+
+HWND WaitForGameHost(HWND frame)
+{
+    struct Search {
+        HWND frame;
+        DWORD framePid;
+        HWND found;
+    };
+    return WaitFor(
+        [&]() -> HWND {
+            Search search{frame, ProcessOfWindow(frame), nullptr};
+            // A popup owned by the frame (Wine) or a child of it (Windows), of another process.
+            const WNDENUMPROC match = [](HWND hwnd, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                wchar_t cls[16] = {};
+                ::GetClassNameW(hwnd, cls, 16);
+                if (ProcessOfWindow(hwnd) != s->framePid && std::wstring(cls) == L"#32770" &&
+                    (::GetParent(hwnd) == s->frame || ::GetWindow(hwnd, GW_OWNER) == s->frame)) {
+                    s->found = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            };
+            ::EnumWindows(match, reinterpret_cast<LPARAM>(&search));
+            if (!search.found)
+                ::EnumChildWindows(frame, match, reinterpret_cast<LPARAM>(&search));
+            return search.found;
+        },
+        kWaitMs);
+}
+
+std::wstring GamePageText(HWND host)
+{
+    HWND page = FindDescendant(host, L"Internet Explorer_Server");
+    return page ? TextOf(page) : std::wstring();
+}
+
+void ClickButton(HWND window, int id)
+{
+    const RECT button = ScreenRectOf(::GetDlgItem(window, id));
+    Click(POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+}
+
+Capture StripLabel(HWND frame)
+{
+    const POINT strip = ScreenPoint(frame, 203, 0);
+    return CaptureScreen(RECT{strip.x, strip.y, strip.x + 240, strip.y + kStripHeight});
+}
+
+HWND WaitForQuestion(HWND owner)
+{
+    const HWND box = WaitFor([&] { return FindOwnedQuestionBox(owner); }, kWaitMs);
+    PumpMessages(300);  // painted before it is looked at or clicked
+    return box;
+}
+
+RECT ScreenRectOf(HWND hwnd)
+{
+    RECT rc{};
+    ::GetWindowRect(hwnd, &rc);
+    return rc;
+}
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+} // namespace road
