@@ -184,6 +184,11 @@ TEST(GameRoad, FromTheDownloadFolderToTheGameAndOut)
     EXPECT_EQ(UninstallEntryValue(L"Path"), places.installedExe);
     EXPECT_EQ(UninstallEntryValue(L"UninstallString"), L"\"" + places.installedExe + L"\" -u");
     EXPECT_EQ(UninstallEntryValue(L"DisplayName"), L"Orvane");
+    wchar_t mirrored[MAX_PATH] = {};
+    DWORD size = sizeof(mirrored);
+    ::RegGetValueW(HKEY_CURRENT_USER, (std::wstring(kClientProfile) + L"\\HalvexOrvane").c_str(), L"Path",
+                   RRF_RT_REG_SZ, nullptr, mirrored, &size);
+    EXPECT_EQ(mirrored, places.installedExe) << "the profile does not mirror the Uninstall entry";
     wchar_t firstStart[16] = {};
     ::GetPrivateProfileStringW(L"Start", L"firststart", L"missing", firstStart, 16,
                                (places.res + L"\\systemset.ini").c_str());
@@ -292,8 +297,12 @@ TEST(GameRoad, FromTheDownloadFolderToTheGameAndOut)
     ClickButton(frame, IDC_FRAME_CLEANCACHE);
     HWND cover = nullptr;
     EXPECT_TRUE(PumpUntil([&] { return (cover = CoverPanelOver(frame)) != nullptr; }, 20000)) << "no cover panel";
-    if (cover)
+    if (cover) {
+        // Over the page too: the page's white is darkened under it.
+        EXPECT_TRUE(PumpUntil([&] { return ScreenColourAt(frame, pageX, 200) != PageBackground(); }, 2000))
+            << "the cover panel is under the page";
         SaveScreen(L"road-11-cover-panel.png");
+    }
     EXPECT_TRUE(PumpUntil([&] { return !CoverPanelOver(frame); }, kWaitMs)) << "the cover panel stays";
     EXPECT_LT(CountFiles(cache), 10) << "the cache folder was not emptied";
     EXPECT_NE(PlatformCookies().find(kLoginCookie), std::string::npos) << "the login cookie is gone";

@@ -113,6 +113,7 @@ bool WaitForRequests(const std::string& kind, const std::string& part, size_t co
 DownloadedClient::DownloadedClient() : m_exe(m_folder / L"Orvane.exe")
 {
     RemoveInstallation();
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kClientProfile);
     EXPECT_FALSE(PathExists(Places().installedExe));
     EXPECT_TRUE(::CopyFileW(WindowsPathOf(TestArgument(2)).c_str(), m_exe.c_str(), FALSE)) << "no copy of Orvane.exe";
 }

@@ -49,6 +49,9 @@ bool WaitForRequests(const std::string& kind, const std::string& part, size_t co
 
 // --- The machine's side -----------------------------------------------------------
 
+// The registry profile of Orvane.exe, where the installation mirrors its entry.
+constexpr wchar_t kClientProfile[] = L"Software\\HalvexOrvane\\Orvane";
+
 // Orvane.exe copied into a fresh download folder (not the client folder), after
 // everything an installation makes has been removed: the road of a first start.
 class DownloadedClient {
