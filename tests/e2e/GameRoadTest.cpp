@@ -223,6 +223,9 @@ TEST(GameRoad, FromTheDownloadFolderToTheGameAndOut)
     EXPECT_NE(hostPid, launcher.Id());
     EXPECT_TRUE(ProcessRuns(hostPid));
     EXPECT_TRUE(WaitForRequests("game", kFirstServer, 1, since));
+    const std::vector<PlatformRequest> firstGame = RequestsSince(since, "game", kFirstServer);
+    ASSERT_FALSE(firstGame.empty());
+    EXPECT_NE(firstGame.front().cookie.find(kLoginCookie), std::string::npos) << "the game page came without the login";
     ASSERT_TRUE(PumpUntil([&] { return LoadNumber(GamePageText(host)) > 0; }, kWaitMs)) << Text(GamePageText(host));
     EXPECT_NE(GamePageText(host).find(L"Orvane · 1区"), std::wstring::npos);
     EXPECT_TRUE(HostCovers(host, frame, false));
