@@ -65,6 +65,41 @@ TEST(GameHostArea, IsTheClientAreaBelowTheStripInTheCoordinatesOfEachForm)
     EXPECT_TRUE(GameHostMayShow(frame.get(), HostEmbedding::Child));
 }
 
+// Under Wine the frame comes forward on the screen when it becomes active, and a
+// window it opens (a question, the cover panel) shows on top but comes after the
+// popup host in Wine's own order: both call for the host to be raised again. The
+// player going to another program does not.
+TEST(GameHostRaise, FollowsTheFrameAndItsOwnWindowsButNotOtherPrograms)
+{
+    FrameWindow frame(60, 40, 800, 600);
+    const RECT small{100, 100, 200, 200};
+    TestWindow host(L"STATIC", WS_POPUP, small, frame.get());
+    TestWindow question(L"STATIC", WS_POPUP, small, frame.get());
+    TestWindow other(L"STATIC", WS_POPUP, small);
+    const struct {
+        HostEmbedding how;
+        HWND hostWindow;
+        WPARAM state;
+        HWND otherWindow;
+        bool raise;
+    } cases[] = {
+        {HostEmbedding::OwnedPopup, host.get(), WA_ACTIVE, other.get(), true},
+        {HostEmbedding::OwnedPopup, host.get(), WA_CLICKACTIVE, nullptr, true},
+        {HostEmbedding::OwnedPopup, host.get(), WA_INACTIVE, question.get(), true},
+        {HostEmbedding::OwnedPopup, host.get(), WA_INACTIVE, host.get(), false},
+        {HostEmbedding::OwnedPopup, host.get(), WA_INACTIVE, other.get(), false},
+        {HostEmbedding::OwnedPopup, host.get(), WA_INACTIVE, nullptr, false},
+        {HostEmbedding::OwnedPopup, nullptr, WA_ACTIVE, nullptr, false},
+        {HostEmbedding::Child, host.get(), WA_ACTIVE, nullptr, false},
+        {HostEmbedding::Child, host.get(), WA_INACTIVE, question.get(), false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        EXPECT_EQ(FrameActivationReachesGameHost(frame.get(), c.state, c.otherWindow, c.hostWindow, c.how), c.raise)
+            << "case " << i;
+    }
+}
+
 class GameHost : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_server.Listening()); }
