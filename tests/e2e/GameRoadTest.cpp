@@ -139,6 +139,19 @@ std::string PlatformCookies()
     return std::string(cookies, cookies + wcslen(cookies));
 }
 
+// The file version of a program, "a.b.c.d", from its fixed version information.
+std::string FileVersion(const std::wstring& path)
+{
+    std::vector<unsigned char> data(::GetFileVersionInfoSizeW(path.c_str(), nullptr));
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT size = 0;
+    if (data.empty() || !::GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(data.size()), data.data()) ||
+        !::VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &size) || !info)
+        return {};
+    return std::to_string(HIWORD(info->dwFileVersionMS)) + "." + std::to_string(LOWORD(info->dwFileVersionMS)) + "." +
+           std::to_string(HIWORD(info->dwFileVersionLS)) + "." + std::to_string(LOWORD(info->dwFileVersionLS));
+}
+
 std::string Text(const std::wstring& wide) { return std::string(wide.begin(), wide.end()); }
 
 TEST(GameRoad, FromTheDownloadFolderToTheGameAndOut)
@@ -196,11 +209,15 @@ TEST(GameRoad, FromTheDownloadFolderToTheGameAndOut)
     SaveScreen(L"road-02-installed.png");
 
     // 3. The update check, answered "-1": asked once, nothing downloaded, the login goes on.
-    ASSERT_TRUE(WaitForRequests("version", "getClientVersion.php?p=vexom&g=qvrz&v=", 1, since));
+    ASSERT_TRUE(WaitForRequests(since, "version", "getClientVersion.php?p=vexom&g=qvrz&v=", 1));
     const std::vector<PlatformRequest> checks = RequestsSince(since, "version");
     EXPECT_EQ(checks.back().status, 200);
     EXPECT_EQ(checks.back().versionScenario, "none") << "the simulator answers \"-1\"";
     EXPECT_EQ(checks.back().sent, 2);
+    const std::string version = FileVersion(download.Exe());
+    ASSERT_FALSE(version.empty());
+    EXPECT_EQ(checks.back().target.substr(checks.back().target.size() - version.size() - 2), "v=" + version)
+        << checks.back().target;
     EXPECT_TRUE(::IsWindowVisible(login));
     SaveScreen(L"road-03-update-check.png");
 
@@ -222,7 +239,7 @@ TEST(GameRoad, FromTheDownloadFolderToTheGameAndOut)
     ::GetWindowThreadProcessId(host, &hostPid);
     EXPECT_NE(hostPid, launcher.Id());
     EXPECT_TRUE(ProcessRuns(hostPid));
-    EXPECT_TRUE(WaitForRequests("game", kFirstServer, 1, since));
+    EXPECT_TRUE(WaitForRequests(since, "game", kFirstServer, 1));
     const std::vector<PlatformRequest> firstGame = RequestsSince(since, "game", kFirstServer);
     ASSERT_FALSE(firstGame.empty());
     EXPECT_NE(firstGame.front().cookie.find(kLoginCookie), std::string::npos) << "the game page came without the login";
@@ -244,7 +261,7 @@ TEST(GameRoad, FromTheDownloadFolderToTheGameAndOut)
     const int firstLoad = LoadNumber(GamePageText(host));
     const size_t beforeRefresh = PlatformRequests().size();
     ClickButton(frame, IDC_FRAME_REFRESH);
-    EXPECT_TRUE(WaitForRequests("game", kFirstServer, 1, beforeRefresh));
+    EXPECT_TRUE(WaitForRequests(beforeRefresh, "game", kFirstServer, 1));
     EXPECT_TRUE(PumpUntil([&] { return LoadNumber(GamePageText(host)) > firstLoad; })) << Text(GamePageText(host));
     EXPECT_TRUE(PumpUntil([&] { return ScreenColourAt(frame, pageX, 200) == PageBackground(); }))
         << "the page is not drawn inside the frame after a click on the strip";
@@ -311,7 +328,7 @@ TEST(GameRoad, FromTheDownloadFolderToTheGameAndOut)
     EXPECT_NE(PlatformCookies().find(kLoginCookie), std::string::npos) << "the login cookie is gone";
     const size_t beforeSecondRefresh = PlatformRequests().size();
     ClickButton(frame, IDC_FRAME_REFRESH);
-    EXPECT_TRUE(WaitForRequests("game", kFirstServer, 1, beforeSecondRefresh));
+    EXPECT_TRUE(WaitForRequests(beforeSecondRefresh, "game", kFirstServer, 1));
     const std::vector<PlatformRequest> games = RequestsSince(since, "game", kFirstServer);
     ASSERT_FALSE(games.empty());
     EXPECT_NE(games.back().cookie.find(kLoginCookie), std::string::npos) << "the game page came without the login";

@@ -103,7 +103,7 @@ std::vector<PlatformRequest> RequestsSince(size_t since, const std::string& kind
     return found;
 }
 
-bool WaitForRequests(const std::string& kind, const std::string& part, size_t count, size_t since, DWORD limitMs)
+bool WaitForRequests(size_t since, const std::string& kind, const std::string& part, size_t count, DWORD limitMs)
 {
     return PumpUntil([&] { return RequestsSince(since, kind, part).size() >= count; }, limitMs);
 }

@@ -44,7 +44,7 @@ std::vector<PlatformRequest> PlatformRequests();
 // on (an earlier PlatformRequests().size()).
 std::vector<PlatformRequest> RequestsSince(size_t since, const std::string& kind, const std::string& part = {});
 // Waits until there are at least `count` such requests.
-bool WaitForRequests(const std::string& kind, const std::string& part, size_t count, size_t since,
+bool WaitForRequests(size_t since, const std::string& kind, const std::string& part, size_t count,
                      DWORD limitMs = kWaitMs);
 
 // --- The machine's side -----------------------------------------------------------

@@ -77,7 +77,7 @@ TEST(ServerSwitch, CancelChangesNothingAndOkStartsTheLoginAgain)
     ::GetWindowThreadProcessId(again, &newLauncher);
     const HWND pageAgain = WaitForLoginPage(again);
     EXPECT_TRUE(pageAgain) << "the new login window does not show the servers";
-    EXPECT_TRUE(WaitForRequests("login", "", 1, beforeSwitch));
+    EXPECT_TRUE(WaitForRequests(beforeSwitch, "login", "", 1));
     SaveScreen(L"switch-04-login-again.png");
 
     // The new launcher ends through the close button of its popup and the question.
