@@ -161,17 +161,61 @@ HttpFile InternetSession::OpenUrl(const std::wstring& url, DWORD flags, const st
     // Only web addresses: InternetOpenUrl would also open ftp and local "file:" URLs.
     if (_wcsnicmp(url.c_str(), L"http://", 7) != 0 && _wcsnicmp(url.c_str(), L"https://", 8) != 0)
         throw InternetError(L"InternetOpenUrl", ERROR_INTERNET_UNRECOGNIZED_SCHEME);
+    if (m_receiveTimeout)
+        return OpenUrlWithTimeout(url, flags, headers);
     ScopedInternet request(::InternetOpenUrlW(m_session.get(), url.c_str(),
                                               headers.empty() ? nullptr : headers.c_str(),
                                               headers.empty() ? 0 : static_cast<DWORD>(-1L), flags, 1));
     if (!request)
         ThrowLastError(L"InternetOpenUrl");
-    // Some WinINet builds honour the receive time-out only on the request itself.
-    if (m_receiveTimeout) {
-        DWORD ms = *m_receiveTimeout;
-        ::InternetSetOptionW(request.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof(ms));
-    }
     return HttpFile(std::move(request));
+}
+
+HttpFile InternetSession::OpenUrlWithTimeout(const std::wstring& url, DWORD flags, const std::wstring& headers)
+{
+    // Some WinINet builds (Wine's among them) take the receive time-out only from
+    // the request handle, and InternetOpenUrl sends its request before the caller
+    // has that handle: a server that accepts and then says nothing would hold it
+    // for ever. So the request is opened on its own, given the time-out, then sent,
+    // as InternetOpenUrl does it inside. Failures keep InternetOpenUrl's name.
+    std::vector<wchar_t> host(url.size() + 1), user(url.size() + 1), password(url.size() + 1),
+        path(url.size() + 1), extra(url.size() + 1);
+    URL_COMPONENTSW parts{};
+    parts.dwStructSize = sizeof(parts);
+    parts.lpszHostName = host.data();
+    parts.dwHostNameLength = static_cast<DWORD>(host.size());
+    parts.lpszUserName = user.data();
+    parts.dwUserNameLength = static_cast<DWORD>(user.size());
+    parts.lpszPassword = password.data();
+    parts.dwPasswordLength = static_cast<DWORD>(password.size());
+    parts.lpszUrlPath = path.data();
+    parts.dwUrlPathLength = static_cast<DWORD>(path.size());
+    parts.lpszExtraInfo = extra.data();
+    parts.dwExtraInfoLength = static_cast<DWORD>(extra.size());
+    if (!::InternetCrackUrlW(url.c_str(), 0, 0, &parts))
+        ThrowLastError(L"InternetOpenUrl");
+    if (parts.nScheme == INTERNET_SCHEME_HTTPS)
+        flags |= INTERNET_FLAG_SECURE;
+
+    ScopedInternet connection(::InternetConnectW(m_session.get(), host.data(), parts.nPort,
+                                                 parts.dwUserNameLength ? user.data() : nullptr,
+                                                 parts.dwPasswordLength ? password.data() : nullptr,
+                                                 INTERNET_SERVICE_HTTP, flags, 1));
+    if (!connection)
+        ThrowLastError(L"InternetOpenUrl");
+    const std::wstring target = std::wstring(path.data(), parts.dwUrlPathLength) +
+                                std::wstring(extra.data(), parts.dwExtraInfoLength);
+    const wchar_t* accept[] = {L"*/*", nullptr};
+    ScopedInternet request(::HttpOpenRequestW(connection.get(), L"GET", target.empty() ? L"/" : target.c_str(),
+                                              nullptr, nullptr, accept, flags, 1));
+    if (!request)
+        ThrowLastError(L"InternetOpenUrl");
+    DWORD ms = *m_receiveTimeout;
+    ::InternetSetOptionW(request.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof(ms));
+    if (!::HttpSendRequestW(request.get(), headers.empty() ? nullptr : headers.c_str(),
+                            headers.empty() ? 0 : static_cast<DWORD>(-1L), nullptr, 0))
+        ThrowLastError(L"InternetOpenUrl");
+    return HttpFile(std::move(connection), std::move(request));
 }
 
 } // namespace fw
