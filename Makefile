@@ -1,11 +1,13 @@
 # make        build build/Orvane.exe (runs the setup script when something is missing)
 # make test   setup, build, and every test under Wine through CTest
 # make demo   the client against the local platform simulator
+# make badinput  the bad-input runs with their large bound (minutes); the seed and
+#                the number of inputs per kind are in build/badinput.log
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all setup configure test demo clean
+.PHONY: all setup configure test demo clean badinput
 
 all: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -19,6 +21,10 @@ configure: setup
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+badinput: all
+	cd $(BUILD) && ctest -C badinput -R '^badinput_.*_long$$' -V > badinput.log 2>&1; status=$$?; \
+	    grep -h 'badinput seed:\|badinput inputs:\|tests passed\|tests failed' badinput.log; exit $$status
 
 demo: all
 	@./scripts/demo $(BUILD)
