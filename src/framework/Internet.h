@@ -96,14 +96,16 @@ public:
 
     // Sends a GET for `url` (http or https) with extra request headers and
     // INTERNET_FLAG_* flags; returns once the response headers have arrived.
-    // Throws when the URL cannot be opened.
+    // Follows up to ten redirects to http(s) addresses (never from https to
+    // http). Throws when the URL cannot be opened.
     HttpFile OpenUrl(const std::wstring& url, DWORD flags = INTERNET_FLAG_TRANSFER_ASCII,
                      const std::wstring& headers = {});
 
     void Close() noexcept { m_session.reset(); }
 
 private:
-    HttpFile OpenUrlWithTimeout(const std::wstring& url, DWORD flags, const std::wstring& headers);
+    // One GET of `url` as it stands, without following a redirect.
+    HttpFile SendGet(const std::wstring& url, DWORD flags, const std::wstring& headers);
 
     ScopedInternet m_session;
     std::optional<DWORD> m_receiveTimeout;

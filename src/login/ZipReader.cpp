@@ -15,8 +15,9 @@ namespace login {
 namespace {
 // Items bigger than this are not ours: refuse them rather than fill memory.
 constexpr ZPOS64_T kMaxItemSize = 64u << 20;
-// General-purpose flag bit 11: the name is UTF-8.
+// General-purpose flag bit 11: the name is UTF-8; bit 0: the item is encrypted.
 constexpr uLong kUtf8NameFlag = 1u << 11;
+constexpr uLong kEncryptedFlag = 1u;
 
 // True for a name the system takes for a device wherever it stands in a path:
 // CON, PRN, AUX, NUL, COM0-9, LPT0-9 (and the console's CONIN$ and CONOUT$), in any
@@ -209,7 +210,9 @@ bool MemoryZip::Extract(size_t index, const std::wstring& targetName)
     if (!m_zip || index >= m_items.size() || !IsSafeArchiveName(targetName) || m_folder.empty())
         return false;
     Item& item = m_items[index];
-    if (item.size > kMaxItemSize || unzGoToFilePos64(m_zip, &item.position) != UNZ_OK)
+    // The archive carries no encrypted items; one marked so would be read as
+    // plain data without its password.
+    if ((item.flag & kEncryptedFlag) || item.size > kMaxItemSize || unzGoToFilePos64(m_zip, &item.position) != UNZ_OK)
         return false;
     if (unzOpenCurrentFile(m_zip) != UNZ_OK)
         return false;

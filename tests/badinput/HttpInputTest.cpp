@@ -332,8 +332,10 @@ TEST_F(UpdateAgainstABadServer, NastyAnswersHaveTheirDefinedOutcome)
          {L"ExcuUpdate,URL=*", L"Try Download File Exception"}},
         {"the server stalls inside its head", announce, stalled(Clean(200, body, std::string("5000")), 20), 0,
          {L"ExcuUpdate,URL=*", L"Try Download File Exception"}},
+        // The reader hands on what follows the announced length too: more than
+        // announced is refused as soon as it shows.
         {"a length shorter than the body", announce, Clean(200, body, std::string("100")), 100,
-         {L"Content length:100", L"Finish download,file size=100"}},
+         {L"Content length:100", L"Update file refused:more bytes than announced"}},
         {"no length", announce, Clean(200, body, std::nullopt), 0,
          {L"Content length:0", L"ERROR!Before download dwFileSize == dwToatlSize,exit"}},
         {"a negative length", announce, Clean(200, body, std::string("-5")), -5, {L"Content length:-5"}},
@@ -357,11 +359,17 @@ TEST_F(UpdateAgainstABadServer, NastyAnswersHaveTheirDefinedOutcome)
              s.response.raw = "";
              return s;
          }(), 0, {}},
+        // Redirects end: a loop after a few rounds, one to a local file at once.
         {"a redirect loop", announce, [&] {
              Scripted s;
              s.response.raw = "HTTP/1.1 302 Found\r\nLocation: " + FileUrl() + "\r\nContent-Length: 0\r\n\r\n";
              return s;
-         }(), 0, {}},
+         }(), 0, {L"ExcuUpdate,URL=*", L"Try Download File Exception", L"InternetOpenUrl: *"}},
+        {"a redirect to a local file", announce, [&] {
+             Scripted s;
+             s.response.raw = "HTTP/1.1 301 Moved\r\nLocation: file:///C:/windows/win.ini\r\nContent-Length: 0\r\n\r\n";
+             return s;
+         }(), 0, {L"ExcuUpdate,URL=*", L"Try Download File Exception", L"InternetOpenUrl: *"}},
         // The check's own misbehaviour.
         {"the check stalls", stalled(announce, 0), Scripted{}, 0,
          {L"Try Download File Exception", L"Server response check version msg:", L"Finish Update."}},

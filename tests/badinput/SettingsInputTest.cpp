@@ -176,10 +176,11 @@ TEST_F(BadSettingsFile, NastyFilesHaveTheirDefinedValues)
              return Bytes(t.begin(), t.end());
          }(), L"F9", 3},
         {"UTF-16 with a byte-order mark", Utf16(Widen(kDefaultFile), false, true), L"F10", 1},
+        // The system's profile reader takes a zero byte for the end of the file.
         {"a zero byte inside a line", [] {
              const std::string t = std::string("[Setting]\r\nscreentoggle=F\0 8\r\n[Start]\r\nfirststart=1\r\n", 48);
              return Bytes(t.begin(), t.end());
-         }(), std::nullopt, 1},
+         }(), std::nullopt, 0},
         {"binary", [] {
              Bytes b(4096);
              for (size_t i = 0; i < b.size(); ++i)

@@ -251,7 +251,7 @@ TEST(BadArchives, NastyArchivesHaveTheirDefinedResult)
              Write16(b, c0 + 10, 99);
              Write16(b, l0 + 8, 99);
          }), 1, 0},
-        {"encrypted", with([&](Bytes& b) {
+        {"marked encrypted", with([&](Bytes& b) {
              Write16(b, c0 + 8, Read16(b, c0 + 8) | 1);
              Write16(b, l0 + 6, Read16(b, l0 + 6) | 1);
          }), 1, 0},
