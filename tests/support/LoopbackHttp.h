@@ -23,7 +23,7 @@ public:
         std::string contentType = "text/plain";
         // Sent instead of the answer built from the fields above: a head and body
         // of the test's own making (lying lengths, broken status lines, ...).
-        std::optional<std::string> raw;
+        std::optional<std::string> raw = std::nullopt;
         // After this many bytes of the answer the server sends nothing more and
         // holds the connection open until the client gives up (closes it) or the
         // server is destroyed.
