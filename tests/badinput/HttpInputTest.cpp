@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
+#include <memory>
 #include <mutex>
 
 using namespace badinput;
@@ -117,13 +118,24 @@ class UpdateAgainstABadServer : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_server.Ok());
+        NewServer();
+        ASSERT_TRUE(m_server->Ok());
         EnsureClientResFolder();
     }
     void TearDown() override
     {
+        m_server.reset();
         ::DeleteFileW(m_log.c_str());
         ::DeleteFileW(m_tempFile.c_str());
+    }
+
+    // A server on a port of its own for each input: WinINet keeps connections for
+    // reuse by host and port, and one input's half-closed connection must not
+    // become the next input's failure.
+    void NewServer()
+    {
+        m_server.reset();
+        m_server = std::make_unique<LoopbackHttp>([this](const std::string& head) { return Answer(head); });
     }
 
     Response Answer(const std::string& head)
@@ -146,7 +158,7 @@ protected:
     {
         if (tail.empty() || tail[0] != '/')
             tail.insert(tail.begin(), '/');
-        const std::wstring base = m_server.Url("");
+        const std::wstring base = m_server->Url("");
         return std::string(base.begin(), base.end()) + tail;
     }
 
@@ -167,7 +179,7 @@ protected:
         update::CUpdateModule module;
         module.Init(client::UpdateTempExeName(), client::ClientSubFolder());
         module.SetStallTimeout(stallMs);
-        update::RunUpdate(module, m_server.Url("/c"), L"check?p=vexom&v=", L"1.0.1.0");
+        update::RunUpdate(module, m_server->Url("/c"), L"check?p=vexom&v=", L"1.0.1.0");
         Outcome outcome;
         outcome.log = Utf16Text(ReadBytes(m_log));
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -269,13 +281,13 @@ protected:
         return true;
     }
 
-    LoopbackHttp m_server{[this](const std::string& head) { return Answer(head); }};
     std::mutex m_mutex;
     Scripted m_check;
     Scripted m_download;
     int m_downloads = 0;
     const std::wstring m_log = client::GetClientFolder() + L"res\\update.log";
     const std::wstring m_tempFile = client::UpdateTempExeFor(client::GetAppDataFolder());
+    std::unique_ptr<LoopbackHttp> m_server;  // last: its thread ends before the answers go
 };
 
 // A download that passes no check: a few bytes of a DOS header and noise.
@@ -411,6 +423,8 @@ TEST_F(UpdateAgainstABadServer, RandomAnswersEndInADefinedOutcome)
                                              "/file", "?x=", "%", "http://", "\xe5\x8c\xba", "\xff"};
     const size_t count = Count(40);
     for (size_t n = 0; n < count; ++n) {
+        NewServer();
+        ASSERT_TRUE(m_server->Ok());
         // The check's answer: a good one spoilt, or noise; an address always
         // stays on this server.
         std::string answer;
