@@ -1,13 +1,16 @@
 # make        build build/Orvane.exe (runs the setup script when something is missing)
 # make test   setup, build, and every test under Wine through CTest
 # make demo   the client against the local platform simulator
+# make bench  the benchmarks, one table (bench/run; BENCH_ARGS="--runs 3" ...)
 # make badinput  the bad-input runs with their large bound (minutes); the seed and
 #                the number of inputs per kind are in build/badinput.log
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all setup configure test demo clean badinput
+BENCH_ARGS ?=
+
+.PHONY: all setup configure test demo bench clean badinput
 
 all: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -28,6 +31,9 @@ badinput: all
 
 demo: all
 	@./scripts/demo $(BUILD)
+
+bench: all
+	@./bench/run --build $(BUILD) $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD)/CMakeFiles $(BUILD)/CMakeCache.txt $(BUILD)/Orvane.exe $(BUILD)/tests
