@@ -25,19 +25,7 @@ long RunToExit(const std::wstring& exe, const std::wstring& commandLine)
 long CloseTheLogin(DWORD pid)
 {
     const HWND login = WaitForProcessWindow(pid, L"Orvane登录器", 1351, 747, kWaitMs);
-    if (!login)
-        return -1;
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(login, &owner);
-    HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, owner);
-    if (!process)
-        return -1;
-    DWORD status = static_cast<DWORD>(-1);
-    ::PostMessageW(login, WM_SYSCOMMAND, SC_CLOSE, 0);
-    if (AnswerQuestionOf(login, IDOK, kWaitMs) && ::WaitForSingleObject(process, kWaitMs) == WAIT_OBJECT_0)
-        ::GetExitCodeProcess(process, &status);
-    ::CloseHandle(process);
-    return static_cast<long>(status);
+    return login ? CloseLoginWindow(login, kWaitMs) : -1;
 }
 
 // The update log's lines up to the launcher's version check: a launcher the test
