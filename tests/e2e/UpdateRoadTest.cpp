@@ -248,12 +248,10 @@ TEST_F(UpdateRoad, TheInstalledClientReplacesItselfWithTheAnnouncedReleaseAndRes
     ASSERT_TRUE(::CopyFileW(ClientExe().c_str(), m_p.installedExe.c_str(), FALSE));
     LauncherProcess launcher(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
     ASSERT_TRUE(launcher.Started());
-    const HWND oldLogin = WaitForProcessWindow(launcher.Id(), kTitle, kLoginWidth, kLoginHeight, kWaitMs);
-    ASSERT_TRUE(oldLogin) << "the installed client showed no login window";
-    // The check runs once its login page has loaded; the window may be gone soon after.
-    Save(CaptureScreen(RectOf(oldLogin)), L"update_road_before.png");
-
-    // It hands over to the finisher and ends with 0.
+    // Its login window lasts only as long as the check: the check runs as soon as
+    // its login page has loaded and holds the window's thread until the process
+    // hands over and ends (a window search that asks it for its text waits until
+    // it is gone). What shows the run is its requests below and its exit status.
     EXPECT_EQ(launcher.WaitForExit(kWaitMs), 0);
 
     // The new copy's login window: a process of the installed executable, which
