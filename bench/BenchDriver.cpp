@@ -1,0 +1,271 @@
+// The Windows side of the benchmarks (bench/run): starts programs and times them
+// from inside Wine, so that the client and the reference program are started and
+// watched in exactly the same way. Prints "name value" lines for the script.
+//
+//   bench_driver window EXE REST_MS   start EXE (the minimal window program), time
+//                                     until its window is visible, its private
+//                                     memory after REST_MS, then close it
+//   bench_driver road EXE REST_MS     "Orvane.exe 1": start to login window shown,
+//                                     click on the first server to game page shown
+//                                     in the frame, private memory of the launcher
+//                                     and the host after REST_MS, then exit (OK)
+//   bench_driver download BASE_URL    the self-update against the platform at
+//                                     BASE_URL, which announces a file that is no
+//                                     program: its download, MD5 and checks, timed
+//   bench_driver clean FOLDER         the client's cache cleaning of FOLDER, timed
+//
+// Exit status 0 when every step was seen; the first missing step is named on stderr.
+#include "client/Places.h"
+#include "frame/CacheClean.h"
+#include "framework/Strings.h"
+#include "resource.h"
+#include "support/GuiSupport.h"
+#include "support/LauncherDriver.h"
+#include "support/TestSupport.h"
+#include "update/UpdateModule.h"
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+
+namespace {
+
+constexpr DWORD kLimitMs = 60000;
+constexpr DWORD kPollMs = 5;
+constexpr wchar_t kMinimalTitle[] = L"Orvane bench minimal window";
+constexpr wchar_t kLauncherTitle[] = L"Orvane登录器";
+constexpr int kLoginWidth = 1351;
+constexpr int kLoginHeight = 747;
+// The stand-in browser's first link row, where the login page lists the first server.
+constexpr int kFirstLinkX = 8 + 12;
+constexpr int kFirstLinkY = 8 + 24 / 2;
+// A line only the simulator's game page has.
+constexpr wchar_t kGamePageMark[] = L"载入时间";
+
+class Stopwatch {
+public:
+    Stopwatch() { ::QueryPerformanceCounter(&m_start); }
+    double Milliseconds() const
+    {
+        LARGE_INTEGER now, frequency;
+        ::QueryPerformanceCounter(&now);
+        ::QueryPerformanceFrequency(&frequency);
+        return 1000.0 * static_cast<double>(now.QuadPart - m_start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    }
+
+private:
+    LARGE_INTEGER m_start;
+};
+
+// Polls `found` every few milliseconds, so that the time a window takes to show is
+// measured to the same small step on both sides.
+HWND PollFor(const std::function<HWND()>& found, DWORD limitMs = kLimitMs)
+{
+    const ULONGLONG end = ::GetTickCount64() + limitMs;
+    for (;;) {
+        if (HWND hwnd = found())
+            return hwnd;
+        if (::GetTickCount64() >= end)
+            return nullptr;
+        ::Sleep(kPollMs);
+    }
+}
+
+HWND VisibleWindowOf(DWORD pid, const wchar_t* title, int width, int height)
+{
+    return WaitForProcessWindow(pid, title, width, height, 0);
+}
+
+// The private bytes of process `pid` in KiB, or -1. PagefileUsage: Windows gives the
+// same number as PrivateUsage, and Wine fills only this one (the process's anonymous
+// resident memory and its swap).
+long long PrivateKib(DWORD pid)
+{
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!process)
+        return -1;
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    const bool ok = ::GetProcessMemoryInfo(process, &counters, sizeof(counters)) != FALSE;
+    ::CloseHandle(process);
+    return ok ? static_cast<long long>(counters.PagefileUsage / 1024) : -1;
+}
+
+void Report(const char* name, double value)
+{
+    std::printf("%s %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+int Missing(const char* step)
+{
+    std::fprintf(stderr, "bench_driver: %s\n", step);
+    return 1;
+}
+
+std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
+
+int RunWindow(const std::wstring& exe, DWORD restMs)
+{
+    const Stopwatch clock;
+    LauncherProcess program(exe, Quoted(exe));
+    if (!program.Started())
+        return Missing("the minimal window program did not start");
+    const HWND window = PollFor([&] { return VisibleWindowOf(program.Id(), kMinimalTitle, 0, 0); });
+    if (!window)
+        return Missing("no window of the minimal program");
+    Report("window_shown_ms", clock.Milliseconds());
+    ::Sleep(restMs);
+    Report("window_private_kib", static_cast<double>(PrivateKib(program.Id())));
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    return program.WaitForExit(kLimitMs) == 0 ? 0 : Missing("the minimal program did not end with 0");
+}
+
+// The game host's window over the frame: owned by it (Wine) or its child (Windows),
+// in another process.
+HWND HostWindowOver(HWND frame)
+{
+    DWORD framePid = 0;
+    ::GetWindowThreadProcessId(frame, &framePid);
+    struct Search {
+        HWND frame;
+        DWORD framePid;
+        HWND found;
+    } search{frame, framePid, nullptr};
+    auto match = [](HWND hwnd, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(hwnd, &pid);
+        if (pid != s->framePid && (::GetWindow(hwnd, GW_OWNER) == s->frame || ::GetParent(hwnd) == s->frame)) {
+            s->found = hwnd;
+            return FALSE;
+        }
+        return TRUE;
+    };
+    ::EnumWindows(match, reinterpret_cast<LPARAM>(&search));
+    if (!search.found)
+        ::EnumChildWindows(frame, match, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+int RunRoad(const std::wstring& exe, DWORD restMs)
+{
+    const Stopwatch start;
+    LauncherProcess launcher(exe, L"Orvane.exe 1");
+    if (!launcher.Started())
+        return Missing("Orvane.exe did not start");
+    const HWND login =
+        PollFor([&] { return VisibleWindowOf(launcher.Id(), kLauncherTitle, kLoginWidth, kLoginHeight); });
+    if (!login)
+        return Missing("no login window");
+    Report("login_shown_ms", start.Milliseconds());
+
+    // The login page with its servers, in the popup's browser.
+    const HWND server = PollFor([&]() -> HWND {
+        for (HWND popup = ::GetWindow(login, GW_HWNDFIRST); popup; popup = ::GetWindow(popup, GW_HWNDNEXT)) {
+            if (::GetWindow(popup, GW_OWNER) != login)
+                continue;
+            HWND page = FindDescendant(popup, L"Internet Explorer_Server");
+            if (page && ::IsWindowVisible(page) && TextOf(page).find(L"1区") != std::wstring::npos)
+                return page;
+        }
+        return nullptr;
+    });
+    if (!server)
+        return Missing("no login page with servers");
+    PumpMessages(300);
+
+    POINT link{kFirstLinkX, kFirstLinkY};
+    ::ClientToScreen(server, &link);
+    Click(link);
+    const Stopwatch pick;
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    HWND frame = nullptr;
+    HWND host = nullptr;
+    const HWND game = PollFor([&]() -> HWND {
+        if (!frame)
+            frame = VisibleWindowOf(launcher.Id(), kLauncherTitle, work.right - work.left, work.bottom - work.top);
+        if (frame && !host)
+            host = HostWindowOver(frame);
+        if (!host || !::IsWindowVisible(host))
+            return nullptr;
+        HWND page = FindDescendant(host, L"Internet Explorer_Server");
+        return page && TextOf(page).find(kGamePageMark) != std::wstring::npos ? page : nullptr;
+    });
+    if (!game)
+        return Missing(frame ? (host ? "no game page in the host" : "no game host over the frame") : "no frame");
+    Report("game_shown_ms", pick.Milliseconds());
+
+    ::Sleep(restMs);
+    DWORD hostPid = 0;
+    ::GetWindowThreadProcessId(host, &hostPid);
+    Report("launcher_private_kib", static_cast<double>(PrivateKib(launcher.Id())));
+    Report("host_private_kib", static_cast<double>(PrivateKib(hostPid)));
+
+    ::PostMessageW(frame, WM_COMMAND, MAKEWPARAM(IDC_FRAME_CLOSE, BN_CLICKED), 0);
+    if (!AnswerQuestionOf(frame, IDOK, kLimitMs))
+        return Missing("no exit question");
+    return launcher.WaitForExit(kLimitMs) == 0 ? 0 : Missing("the launcher did not end with 0");
+}
+
+int RunDownload(const std::wstring& baseUrl)
+{
+    update::CUpdateModule module;
+    module.Init(client::UpdateTempExeName(), client::ClientSubFolder());
+    if (!module.CheckVersion(baseUrl, fw::LoadResString(IDS_VERSION_PAGE), L"1.0.1.0"))
+        return Missing("no update announced");
+    const size_t logged = UpdateLogMessages(client::UpdateLogPath()).size();
+    const Stopwatch clock;
+    // The file is refused by the checks and deleted, so this returns.
+    module.DownloadAndRun(module.DownloadUrl());
+    Report("download_s", clock.Milliseconds() / 1000.0);
+    const std::vector<std::wstring> lines = UpdateLogMessages(client::UpdateLogPath());
+    for (size_t i = logged; i < lines.size(); ++i)
+        if (lines[i].rfind(L"Finish download,file md5=", 0) == 0)
+            return 0;
+    return Missing("the download did not finish");
+}
+
+int RunClean(const std::wstring& folder)
+{
+    const Stopwatch clock;
+    const int result = CleanFolder(folder);
+    Report("clean_ms", clock.Milliseconds());
+    // What the cleaning left inside the folder (nothing, for a tree without desktop.ini).
+    int left = 0;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            left += name != L"." && name != L"..";
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    Report("clean_left", left);
+    return result == 1 && left == 0 ? 0 : Missing("the cleaning left entries behind");
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    const std::wstring mode = argc > 1 ? argv[1] : L"";
+    if (mode == L"window" && argc == 4)
+        return RunWindow(argv[2], static_cast<DWORD>(_wtoi(argv[3])));
+    if (mode == L"road" && argc == 4)
+        return RunRoad(argv[2], static_cast<DWORD>(_wtoi(argv[3])));
+    if (mode == L"download" && argc == 3)
+        return RunDownload(argv[2]);
+    if (mode == L"clean" && argc == 3)
+        return RunClean(argv[2]);
+    std::fprintf(stderr, "usage: bench_driver window EXE REST_MS | road EXE REST_MS | download BASE_URL | clean FOLDER\n");
+    return 2;
+}
