@@ -2,13 +2,15 @@
 # make test   setup, build, and every test under Wine through CTest
 # make demo   the client against the local platform simulator
 # make bench  the benchmarks, one table (bench/run; BENCH_ARGS="--runs 3" ...)
+# make badinput  the bad-input runs with their large bound (minutes); the seed and
+#                the number of inputs per kind are in build/badinput.log
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_ARGS ?=
 
 BENCH_ARGS ?=
 
-.PHONY: all setup configure test demo bench clean
+.PHONY: all setup configure test demo bench clean badinput
 
 all: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -22,6 +24,10 @@ configure: setup
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+badinput: all
+	cd $(BUILD) && ctest -C badinput -R '^badinput_.*_long$$' -V > badinput.log 2>&1; status=$$?; \
+	    grep -h 'badinput seed:\|badinput inputs:\|tests passed\|tests failed' badinput.log; exit $$status
 
 demo: all
 	@./scripts/demo $(BUILD)

@@ -66,6 +66,13 @@ HostSwitches ParseHostSwitches(std::wstring_view commandLine)
 {
     HostSwitches result;
     std::wstring_view w = commandLine;
+    // A quoted program path in front is a file name, never a switch: a folder
+    // named "x -frameWnd=5" must not give the process a frame to attach to.
+    if (!w.empty() && w.front() == L'"') {
+        const size_t closing = w.find(L'"', 1);
+        if (closing != std::wstring_view::npos)
+            w = w.substr(closing + 1);
+    }
 
     if (const size_t at = w.find(kFrameWnd); at != std::wstring_view::npos) {
         w = w.substr(at + kFrameWnd.size());

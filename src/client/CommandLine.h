@@ -39,7 +39,8 @@ struct HostSwitches {
     std::optional<std::wstring> cookies;  // the text after "-spCookie=", when present
 };
 
-// Reads "-frameWnd=", "-gameurl=" and "-spCookie=" in one pass over the command line.
+// Reads "-frameWnd=", "-gameurl=" and "-spCookie=" in one pass over the command
+// line, after its program path when that comes first in quotes.
 HostSwitches ParseHostSwitches(std::wstring_view commandLine);
 
 // Cuts a cookie list after every ';' (the ';' stays with its piece, a blank after

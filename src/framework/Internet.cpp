@@ -156,22 +156,115 @@ void InternetSession::SetReceiveTimeout(DWORD milliseconds)
     m_receiveTimeout = milliseconds;
 }
 
+namespace {
+// Redirects followed for one request; a server that keeps redirecting (to itself,
+// say) gets an error instead of a client that asks for ever.
+constexpr int kMaxRedirects = 10;
+
+bool IsHttpUrl(const std::wstring& url)
+{
+    return _wcsnicmp(url.c_str(), L"http://", 7) == 0 || _wcsnicmp(url.c_str(), L"https://", 8) == 0;
+}
+
+// Where a redirect answer sends the request next, resolved against `url`; no
+// value when the answer is no redirect.
+std::optional<std::wstring> RedirectTarget(const HttpFile& file, const std::wstring& url)
+{
+    DWORD status = 0;
+    try {
+        status = file.StatusCode();
+    } catch (const InternetError&) {
+        return std::nullopt;  // the caller finds out for itself
+    }
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308)
+        return std::nullopt;
+    const std::optional<std::wstring> location = file.QueryInfo(HTTP_QUERY_LOCATION);
+    if (!location || location->empty())
+        return std::nullopt;
+    std::vector<wchar_t> combined(url.size() + location->size() + 64);
+    DWORD length = static_cast<DWORD>(combined.size());
+    if (!::InternetCombineUrlW(url.c_str(), location->c_str(), combined.data(), &length, 0)) {
+        if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+            ThrowLastError(L"InternetOpenUrl");
+        combined.resize(length + 1);
+        length = static_cast<DWORD>(combined.size());
+        if (!::InternetCombineUrlW(url.c_str(), location->c_str(), combined.data(), &length, 0))
+            ThrowLastError(L"InternetOpenUrl");
+    }
+    return std::wstring(combined.data(), length);
+}
+} // namespace
+
 HttpFile InternetSession::OpenUrl(const std::wstring& url, DWORD flags, const std::wstring& headers)
 {
     // Only web addresses: InternetOpenUrl would also open ftp and local "file:" URLs.
-    if (_wcsnicmp(url.c_str(), L"http://", 7) != 0 && _wcsnicmp(url.c_str(), L"https://", 8) != 0)
+    if (!IsHttpUrl(url))
         throw InternetError(L"InternetOpenUrl", ERROR_INTERNET_UNRECOGNIZED_SCHEME);
-    ScopedInternet request(::InternetOpenUrlW(m_session.get(), url.c_str(),
-                                              headers.empty() ? nullptr : headers.c_str(),
-                                              headers.empty() ? 0 : static_cast<DWORD>(-1L), flags, 1));
+    // Redirects are followed here rather than by WinINet, which (in some builds)
+    // follows a redirect loop without end.
+    const bool follow = !(flags & INTERNET_FLAG_NO_AUTO_REDIRECT);
+    std::wstring current = url;
+    for (int hop = 0;; ++hop) {
+        HttpFile file = SendGet(current, flags | INTERNET_FLAG_NO_AUTO_REDIRECT, headers);
+        const std::optional<std::wstring> next = follow ? RedirectTarget(file, current) : std::nullopt;
+        if (!next)
+            return file;
+        if (hop == kMaxRedirects || !IsHttpUrl(*next))
+            throw InternetError(L"InternetOpenUrl", ERROR_HTTP_REDIRECT_FAILED);
+        // A secure request never goes on in the clear.
+        if (_wcsnicmp(current.c_str(), L"https://", 8) == 0 && _wcsnicmp(next->c_str(), L"https://", 8) != 0)
+            throw InternetError(L"InternetOpenUrl", ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR);
+        current = *next;
+    }
+}
+
+HttpFile InternetSession::SendGet(const std::wstring& url, DWORD flags, const std::wstring& headers)
+{
+    // The request is opened, given the receive time-out, then sent, as
+    // InternetOpenUrl does it inside: some WinINet builds (Wine's among them) take
+    // the time-out only from the request handle, and InternetOpenUrl sends before
+    // the caller has that handle, so a server that accepts and then says nothing
+    // would hold it for ever. Failures keep InternetOpenUrl's name.
+    std::vector<wchar_t> host(url.size() + 1), user(url.size() + 1), password(url.size() + 1),
+        path(url.size() + 1), extra(url.size() + 1);
+    URL_COMPONENTSW parts{};
+    parts.dwStructSize = sizeof(parts);
+    parts.lpszHostName = host.data();
+    parts.dwHostNameLength = static_cast<DWORD>(host.size());
+    parts.lpszUserName = user.data();
+    parts.dwUserNameLength = static_cast<DWORD>(user.size());
+    parts.lpszPassword = password.data();
+    parts.dwPasswordLength = static_cast<DWORD>(password.size());
+    parts.lpszUrlPath = path.data();
+    parts.dwUrlPathLength = static_cast<DWORD>(path.size());
+    parts.lpszExtraInfo = extra.data();
+    parts.dwExtraInfoLength = static_cast<DWORD>(extra.size());
+    if (!::InternetCrackUrlW(url.c_str(), 0, 0, &parts))
+        ThrowLastError(L"InternetOpenUrl");
+    if (parts.nScheme == INTERNET_SCHEME_HTTPS)
+        flags |= INTERNET_FLAG_SECURE;
+
+    ScopedInternet connection(::InternetConnectW(m_session.get(), host.data(), parts.nPort,
+                                                 parts.dwUserNameLength ? user.data() : nullptr,
+                                                 parts.dwPasswordLength ? password.data() : nullptr,
+                                                 INTERNET_SERVICE_HTTP, flags, 1));
+    if (!connection)
+        ThrowLastError(L"InternetOpenUrl");
+    const std::wstring target = std::wstring(path.data(), parts.dwUrlPathLength) +
+                                std::wstring(extra.data(), parts.dwExtraInfoLength);
+    const wchar_t* accept[] = {L"*/*", nullptr};
+    ScopedInternet request(::HttpOpenRequestW(connection.get(), L"GET", target.empty() ? L"/" : target.c_str(),
+                                              nullptr, nullptr, accept, flags, 1));
     if (!request)
         ThrowLastError(L"InternetOpenUrl");
-    // Some WinINet builds honour the receive time-out only on the request itself.
     if (m_receiveTimeout) {
         DWORD ms = *m_receiveTimeout;
         ::InternetSetOptionW(request.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof(ms));
     }
-    return HttpFile(std::move(request));
+    if (!::HttpSendRequestW(request.get(), headers.empty() ? nullptr : headers.c_str(),
+                            headers.empty() ? 0 : static_cast<DWORD>(-1L), nullptr, 0))
+        ThrowLastError(L"InternetOpenUrl");
+    return HttpFile(std::move(connection), std::move(request));
 }
 
 } // namespace fw

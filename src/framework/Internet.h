@@ -45,6 +45,11 @@ class HttpFile {
 public:
     HttpFile() = default;
     explicit HttpFile(ScopedInternet request) noexcept : m_request(std::move(request)) {}
+    // A request on a connection of its own, which it keeps open as long as itself.
+    HttpFile(ScopedInternet connection, ScopedInternet request) noexcept
+        : m_connection(std::move(connection)), m_request(std::move(request))
+    {
+    }
     HttpFile(HttpFile&&) noexcept = default;
     HttpFile& operator=(HttpFile&&) noexcept = default;
 
@@ -63,9 +68,15 @@ public:
     // 0 once it is over. Throws on a failed read.
     DWORD Read(void* buffer, DWORD size);
 
-    void Close() noexcept { m_request.reset(); }
+    void Close() noexcept
+    {
+        m_request.reset();
+        m_connection.reset();
+    }
 
 private:
+    // Declared first, so that it is closed after the request.
+    ScopedInternet m_connection;
     ScopedInternet m_request;
 };
 
@@ -79,18 +90,23 @@ public:
 
     // The time allowed to connect to a server, for requests opened afterwards.
     void SetConnectTimeout(DWORD milliseconds);
-    // The time allowed for each answer from the server once connected.
+    // The time allowed for each answer from the server once connected: for the
+    // response headers of requests opened afterwards and for each of their reads.
     void SetReceiveTimeout(DWORD milliseconds);
 
     // Sends a GET for `url` (http or https) with extra request headers and
     // INTERNET_FLAG_* flags; returns once the response headers have arrived.
-    // Throws when the URL cannot be opened.
+    // Follows up to ten redirects to http(s) addresses (never from https to
+    // http). Throws when the URL cannot be opened.
     HttpFile OpenUrl(const std::wstring& url, DWORD flags = INTERNET_FLAG_TRANSFER_ASCII,
                      const std::wstring& headers = {});
 
     void Close() noexcept { m_session.reset(); }
 
 private:
+    // One GET of `url` as it stands, without following a redirect.
+    HttpFile SendGet(const std::wstring& url, DWORD flags, const std::wstring& headers);
+
     ScopedInternet m_session;
     std::optional<DWORD> m_receiveTimeout;
 };

@@ -183,6 +183,9 @@ std::wstring HttpGetText(const std::wstring& url)
 {
     try {
         fw::InternetSession session;
+        // It runs on the login's thread: a server that stops answering ends the
+        // request instead of holding the window.
+        session.SetReceiveTimeout(kHttpStallTimeoutMs);
         fw::HttpFile file = session.OpenUrl(url, INTERNET_FLAG_TRANSFER_ASCII);
         if (file.StatusCode() >= 400)
             return {};

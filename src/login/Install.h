@@ -24,5 +24,7 @@ int VersionNumber(const std::wstring& versionText);
 // fails on the way. Bodies of any length come back whole up to kHttpTextLimit bytes.
 std::wstring HttpGetText(const std::wstring& url);
 constexpr size_t kHttpTextLimit = 1u << 20;
+// How long the server may stay silent before HttpGetText gives up.
+constexpr unsigned long kHttpStallTimeoutMs = 30000;
 
 } // namespace login

@@ -15,8 +15,28 @@ namespace login {
 namespace {
 // Items bigger than this are not ours: refuse them rather than fill memory.
 constexpr ZPOS64_T kMaxItemSize = 64u << 20;
-// General-purpose flag bit 11: the name is UTF-8.
+// General-purpose flag bit 11: the name is UTF-8; bit 0: the item is encrypted.
 constexpr uLong kUtf8NameFlag = 1u << 11;
+constexpr uLong kEncryptedFlag = 1u;
+
+// True for a name the system takes for a device wherever it stands in a path:
+// CON, PRN, AUX, NUL, COM0-9, LPT0-9 (and the console's CONIN$ and CONOUT$), in any
+// letter case, with any extension and with blanks before it.
+bool IsDeviceName(const std::wstring& part)
+{
+    std::wstring base = part.substr(0, part.find(L'.'));
+    while (!base.empty() && base.back() == L' ')
+        base.pop_back();
+    for (wchar_t& c : base)
+        c = static_cast<wchar_t>(c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c);
+    if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" || base == L"CONIN$" ||
+        base == L"CONOUT$")
+        return true;
+    // The digit may also be a superscript one, two or three, which the system reads alike.
+    return base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0) &&
+           ((base[3] >= L'0' && base[3] <= L'9') || base[3] == L'\x00B9' || base[3] == L'\x00B2' ||
+            base[3] == L'\x00B3');
+}
 
 bool CreateFoldersFor(const std::wstring& folder, const std::wstring& relativeFile)
 {
@@ -43,7 +63,7 @@ bool IsSafeArchiveName(const std::wstring& name)
         const size_t sep = name.find_first_of(L"/\\", start);
         const std::wstring part = name.substr(start, sep == std::wstring::npos ? std::wstring::npos : sep - start);
         // An empty part covers a leading slash ("/x", "\\server\x") and doubled separators.
-        if (part.empty() || part == L"." || part == L"..")
+        if (part.empty() || part == L"." || part == L".." || IsDeviceName(part))
             return false;
         for (wchar_t c : part)
             if (c < 0x20)
@@ -190,7 +210,9 @@ bool MemoryZip::Extract(size_t index, const std::wstring& targetName)
     if (!m_zip || index >= m_items.size() || !IsSafeArchiveName(targetName) || m_folder.empty())
         return false;
     Item& item = m_items[index];
-    if (item.size > kMaxItemSize || unzGoToFilePos64(m_zip, &item.position) != UNZ_OK)
+    // The archive carries no encrypted items; one marked so would be read as
+    // plain data without its password.
+    if ((item.flag & kEncryptedFlag) || item.size > kMaxItemSize || unzGoToFilePos64(m_zip, &item.position) != UNZ_OK)
         return false;
     if (unzOpenCurrentFile(m_zip) != UNZ_OK)
         return false;

@@ -11,7 +11,8 @@
 namespace login {
 
 // True for a stored item name that stays below the extraction folder: relative,
-// no drive or stream colon, no "." or ".." part, no empty part, not a folder entry.
+// no drive or stream colon, no "." or ".." part, no empty part, no part that
+// names a device (CON, NUL, COM1, ...), not a folder entry.
 bool IsSafeArchiveName(const std::wstring& name);
 
 class MemoryZip {

@@ -120,6 +120,7 @@ std::wstring CUpdateModule::FetchText()
     try {
         fw::InternetSession session;
         session.SetConnectTimeout(kCheckConnectTimeoutMs);
+        session.SetReceiveTimeout(m_dwStallTimeoutMs);
         fw::HttpFile file = session.OpenUrl(m_strCheckUrl, kRequestFlags);
         const DWORD status = file.StatusCode();
         WriteLog(StatusLine(status));
@@ -146,7 +147,10 @@ std::wstring CUpdateModule::FetchText()
 
 bool CUpdateModule::Download(const std::wstring& url)
 {
+    // The download has no time limit as a whole, but a server that stops sending
+    // ends it rather than holding the launcher for ever.
     fw::InternetSession session;
+    session.SetReceiveTimeout(m_dwStallTimeoutMs);
     fw::HttpFile http = session.OpenUrl(url, kRequestFlags);
     const DWORD status = http.StatusCode();
     WriteLog(StatusLine(status));
@@ -157,6 +161,11 @@ bool CUpdateModule::Download(const std::wstring& url)
     const long total = lengthText ? std::wcstol(lengthText->c_str(), nullptr, 10) : 0;
     WriteLog(fw::FormatText(L"Content length:%ld", total));
 
+    if (total > kMaxUpdateFileSize) {
+        WriteLog(L"Update file refused:the announced size is too large");
+        WriteLog(kSeparatorLine);
+        return false;
+    }
     const DWORD existing = MeasureFile(m_strTempFile);
     if (static_cast<long long>(existing) == total) {
         WriteLog(L"ERROR!Before download dwFileSize == dwToatlSize,exit");
@@ -190,6 +199,12 @@ bool CUpdateModule::Download(const std::wstring& url)
             if (!::WriteFile(out.get(), piece, n, &written, nullptr) || written != n)
                 throw fw::FileError("WriteFile", ::GetLastError());
             downloaded += n;
+            // More than announced can never be complete: stop before the disk fills.
+            if (static_cast<long long>(downloaded + existing) > total) {
+                WriteLog(L"Update file refused:more bytes than announced");
+                WriteLog(kSeparatorLine);
+                return false;
+            }
         }
     }
     http.Close();

@@ -3,6 +3,8 @@
 // which puts it in place of the installed copy. Every step goes to the update log.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 namespace update {
@@ -37,6 +39,10 @@ public:
     // One line of the update log; 0 or -1.
     int WriteLog(const std::wstring& text);
 
+    // How long the server may stay silent, while the client waits for its answer
+    // or for the next piece of the download, before the run gives up.
+    void SetStallTimeout(DWORD milliseconds) { m_dwStallTimeoutMs = milliseconds; }
+
     const std::wstring& CheckUrl() const { return m_strCheckUrl; }
     const std::wstring& TempFile() const { return m_strTempFile; }
     const std::wstring& TargetPath() const { return m_strTargetPath; }
@@ -52,6 +58,7 @@ private:
     std::wstring m_strTargetPath;
     std::wstring m_strClientSubFolder;
     std::wstring m_strDownloadUrl;
+    DWORD m_dwStallTimeoutMs = 30000;
 };
 
 // The run of the update trigger once the object is set up: the check, then the

@@ -26,8 +26,11 @@ std::wstring FormatUpdateLogLine(const std::tm* when, const std::wstring& messag
         minute = when->tm_min;
         second = when->tm_sec;
     }
-    return fw::FormatText(L"%2d-%2d-%2d %2d:%2d:%2d : \t%ls\t%ls", year, month, day, hour, minute,
-                          second, L"UpdateModule", message.c_str());
+    // The message is added whole after the formatted part: a formatter has a
+    // limit, and a line must not be lost for being long.
+    return fw::FormatText(L"%2d-%2d-%2d %2d:%2d:%2d : \t%ls\t", year, month, day, hour, minute, second,
+                          L"UpdateModule") +
+           message;
 }
 
 int AppendUpdateLogLine(const std::wstring& logPath, const std::wstring& message)

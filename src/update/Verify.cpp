@@ -15,8 +15,6 @@ namespace update {
 
 namespace {
 
-constexpr LONGLONG kMaxImageSize = 1LL << 30;
-
 struct CertStoreTraits {
     using Handle = HCERTSTORE;
     static Handle Invalid() noexcept { return nullptr; }
@@ -59,7 +57,7 @@ std::wstring ReadImageHeaders(HANDLE file, ImageHeaders& headers)
     if (!::GetFileSizeEx(file, &size))
         return L"the file cannot be read";
     headers.fileSize = size.QuadPart;
-    if (headers.fileSize > kMaxImageSize)
+    if (headers.fileSize > kMaxUpdateFileSize)
         return L"the file is too large";
 
     IMAGE_DOS_HEADER dos{};

@@ -12,6 +12,9 @@
 
 namespace update {
 
+// The largest file taken for an update: no release of the client comes near it.
+constexpr LONGLONG kMaxUpdateFileSize = 1LL << 30;
+
 // Why `download` must not replace `running`; empty text when it may.
 std::wstring CheckDownloadedFile(const std::wstring& download, const std::wstring& running);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 using namespace testing_support;
@@ -21,6 +22,15 @@ LoopbackHttp::Response Answer(const std::string& head)
         for (int i = 0; body.size() < 3000; ++i)
             body += std::to_string(i) + ",";
         return {200, body, true};
+    }
+    // "/hop/N" redirects to "/hop/N-1" (a relative address), "/hop/0" answers.
+    if (head.find("GET /hop/") == 0) {
+        const int n = std::atoi(head.c_str() + 9);
+        LoopbackHttp::Response response;
+        response.raw = n == 0 ? std::string("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\narrived")
+                              : "HTTP/1.1 302 Found\r\nLocation: /hop/" + std::to_string(n - 1) +
+                                    "\r\nContent-Length: 0\r\n\r\n";
+        return response;
     }
     return {404, "missing", true};
 }
@@ -84,6 +94,30 @@ TEST(Internet, FailuresThrowWithTheSystemsText)
             EXPECT_GT(error.Message().size(), 17u);
         }
     }
+}
+
+TEST(Internet, FollowsRedirectsUpToTen)
+{
+    LoopbackHttp server(Answer);
+    ASSERT_TRUE(server.Ok());
+    fw::InternetSession session;
+    for (int hops : {0, 1, 10}) {
+        fw::HttpFile file = session.OpenUrl(server.Url("/hop/" + std::to_string(hops)), INTERNET_FLAG_RELOAD);
+        EXPECT_EQ(file.StatusCode(), 200u) << hops;
+        char body[16] = {};
+        EXPECT_EQ(std::string(body, file.Read(body, sizeof(body))), "arrived") << hops;
+    }
+    // One more is a loop as far as the client can tell.
+    try {
+        session.OpenUrl(server.Url("/hop/11"), INTERNET_FLAG_RELOAD);
+        ADD_FAILURE() << "eleven redirects were followed";
+    } catch (const fw::InternetError& error) {
+        EXPECT_EQ(error.Code(), static_cast<DWORD>(ERROR_HTTP_REDIRECT_FAILED));
+    }
+    // Asked not to follow, the caller gets the redirect itself.
+    fw::HttpFile file = session.OpenUrl(server.Url("/hop/3"), INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_AUTO_REDIRECT);
+    EXPECT_EQ(file.StatusCode(), 302u);
+    EXPECT_EQ(file.QueryInfo(HTTP_QUERY_LOCATION).value_or(L""), L"/hop/2");
 }
 
 TEST(Internet, ErrorTextComesFromTheSystem)

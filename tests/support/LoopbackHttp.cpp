@@ -71,7 +71,9 @@ LoopbackHttp::LoopbackHttp(std::function<Response(const std::string&)> handler)
 
 LoopbackHttp::~LoopbackHttp()
 {
-    // Closing the listener ends the accept the server thread waits in.
+    // Closing the listener ends the accept the server thread waits in; a held
+    // connection notices the flag.
+    m_stopping = true;
     if (m_listener != INVALID_SOCKET)
         ::closesocket(static_cast<SOCKET>(m_listener));
     if (m_thread.joinable())
@@ -117,19 +119,52 @@ void LoopbackHttp::Serve()
             m_requests.push_back(head);
         }
         const Response response = m_handler(head);
-        std::string answer = "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
-        if (response.contentLength)
-            answer += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
-        answer += "Content-Type: " + response.contentType + "\r\nConnection: close\r\n\r\n" + response.body;
-        for (size_t sent = 0; sent < answer.size();) {
-            const int n = ::send(client, answer.data() + sent, static_cast<int>(answer.size() - sent), 0);
+        std::string answer;
+        if (response.raw) {
+            answer = *response.raw;
+        } else {
+            answer = "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
+            if (response.contentLength)
+                answer += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+            answer += "Content-Type: " + response.contentType + "\r\nConnection: close\r\n\r\n" + response.body;
+        }
+        const size_t until = response.stallAfter < answer.size() ? response.stallAfter : answer.size();
+        for (size_t sent = 0; sent < until;) {
+            const int n = ::send(client, answer.data() + sent, static_cast<int>(until - sent), 0);
             if (n <= 0)
                 break;
             sent += static_cast<size_t>(n);
         }
-        // The whole head was read, so closing sends a clean end of the body.
-        ::shutdown(client, SD_SEND);
+        if (response.stallAfter != std::string::npos)
+            HoldOpen(client);
+        if (response.reset) {
+            // A zero linger time makes closing send a reset instead of a clean end.
+            const linger abort{1, 0};
+            ::setsockopt(client, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort), sizeof(abort));
+        } else {
+            // The whole head was read, so closing sends a clean end of the body.
+            ::shutdown(client, SD_SEND);
+        }
         ::closesocket(client);
+    }
+}
+
+void LoopbackHttp::HoldOpen(unsigned long long socket)
+{
+    const SOCKET client = static_cast<SOCKET>(socket);
+    char sink[512];
+    while (!m_stopping) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(client, &readable);
+        timeval tick{0, 50000};
+        const int ready = ::select(0, &readable, nullptr, nullptr, &tick);
+        if (ready < 0)
+            return;
+        // Readable now means the client closed (or reset) its end; anything it
+        // still sends is dropped.
+        if (ready > 0 && ::recv(client, sink, sizeof(sink), 0) <= 0)
+            return;
     }
 }
 

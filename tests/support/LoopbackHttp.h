@@ -1,9 +1,13 @@
 // A small HTTP server on 127.0.0.1 for the tests of the client's requests: each
-// connection gets one answer from the test's handler and is closed.
+// connection gets one answer from the test's handler and is closed. An answer
+// may also misbehave as the test scripts it: bytes of the test's own making, a
+// stall part way, a connection cut without a clean end.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +21,15 @@ public:
         std::string body;
         bool contentLength = true;  // false: the body ends when the connection closes
         std::string contentType = "text/plain";
+        // Sent instead of the answer built from the fields above: a head and body
+        // of the test's own making (lying lengths, broken status lines, ...).
+        std::optional<std::string> raw = std::nullopt;
+        // After this many bytes of the answer the server sends nothing more and
+        // holds the connection open until the client gives up (closes it) or the
+        // server is destroyed.
+        size_t stallAfter = std::string::npos;
+        // The connection is reset instead of ending cleanly after the answer.
+        bool reset = false;
     };
     // `handler` gets the request's head (request line and headers).
     explicit LoopbackHttp(std::function<Response(const std::string& head)> handler);
@@ -35,10 +48,13 @@ public:
 
 private:
     void Serve();
+    // Waits until the client closes `client` or the server is being destroyed.
+    void HoldOpen(unsigned long long client);
 
     std::function<Response(const std::string&)> m_handler;
     unsigned long long m_listener;
     unsigned short m_port = 0;
+    std::atomic<bool> m_stopping{false};
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_requests;
