@@ -3,6 +3,7 @@
 #include "client/CommandLine.h"
 #include "client/InstallPlaces.h"
 #include "client/Places.h"
+#include "framework/File.h"
 #include "framework/Handles.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
@@ -22,7 +23,6 @@ namespace {
 // How long stage 2 keeps trying to delete the installed executable while stage 1,
 // which runs from it, is still ending.
 constexpr DWORD kExeReleaseWaitMs = 10000;
-constexpr DWORD kExeRetryMs = 100;
 
 bool UserConfirms()
 {
@@ -35,18 +35,8 @@ bool UserConfirms()
 // file may still be in use for a moment: retry while it is, never for long.
 void DeleteInstalledExe(const std::wstring& path)
 {
-    if (!::PathFileExistsW(path.c_str()))
-        return;
-    const ULONGLONG start = ::GetTickCount64();
-    for (;;) {
-        if (::DeleteFileW(path.c_str()))
-            return;
-        const DWORD error = ::GetLastError();
-        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) ||
-            ::GetTickCount64() - start >= kExeReleaseWaitMs)
-            return;
-        ::Sleep(kExeRetryMs);
-    }
+    if (::PathFileExistsW(path.c_str()))
+        fw::RetryWhileInUse([&] { return ::DeleteFileW(path.c_str()) != FALSE; }, kExeReleaseWaitMs);
 }
 
 void DeleteIfEmpty(const std::wstring& folder)

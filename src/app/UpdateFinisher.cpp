@@ -1,6 +1,7 @@
 #include "app/UpdateFinisher.h"
 
 #include "client/CommandLine.h"
+#include "framework/File.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
 #include "update/UpdateUtil.h"
@@ -13,6 +14,10 @@ namespace app {
 
 namespace {
 constexpr wchar_t kSeparatorLine[] = L"=====================";
+// How long the copy waits for the launcher that started the finisher to let go
+// of the installed executable: that launcher ends right after starting us, but
+// the file stays locked until its process has gone.
+constexpr DWORD kTargetReleaseWaitMs = 10000;
 
 std::wstring WidenMessage(const char* text)
 {
@@ -26,7 +31,8 @@ std::wstring WidenMessage(const char* text)
 
 bool ReplaceInstalledFile(const std::wstring& source, const std::wstring& target)
 {
-    if (::CopyFileW(source.c_str(), target.c_str(), FALSE)) {
+    if (fw::RetryWhileInUse([&] { return ::CopyFileW(source.c_str(), target.c_str(), FALSE) != FALSE; },
+                            kTargetReleaseWaitMs)) {
         std::wstring md5;
         update::GetFileMd5(target, md5);
         update::WriteUpdateLog(L"Finish download,current file md5=" + md5);

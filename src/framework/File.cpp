@@ -28,4 +28,20 @@ void File::Write(const void* data, DWORD size)
         throw FileError("disk full", ERROR_DISK_FULL);
 }
 
+bool RetryWhileInUse(const std::function<bool()>& attempt, DWORD limitMs, DWORD pauseMs)
+{
+    const ULONGLONG start = ::GetTickCount64();
+    for (;;) {
+        if (attempt())
+            return true;
+        const DWORD error = ::GetLastError();
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) ||
+            ::GetTickCount64() - start >= limitMs) {
+            ::SetLastError(error);
+            return false;
+        }
+        ::Sleep(pauseMs);
+    }
+}
+
 } // namespace fw

@@ -5,6 +5,7 @@
 
 #include "framework/Handles.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -40,5 +41,11 @@ public:
 private:
     ScopedFile m_file;
 };
+
+// Runs `attempt` until it succeeds, again after `pauseMs` for as long as it fails
+// because another process still has the file open (a sharing violation or access
+// denied), and no longer than `limitMs` in all. Returns the last result; after a
+// failure GetLastError() gives that attempt's error.
+bool RetryWhileInUse(const std::function<bool()>& attempt, DWORD limitMs, DWORD pauseMs = 100);
 
 } // namespace fw

@@ -14,30 +14,12 @@ namespace {
 
 constexpr DWORD kWaitMs = 60000;
 
-// Runs `exe` with `commandLine` as its whole command line; its exit status, or -1.
-long RunToExit(const std::wstring& exe, const std::wstring& commandLine)
-{
-    return static_cast<long>(RunProcess(exe, commandLine, false).exitCode);
-}
-
 // Once the login window of process `pid` (0: any) shows, answers its close question
 // with yes. The exit status of its process, or -1 when no login window showed.
 long CloseTheLogin(DWORD pid)
 {
     const HWND login = WaitForProcessWindow(pid, L"Orvane登录器", 1351, 747, kWaitMs);
-    if (!login)
-        return -1;
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(login, &owner);
-    HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, owner);
-    if (!process)
-        return -1;
-    DWORD status = static_cast<DWORD>(-1);
-    ::PostMessageW(login, WM_SYSCOMMAND, SC_CLOSE, 0);
-    if (AnswerQuestionOf(login, IDOK, kWaitMs) && ::WaitForSingleObject(process, kWaitMs) == WAIT_OBJECT_0)
-        ::GetExitCodeProcess(process, &status);
-    ::CloseHandle(process);
-    return static_cast<long>(status);
+    return login ? CloseLoginWindow(login, kWaitMs) : -1;
 }
 
 // The update log's lines up to the launcher's version check: a launcher the test
@@ -79,19 +61,42 @@ protected:
 
 TEST_F(Finisher, CopiesItselfOverTheTargetLogsAndEndsWithStatusZero)
 {
-    const std::wstring target = m_dir / L"Orvane.exe";
-    ASSERT_TRUE(WriteText(target, "the old version"));
+    const struct {
+        const char* name;
+        DWORD heldMs;  // how long the target stays open in another process once the finisher runs
+    } cases[] = {
+        {"a free target", 0},
+        // The launcher that started the finisher ends at once, but its executable
+        // stays locked until its process has gone: the copy waits for it.
+        {"a target still in use for a moment", 1500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::DeleteFileW(m_log.c_str());
+        const std::wstring target = m_dir / L"Orvane.exe";
+        ASSERT_TRUE(WriteText(target, "the old version"));
+        HANDLE lock = ::CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+        if (c.heldMs == 0)
+            ::CloseHandle(lock);
 
-    EXPECT_EQ(RunToExit(m_download, L"-d " + target), 0);
-    // The finisher has started the new copy, whose login window shows.
-    EXPECT_EQ(CloseTheLogin(0), 0);
+        LauncherProcess finisher(m_download, L"-d " + target);
+        ASSERT_TRUE(finisher.Started());
+        if (c.heldMs != 0) {
+            ::Sleep(c.heldMs);
+            ::CloseHandle(lock);
+        }
+        EXPECT_EQ(finisher.WaitForExit(kWaitMs), 0);
+        // The finisher has started the new copy, whose login window shows.
+        EXPECT_EQ(CloseTheLogin(0), 0);
 
-    EXPECT_EQ(ReadBytes(target), ReadBytes(m_download));
-    std::wstring md5;
-    ASSERT_TRUE(update::GetFileMd5(m_download, md5));
-    EXPECT_EQ(FinisherLines(m_log), (std::vector<std::wstring>{L"Finish download,current file md5=" + md5,
-                                                               L"Update success.Current Version:1.0.1.0",
-                                                               L"====================="}));
+        EXPECT_EQ(ReadBytes(target), ReadBytes(m_download));
+        std::wstring md5;
+        ASSERT_TRUE(update::GetFileMd5(m_download, md5));
+        EXPECT_EQ(FinisherLines(m_log), (std::vector<std::wstring>{L"Finish download,current file md5=" + md5,
+                                                                   L"Update success.Current Version:1.0.1.0",
+                                                                   L"====================="}));
+    }
 }
 
 TEST_F(Finisher, ACopyThatFailsIsLoggedAndTheLauncherRuns)

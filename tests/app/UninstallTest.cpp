@@ -5,6 +5,7 @@
 #include "login/InstallChecks.h"
 #include "resource.h"
 #include "support/GuiSupport.h"
+#include "support/LauncherDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -48,35 +49,13 @@ long WaitExit(const fw::ScopedHandle& process)
     return static_cast<long>(status);
 }
 
-// The visible dialog window of process `id`, once it is there.
+// The question of process `id`, once it is there and has had a moment to paint
+// before it is clicked or photographed.
 HWND WaitForQuestion(DWORD id)
 {
-    struct Search {
-        DWORD id;
-        HWND found;
-    } search{id, nullptr};
-    PumpUntil(
-        [&] {
-            ::EnumWindows(
-                [](HWND hwnd, LPARAM param) -> BOOL {
-                    auto* s = reinterpret_cast<Search*>(param);
-                    DWORD owner = 0;
-                    ::GetWindowThreadProcessId(hwnd, &owner);
-                    wchar_t cls[16] = {};
-                    ::GetClassNameW(hwnd, cls, 16);
-                    if (owner == s->id && ::IsWindowVisible(hwnd) && std::wstring(cls) == L"#32770") {
-                        s->found = hwnd;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&search));
-            return search.found != nullptr;
-        },
-        kWaitMs);
-    // Give it a moment to paint before it is clicked or photographed.
+    const HWND box = WaitForProcessDialog(id, kWaitMs);
     PumpMessages(300);
-    return search.found;
+    return box;
 }
 
 void ClickButton(HWND box, int id)

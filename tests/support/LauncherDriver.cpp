@@ -143,3 +143,144 @@ std::wstring TextOf(HWND hwnd)
 }
 
 } // namespace testing_support
+
+// --- The end-to-end roads: the platform simulator, processes by image, closing ------
+#include "framework/Handles.h"
+#include "framework/Internet.h"
+
+#include <tlhelp32.h>
+
+namespace testing_support {
+
+std::string HttpGetBody(const std::wstring& url)
+{
+    std::string body;
+    try {
+        fw::InternetSession session;
+        fw::HttpFile file = session.OpenUrl(url, INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE);
+        char piece[4096];
+        while (const DWORD n = file.Read(piece, sizeof(piece)))
+            body.append(piece, n);
+    } catch (const fw::InternetError&) {
+        body.clear();
+    }
+    return body;
+}
+
+std::vector<std::string> SimulatorLog(const std::wstring& control, size_t since)
+{
+    std::vector<std::string> lines;
+    const std::string text = HttpGetBody(control + L"log?since=" + std::to_wstring(since));
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+std::wstring JsonStringField(const std::string& line, const std::string& name)
+{
+    const std::string key = "\"" + name + "\": \"";
+    size_t at = line.find(key);
+    if (at == std::string::npos)
+        return {};
+    std::string value;
+    for (at += key.size(); at < line.size() && line[at] != '"'; ++at) {
+        if (line[at] == '\\' && at + 1 < line.size()) {
+            const char c = line[++at];
+            value.push_back(c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : c);
+        } else {
+            value.push_back(line[at]);
+        }
+    }
+    if (value.empty())
+        return {};
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, value.data(), static_cast<int>(value.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(size > 0 ? size : 0), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, value.data(), static_cast<int>(value.size()), wide.data(), size);
+    return wide;
+}
+
+namespace {
+std::wstring ExecutableOf(HANDLE process)
+{
+    wchar_t image[MAX_PATH] = {};
+    DWORD size = static_cast<DWORD>(std::size(image));
+    return ::QueryFullProcessImageNameW(process, 0, image, &size) ? std::wstring(image, size) : std::wstring();
+}
+} // namespace
+
+int ProcessesOf(const std::wstring& path, bool end)
+{
+    fw::ScopedHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) {
+        snapshot.release();
+        return 0;
+    }
+    int found = 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
+        fw::ScopedHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE,
+                                               FALSE, entry.th32ProcessID));
+        if (!process || _wcsicmp(ExecutableOf(process.get()).c_str(), path.c_str()) != 0 ||
+            ::WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT)
+            continue;
+        ++found;
+        if (end) {
+            ::TerminateProcess(process.get(), 98);
+            ::WaitForSingleObject(process.get(), 10000);
+        }
+    }
+    return found;
+}
+
+std::wstring ExecutableOfWindow(HWND hwnd)
+{
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hwnd, &pid);
+    fw::ScopedHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    return process ? ExecutableOf(process.get()) : std::wstring();
+}
+
+long CloseLoginWindow(HWND login, DWORD limitMs)
+{
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(login, &pid);
+    fw::ScopedHandle process(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!process)
+        return -1;
+    DWORD status = static_cast<DWORD>(-1);
+    ::PostMessageW(login, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (AnswerQuestionOf(login, IDOK, limitMs) && ::WaitForSingleObject(process.get(), limitMs) == WAIT_OBJECT_0)
+        ::GetExitCodeProcess(process.get(), &status);
+    return static_cast<long>(status);
+}
+
+HWND WaitForProcessDialog(DWORD pid, DWORD limitMs)
+{
+    struct Search {
+        DWORD pid;
+        HWND found;
+    };
+    return WaitForWindow(
+        [&]() -> HWND {
+            Search search{pid, nullptr};
+            ::EnumWindows(
+                [](HWND hwnd, LPARAM param) -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(param);
+                    DWORD owner = 0;
+                    ::GetWindowThreadProcessId(hwnd, &owner);
+                    wchar_t cls[16] = {};
+                    ::GetClassNameW(hwnd, cls, static_cast<int>(std::size(cls)));
+                    if (owner == s->pid && ::IsWindowVisible(hwnd) && std::wstring(cls) == L"#32770") {
+                        s->found = hwnd;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            return search.found;
+        },
+        limitMs);
+}
+
+} // namespace testing_support

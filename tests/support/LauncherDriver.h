@@ -41,3 +41,35 @@ bool AnswerQuestionOf(HWND owner, int answer, DWORD limitMs);
 std::wstring TextOf(HWND hwnd);
 
 } // namespace testing_support
+
+// --- The end-to-end roads: the platform simulator, processes by image, closing ------
+#include <vector>
+
+namespace testing_support {
+
+// One GET of `url` from the test (no cache); the body, empty when it fails.
+std::string HttpGetBody(const std::wstring& url);
+
+// The simulator's request log from entry `since` on, one JSON object a line,
+// through its control address (".../_sim/").
+std::vector<std::string> SimulatorLog(const std::wstring& control, size_t since);
+
+// The value of the string field `name` of one JSON line, as UTF-16 (empty when the
+// field is missing or null).
+std::wstring JsonStringField(const std::string& line, const std::string& name);
+
+// The live processes whose executable is `path`; ended first when `end` is set.
+int ProcessesOf(const std::wstring& path, bool end);
+
+// The full path of the executable of the process that owns `hwnd`; empty when unknown.
+std::wstring ExecutableOfWindow(HWND hwnd);
+
+// Closes a login window as a player does (its close command, yes to the question)
+// and waits for its process; the exit status, or -1 when it did not end in time.
+long CloseLoginWindow(HWND login, DWORD limitMs);
+
+// The visible dialog window (class "#32770") of process `pid`, once there is one
+// within `limitMs`; null otherwise.
+HWND WaitForProcessDialog(DWORD pid, DWORD limitMs);
+
+} // namespace testing_support

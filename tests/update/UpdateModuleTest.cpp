@@ -4,14 +4,13 @@
 // its files folder, the client's next release, an earlier release, another
 // product's program, the client.
 #include "client/Places.h"
-#include "framework/Internet.h"
+#include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
 #include "update/UpdateUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
-#include <tlhelp32.h>
 
 using namespace testing_support;
 
@@ -30,52 +29,12 @@ std::wstring Other() { return WindowsPathOf(TestArgument(7)); }
 std::wstring Client() { return WindowsPathOf(TestArgument(8)); }
 std::wstring TlsPlatformUrl() { return TestArgument(9); }
 
-std::string Get(const std::wstring& url)
-{
-    fw::InternetSession session;
-    fw::HttpFile file = session.OpenUrl(url, INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE);
-    std::string body;
-    char piece[4096];
-    while (DWORD n = file.Read(piece, sizeof(piece)))
-        body.append(piece, n);
-    return body;
-}
-
-// The value of the string field `name` in one JSON line (null gives empty text).
-std::wstring JsonField(const std::string& line, const std::string& name)
-{
-    const std::string key = "\"" + name + "\": \"";
-    size_t at = line.find(key);
-    if (at == std::string::npos)
-        return {};
-    std::string value;
-    for (at += key.size(); at < line.size() && line[at] != '"'; ++at) {
-        if (line[at] == '\\' && at + 1 < line.size()) {
-            const char c = line[++at];
-            value.push_back(c == 'r' ? '\r' : c == 'n' ? '\n' : c);
-        } else {
-            value.push_back(line[at]);
-        }
-    }
-    std::wstring wide;
-    for (unsigned char c : value)
-        wide.push_back(c);
-    return wide;
-}
-
 struct Request {
     std::wstring target;
     std::wstring range;
 };
 
-std::vector<std::string> SimLog(size_t since)
-{
-    std::vector<std::string> lines;
-    const std::string text = Get(Control() + L"log?since=" + std::to_wstring(since));
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
+std::vector<std::string> SimLog(size_t since) { return SimulatorLog(Control(), since); }
 
 // Runs `exe` with `arguments`; its exit status, or -1.
 long RunToExit(const std::wstring& exe, const std::wstring& arguments)
@@ -94,34 +53,6 @@ long RunToExit(const std::wstring& exe, const std::wstring& arguments)
         ::TerminateProcess(info.hProcess, 99);
     ::CloseHandle(info.hProcess);
     return static_cast<long>(status);
-}
-
-// The processes running the executable at `path`; ended first when `end` is set.
-int ProcessesOf(const std::wstring& path, bool end)
-{
-    int found = 0;
-    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
-        HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
-                                       entry.th32ProcessID);
-        if (!process)
-            continue;
-        wchar_t image[MAX_PATH] = {};
-        DWORD size = static_cast<DWORD>(std::size(image));
-        if (::QueryFullProcessImageNameW(process, 0, image, &size) && _wcsicmp(image, path.c_str()) == 0 &&
-            ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
-            ++found;
-            if (end) {
-                ::TerminateProcess(process, 98);
-                ::WaitForSingleObject(process, 10000);
-            }
-        }
-        ::CloseHandle(process);
-    }
-    ::CloseHandle(snapshot);
-    return found;
 }
 
 // True when `lines` equals `expected`, where an expected line ending in '*' is
@@ -156,13 +87,13 @@ protected:
         // installed copy in the client folder.
         ASSERT_TRUE(::CopyFileW(Driver().c_str(), m_launcher.c_str(), FALSE));
         ASSERT_TRUE(::CopyFileW(Client().c_str(), m_target.c_str(), FALSE));
-        Get(Control() + L"scenario?reset=1");
+        HttpGetBody(Control() + L"scenario?reset=1");
         m_since = SimLog(0).size();
     }
     void TearDown() override
     {
         ProcessesOf(m_target, true);
-        Get(Control() + L"scenario?reset=1");
+        HttpGetBody(Control() + L"scenario?reset=1");
         ::DeleteFileW(m_log.c_str());
         ::DeleteFileW(m_target.c_str());
         ::DeleteFileW(m_tempFile.c_str());
@@ -172,7 +103,7 @@ protected:
     long Run(const std::wstring& scenario, const std::wstring& base = PlatformUrl(), const std::wstring& version = {})
     {
         if (!scenario.empty())
-            Get(Control() + L"scenario?" + scenario);
+            HttpGetBody(Control() + L"scenario?" + scenario);
         std::wstring arguments = L"\"" + base + L"\"";
         if (!version.empty())
             arguments += L" \"" + version + L"\"";
@@ -195,7 +126,7 @@ protected:
     {
         std::vector<Request> requests;
         for (const std::string& line : SimLog(m_since))
-            requests.push_back({JsonField(line, "target"), JsonField(line, "range")});
+            requests.push_back({JsonStringField(line, "target"), JsonStringField(line, "range")});
         return requests;
     }
 
@@ -409,7 +340,7 @@ TEST_F(UpdateRun, HttpsKeepsTheCertificateChecks)
     // (ERROR_INTERNET_INVALID_CA), so the check finds no update and nothing is
     // downloaded. (Wine's chain engine here does not take a test root added to
     // the Root stores, so the trusted https road cannot be shown under Wine.)
-    Get(Control() + L"scenario?version=update&file=next.exe");
+    HttpGetBody(Control() + L"scenario?version=update&file=next.exe");
     const std::wstring base = TlsPlatformUrl();
     EXPECT_EQ(Run(L"", base), 5);
     EXPECT_TRUE(LinesMatch(UpdateLogMessages(m_log),

@@ -69,6 +69,10 @@ SCENARIO_DEFAULTS = {
     "error_status": 500,  # status of version=error
     "file": "sample.bin",  # the file the update answer points at
     "frames": 0,  # frame documents the stand-in raises before the login page's own
+    # The newest release the platform has, as the client's "v" spells versions; a
+    # client that sends it (or a newer one) is told "-1" whatever `version` says.
+    # Empty: every client gets the `version` answer.
+    "latest": "",
 }
 LONG_ANSWER_LENGTH = 2500
 # The login page logs the account in: a persistent cookie for the whole site, as
@@ -78,6 +82,7 @@ LOGIN_COOKIE_DAYS = 30
 SAMPLE_NAME = "sample.bin"
 SAMPLE_LENGTH = 5000
 FILE_NAME = re.compile(r"^[A-Za-z0-9][A-Za-z0-9._-]{0,99}$")
+VERSION_TEXT = re.compile(r"^[0-9]{1,9}(\.[0-9]{1,9}){0,3}$")
 
 
 def sample_bytes():
@@ -105,6 +110,10 @@ def parse_scenario(items, base=None):
             if not value.isdigit() or int(value) > 16:
                 raise ScenarioError("frames must be a number from 0 to 16")
             scenario[key] = int(value)
+        elif key == "latest":
+            if value and not VERSION_TEXT.match(value):
+                raise ScenarioError("latest must be a version such as 1.0.2.0, or empty")
+            scenario[key] = value
         elif key == "file":
             # A bare file name in the files folder: never a path.
             if not FILE_NAME.match(value) or ".." in value:
@@ -173,6 +182,20 @@ class Platform:
                 with open(path, "rb") as f:
                     return f.read()
         return sample_bytes() if name == SAMPLE_NAME else None
+
+
+def version_fields(text):
+    """(1, 0, 2, 0) for "1.0.2.0", padded to four fields; None for any other text."""
+    if not VERSION_TEXT.match(text):
+        return None
+    fields = [int(f) for f in text.split(".")]
+    return tuple(fields + [0] * (4 - len(fields)))
+
+
+def is_current(client_version, latest):
+    """True when the client's version text is `latest` or newer."""
+    have, newest = version_fields(client_version), version_fields(latest) if latest else None
+    return have is not None and newest is not None and have >= newest
 
 
 def game_url(origin, server_id, name):
@@ -248,7 +271,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         base = self.platform.base_path
         routes = [
             (path == base, "login", lambda: self.login_page()),
-            (path == base + "/" + VERSION_PAGE, "version", lambda: self.version_check()),
+            (path == base + "/" + VERSION_PAGE, "version", lambda: self.version_check(query)),
             (path == base + VERSION_PAGE, "version",
              lambda: self.text(404, "the version check is reached through the doubled slash\n")),
             (path == GAME_PATH, "game", lambda: self.game_page(query)),
@@ -314,9 +337,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         cookie = f"{LOGIN_COOKIE}; Expires={email.utils.format_datetime(expires, usegmt=True)}; Path=/"
         self.html(200, page("Halvex 登录", body), headers=[("Set-Cookie", cookie)])
 
-    def version_check(self):
+    def version_check(self, query):
         scenario = self.platform.current()
         answer = scenario["version"]
+        client_version = urllib.parse.parse_qs(query, keep_blank_values=True).get("v", [""])[-1]
+        if is_current(client_version, scenario["latest"]):
+            answer = "none"
         download = f"{self.origin()}{DOWNLOAD_PREFIX}{scenario['file']}"
         if answer == "drop":
             self.close_connection = True

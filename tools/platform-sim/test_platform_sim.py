@@ -155,6 +155,21 @@ class VersionCheck(Running):
                     self.assertEqual(got[2], body)
                     self.assertEqual(got[1]["Content-Length"], str(len(body)))
 
+    def test_a_client_of_the_latest_release_or_newer_is_told_there_is_none(self):
+        download = f"http://127.0.0.1:{self.port}/client/download/next.exe".encode()
+        self.set_scenario("version=update&file=next.exe&latest=1.0.2.0")
+        cases = [("1.0.1.0", download), ("1.0.1.99", download), ("1.0.2.0", b"-1"), ("1.0.10.0", b"-1"),
+                 ("1.1", b"-1"), ("None VerSion Supprot", download), ("", download)]
+        for version, body in cases:
+            with self.subTest(version=version):
+                target = VERSION_TARGET.replace("v=1.0.1.0", "v=" + urllib.parse.quote(version))
+                self.assertEqual(self.get(target)[2], body)
+        self.set_scenario("latest=")
+        self.assertEqual(self.get(VERSION_TARGET.replace("1.0.1.0", "1.0.2.0"))[2], download)
+        for bad in ["1.0.x", "1..0", "1.0.2.0.1", " 1"]:
+            with self.subTest(bad=bad):
+                self.assertEqual(self.control("latest=" + urllib.parse.quote(bad))[0], 400)
+
     def test_long_answer_is_a_download_address_well_over_1024_bytes(self):
         self.set_scenario("version=long")
         status, _, body = self.get(VERSION_TARGET)
