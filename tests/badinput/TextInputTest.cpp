@@ -7,6 +7,8 @@
 #include "frame/HotKeyText.h"
 #include "frame/ServerName.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <set>
 
 using client::StartMode;
+using testing_support::PercentDecoded;
 using namespace badinput;
 
 namespace {
@@ -41,23 +44,6 @@ StartMode ExpectedMode(const std::wstring& line)
 }
 
 bool Contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
-
-// What a web server makes of a URL: every %XX is the byte XX (UTF-16 units stand
-// for themselves otherwise).
-std::wstring PercentDecoded(const std::wstring& url)
-{
-    auto hex = [](wchar_t c) { return c < 0x80 && std::iswxdigit(c); };
-    std::wstring out;
-    for (size_t i = 0; i < url.size(); ++i) {
-        if (url[i] == L'%' && i + 2 < url.size() && hex(url[i + 1]) && hex(url[i + 2])) {
-            out += static_cast<wchar_t>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += url[i];
-        }
-    }
-    return out;
-}
 
 // The checks every command line passes, whatever it holds.
 void CheckCommandLine(const std::wstring& line)

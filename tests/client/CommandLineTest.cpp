@@ -1,5 +1,7 @@
 #include "client/CommandLine.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cwctype>
@@ -7,6 +9,7 @@
 #include <string>
 
 using client::StartMode;
+using testing_support::PercentDecoded;
 
 namespace {
 
@@ -185,22 +188,6 @@ TEST(CommandLine, RefusesGameUrlsThatAreNoWebAddressAndEncodesSwitchTexts)
         else
             EXPECT_TRUE(line.empty());
     }
-}
-
-// What a web server makes of a URL: every %XX is the byte XX.
-std::wstring PercentDecoded(const std::wstring& url)
-{
-    auto hex = [](wchar_t c) { return c < 0x80 && std::iswxdigit(c); };
-    std::wstring out;
-    for (size_t i = 0; i < url.size(); ++i) {
-        if (url[i] == L'%' && i + 2 < url.size() && hex(url[i + 1]) && hex(url[i + 2])) {
-            out += static_cast<wchar_t>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += url[i];
-        }
-    }
-    return out;
 }
 
 // For any game URL the frame accepts, the line it builds reads back as the game

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwctype>
 
 namespace testing_support {
 
@@ -89,6 +90,21 @@ std::wstring Utf16Text(const std::vector<unsigned char>& bytes)
     std::wstring text(bytes.size() / 2, L'\0');
     std::memcpy(text.data(), bytes.data(), text.size() * 2);
     return text;
+}
+
+std::wstring PercentDecoded(const std::wstring& url)
+{
+    auto hex = [](wchar_t c) { return c < 0x80 && std::iswxdigit(c); };
+    std::wstring out;
+    for (size_t i = 0; i < url.size(); ++i) {
+        if (url[i] == L'%' && i + 2 < url.size() && hex(url[i + 1]) && hex(url[i + 2])) {
+            out += static_cast<wchar_t>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += url[i];
+        }
+    }
+    return out;
 }
 
 } // namespace testing_support

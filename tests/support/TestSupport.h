@@ -35,6 +35,10 @@ std::wstring WindowsPathOf(const std::wstring& linuxPath);
 // The UTF-16 text of a UTF-16LE byte sequence.
 std::wstring Utf16Text(const std::vector<unsigned char>& bytes);
 
+// What a web server makes of a URL: every %XX is the byte XX (UTF-16 units
+// stand for themselves otherwise).
+std::wstring PercentDecoded(const std::wstring& url);
+
 } // namespace testing_support
 
 namespace testing_support {

@@ -260,8 +260,9 @@ TEST_F(UpdateRun, ADownloadThatIsNotCompleteOrNotSoundIsNeverStarted)
         EXPECT_TRUE(LinesMatch(lines, expected)) << testing::PrintToString(lines);
         // The installed copy is untouched; a refused file is gone.
         EXPECT_EQ(ReadBytes(m_target), ReadBytes(Client()));
-        if (c.lines.back() == kSeparator)
+        if (c.lines.back() == kSeparator) {
             EXPECT_EQ(::GetFileAttributesW(m_tempFile.c_str()), INVALID_FILE_ATTRIBUTES);
+        }
     }
 
     // A body that is no program at all: the answer is the 2500-byte address of the
