@@ -127,33 +127,6 @@ int RunWindow(const std::wstring& exe, DWORD restMs)
     return program.WaitForExit(kLimitMs) == 0 ? 0 : Missing("the minimal program did not end with 0");
 }
 
-// The game host's window over the frame: owned by it (Wine) or its child (Windows),
-// in another process.
-HWND HostWindowOver(HWND frame)
-{
-    DWORD framePid = 0;
-    ::GetWindowThreadProcessId(frame, &framePid);
-    struct Search {
-        HWND frame;
-        DWORD framePid;
-        HWND found;
-    } search{frame, framePid, nullptr};
-    auto match = [](HWND hwnd, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        DWORD pid = 0;
-        ::GetWindowThreadProcessId(hwnd, &pid);
-        if (pid != s->framePid && (::GetWindow(hwnd, GW_OWNER) == s->frame || ::GetParent(hwnd) == s->frame)) {
-            s->found = hwnd;
-            return FALSE;
-        }
-        return TRUE;
-    };
-    ::EnumWindows(match, reinterpret_cast<LPARAM>(&search));
-    if (!search.found)
-        ::EnumChildWindows(frame, match, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 int RunRoad(const std::wstring& exe, DWORD restMs)
 {
     const Stopwatch start;
@@ -193,7 +166,7 @@ int RunRoad(const std::wstring& exe, DWORD restMs)
         if (!frame)
             frame = VisibleWindowOf(launcher.Id(), kLauncherTitle, work.right - work.left, work.bottom - work.top);
         if (frame && !host)
-            host = HostWindowOver(frame);
+            host = GameHostOver(frame);
         if (!host || !::IsWindowVisible(host))
             return nullptr;
         HWND page = FindDescendant(host, L"Internet Explorer_Server");

@@ -209,32 +209,7 @@ HWND WaitForMaximisedFrame(DWORD pid)
 
 HWND WaitForGameHost(HWND frame)
 {
-    struct Search {
-        HWND frame;
-        DWORD framePid;
-        HWND found;
-    };
-    return WaitFor(
-        [&]() -> HWND {
-            Search search{frame, ProcessOfWindow(frame), nullptr};
-            // A popup owned by the frame (Wine) or a child of it (Windows), of another process.
-            const WNDENUMPROC match = [](HWND hwnd, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                wchar_t cls[16] = {};
-                ::GetClassNameW(hwnd, cls, 16);
-                if (ProcessOfWindow(hwnd) != s->framePid && std::wstring(cls) == L"#32770" &&
-                    (::GetParent(hwnd) == s->frame || ::GetWindow(hwnd, GW_OWNER) == s->frame)) {
-                    s->found = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            };
-            ::EnumWindows(match, reinterpret_cast<LPARAM>(&search));
-            if (!search.found)
-                ::EnumChildWindows(frame, match, reinterpret_cast<LPARAM>(&search));
-            return search.found;
-        },
-        kWaitMs);
+    return WaitFor([&] { return GameHostOver(frame); }, kWaitMs);
 }
 
 std::wstring GamePageText(HWND host)

@@ -116,6 +116,33 @@ HWND FindDescendant(HWND parent, const std::wstring& className)
     return nullptr;
 }
 
+HWND GameHostOver(HWND frame)
+{
+    struct Search {
+        HWND frame;
+        DWORD framePid;
+        HWND found;
+    } search{frame, 0, nullptr};
+    ::GetWindowThreadProcessId(frame, &search.framePid);
+    const WNDENUMPROC match = [](HWND hwnd, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(hwnd, &pid);
+        wchar_t cls[16] = {};
+        ::GetClassNameW(hwnd, cls, 16);
+        if (pid != s->framePid && std::wstring(cls) == L"#32770" &&
+            (::GetParent(hwnd) == s->frame || ::GetWindow(hwnd, GW_OWNER) == s->frame)) {
+            s->found = hwnd;
+            return FALSE;
+        }
+        return TRUE;
+    };
+    ::EnumWindows(match, reinterpret_cast<LPARAM>(&search));
+    if (!search.found)
+        ::EnumChildWindows(frame, match, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 bool AnswerQuestionOf(HWND owner, int answer, DWORD limitMs)
 {
     const HWND box = WaitForWindow(

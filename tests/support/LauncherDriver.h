@@ -33,6 +33,11 @@ HWND WaitForProcessWindow(DWORD pid, const std::wstring& title, int width, int h
 // The first window below `parent` (any depth) of class `className`, or null.
 HWND FindDescendant(HWND parent, const std::wstring& className);
 
+// The game host's dialog over `frame`: a dialog of another process owned by the
+// frame (the popup form under Wine) or a child of it (the child form); null when
+// there is none yet.
+HWND GameHostOver(HWND frame);
+
 // Answers the question box owned by `owner` (OK or Cancel) once it shows within
 // `limitMs`; false when none showed.
 bool AnswerQuestionOf(HWND owner, int answer, DWORD limitMs);
