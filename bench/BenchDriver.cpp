@@ -42,9 +42,6 @@ constexpr wchar_t kMinimalTitle[] = L"Orvane bench minimal window";
 constexpr wchar_t kLauncherTitle[] = L"Orvane登录器";
 constexpr int kLoginWidth = 1351;
 constexpr int kLoginHeight = 747;
-// The stand-in browser's first link row, where the login page lists the first server.
-constexpr int kFirstLinkX = 8 + 12;
-constexpr int kFirstLinkY = 8 + 24 / 2;
 // A line only the simulator's game page has.
 constexpr wchar_t kGamePageMark[] = L"载入时间";
 
@@ -140,23 +137,12 @@ int RunRoad(const std::wstring& exe, DWORD restMs)
     Report("login_shown_ms", start.Milliseconds());
 
     // The login page with its servers, in the popup's browser.
-    const HWND server = PollFor([&]() -> HWND {
-        for (HWND popup = ::GetWindow(login, GW_HWNDFIRST); popup; popup = ::GetWindow(popup, GW_HWNDNEXT)) {
-            if (::GetWindow(popup, GW_OWNER) != login)
-                continue;
-            HWND page = FindDescendant(popup, L"Internet Explorer_Server");
-            if (page && ::IsWindowVisible(page) && TextOf(page).find(L"1区") != std::wstring::npos)
-                return page;
-        }
-        return nullptr;
-    });
+    const HWND server = PollFor([&] { return LoginPageOf(login); });
     if (!server)
         return Missing("no login page with servers");
     PumpMessages(300);
 
-    POINT link{kFirstLinkX, kFirstLinkY};
-    ::ClientToScreen(server, &link);
-    Click(link);
+    ClickFirstServer(server);
     const Stopwatch pick;
     RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);

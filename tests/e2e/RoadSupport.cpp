@@ -14,11 +14,6 @@ namespace road {
 
 namespace {
 
-// Where the stand-in browser puts the first link of its page (its row layout:
-// tests/browser/standin/Layout.h).
-constexpr int kFirstLinkX = 8 + 12;
-constexpr int kFirstLinkY = 8 + 24 / 2;
-
 // The value of "key" in one line of the simulator's log (JSON written by Python:
 // `"key": "text"`, `"key": 200` or `"key": null`), as text; escapes other than
 // \" and \\ are kept as they are (the targets are percent-encoded ASCII).
@@ -171,25 +166,7 @@ HWND WaitForLoginWindow(DWORD pid, DWORD except, DWORD limitMs)
 
 HWND WaitForLoginPage(HWND login)
 {
-    return WaitFor(
-        [&]() -> HWND {
-            for (HWND popup = ::GetWindow(login, GW_HWNDFIRST); popup; popup = ::GetWindow(popup, GW_HWNDNEXT)) {
-                if (::GetWindow(popup, GW_OWNER) != login)
-                    continue;
-                HWND page = FindDescendant(popup, L"Internet Explorer_Server");
-                if (page && ::IsWindowVisible(page) && TextOf(page).find(L"1区") != std::wstring::npos)
-                    return page;
-            }
-            return nullptr;
-        },
-        kWaitMs);
-}
-
-void ClickFirstServer(HWND page)
-{
-    POINT link{kFirstLinkX, kFirstLinkY};
-    ::ClientToScreen(page, &link);
-    Click(link);
+    return WaitFor([&] { return LoginPageOf(login); }, kWaitMs);
 }
 
 // --- The frame --------------------------------------------------------------------

@@ -81,8 +81,6 @@ HWND WaitForLoginWindow(DWORD pid, DWORD except = 0, DWORD limitMs = kWaitMs);
 // The popup's page window once it shows the platform's login page with its
 // servers; null otherwise.
 HWND WaitForLoginPage(HWND login);
-// A player's click on the first server of the login page.
-void ClickFirstServer(HWND page);
 
 // --- The frame --------------------------------------------------------------------
 

@@ -1,11 +1,13 @@
 #include "support/GuiSupport.h"
 
+#include "browser/standin/Layout.h"
 #include "ui/Drawing.h"
 #include "ui/PngResource.h"
 
 #include "framework/Gdi.h"
 #include "framework/GdiPlus.h"
 #include "framework/MessageLoop.h"
+#include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,25 @@ void Click(POINT screen, int clicks)
             inputs.push_back(input);
         }
     ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+HWND LoginPageOf(HWND login)
+{
+    for (HWND popup = ::GetWindow(login, GW_HWNDFIRST); popup; popup = ::GetWindow(popup, GW_HWNDNEXT)) {
+        if (::GetWindow(popup, GW_OWNER) != login)
+            continue;
+        HWND page = FindDescendant(popup, L"Internet Explorer_Server");
+        if (page && ::IsWindowVisible(page) && TextOf(page).find(L"1区") != std::wstring::npos)
+            return page;
+    }
+    return nullptr;
+}
+
+void ClickFirstServer(HWND page)
+{
+    POINT link{standin::kLinkMargin + 12, standin::kLinkTop + standin::kLinkRow / 2};
+    ::ClientToScreen(page, &link);
+    Click(link);
 }
 
 void PressKey(WORD vk)

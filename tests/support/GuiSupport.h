@@ -23,6 +23,13 @@ void MovePointer(POINT screen);
 void Click(POINT screen, int clicks = 1);
 void PressKey(WORD vk);
 
+// The login popup's page window of the login window `login` once it shows the
+// platform's login page with its servers; null otherwise.
+HWND LoginPageOf(HWND login);
+// A player's click on the first link of the stand-in browser's page: on the login
+// page, the first server.
+void ClickFirstServer(HWND page);
+
 // The screen point of a client point of `hwnd`.
 POINT ScreenPoint(HWND hwnd, int x, int y);
 
