@@ -62,16 +62,9 @@ private:
 
 // Polls `found` every few milliseconds, so that the time a window takes to show is
 // measured to the same small step on both sides.
-HWND PollFor(const std::function<HWND()>& found, DWORD limitMs = kLimitMs)
+HWND PollFor(const std::function<HWND()>& found)
 {
-    const ULONGLONG end = ::GetTickCount64() + limitMs;
-    for (;;) {
-        if (HWND hwnd = found())
-            return hwnd;
-        if (::GetTickCount64() >= end)
-            return nullptr;
-        ::Sleep(kPollMs);
-    }
+    return WaitForWindow(found, kLimitMs, kPollMs);
 }
 
 HWND VisibleWindowOf(DWORD pid, const wchar_t* title, int width, int height)

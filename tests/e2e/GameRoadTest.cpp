@@ -56,7 +56,7 @@ bool HostCovers(HWND host, HWND frame, bool fullScreen)
         ::MapWindowPoints(frame, HWND_DESKTOP, reinterpret_cast<POINT*>(&area), 2);
         if (!fullScreen)
             area.top += kStripHeight;
-        return ::IsWindowVisible(host) && SameRect(ScreenRectOf(host), area);
+        return ::IsWindowVisible(host) && SameRect(ScreenRect(host), area);
     });
 }
 
@@ -72,7 +72,7 @@ HWND CoverPanelOver(HWND frame)
         [](HWND hwnd, LPARAM param) -> BOOL {
             auto* s = reinterpret_cast<Search*>(param);
             if (::GetWindow(hwnd, GW_OWNER) == s->frame && ::IsWindowVisible(hwnd) &&
-                SameRect(ScreenRectOf(hwnd), ScreenRectOf(s->frame))) {
+                SameRect(ScreenRect(hwnd), ScreenRect(s->frame))) {
                 DWORD a = 0, b = 0;
                 ::GetWindowThreadProcessId(hwnd, &a);
                 ::GetWindowThreadProcessId(s->frame, &b);
@@ -93,7 +93,7 @@ HWND CoverPanelOver(HWND frame)
 bool TrayShowsAnIcon()
 {
     const HWND tray = ::FindWindowW(nullptr, L"Wine System Tray");
-    const RECT rc = ScreenRectOf(tray);
+    const RECT rc = ScreenRect(tray);
     return tray && ::IsWindowVisible(tray) && rc.right > rc.left && rc.bottom > rc.top;
 }
 
@@ -170,8 +170,8 @@ TEST(GameRoad, FromTheDownloadFolderToTheGameAndOut)
     ASSERT_TRUE(login) << "no login window";
     const HWND loginPage = WaitForLoginPage(login);
     ASSERT_TRUE(loginPage) << "the login page does not show its servers";
-    const RECT popup = ScreenRectOf(::GetAncestor(loginPage, GA_ROOT));
-    const RECT loginRect = ScreenRectOf(login);
+    const RECT popup = ScreenRect(::GetAncestor(loginPage, GA_ROOT));
+    const RECT loginRect = ScreenRect(login);
     EXPECT_EQ(popup.left - loginRect.left, 240);
     EXPECT_EQ(popup.top - loginRect.top, 60);
     // The page's white is on screen where its first server's row is.
@@ -298,7 +298,7 @@ TEST(GameRoad, FromTheDownloadFolderToTheGameAndOut)
     ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == host || ::GetForegroundWindow() == frame; }));
     PressKey(VK_F11);
     EXPECT_TRUE(HostCovers(host, frame, true)) << "F11 did not put the page over the whole frame";
-    EXPECT_TRUE(SameRect(ScreenRectOf(frame),
+    EXPECT_TRUE(SameRect(ScreenRect(frame),
                          RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}));
     EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(::GetDlgItem(frame, IDC_FRAME_CLOSE)); }));
     EXPECT_TRUE(PumpUntil([&] { return ScreenColourAt(frame, pageX, 10) == PageBackground(); }))

@@ -178,7 +178,7 @@ HWND WaitForMaximisedFrame(DWORD pid)
     return WaitFor(
         [&]() -> HWND {
             HWND frame = WaitForProcessWindow(pid, kLauncherTitle, work.right - work.left, work.bottom - work.top, 0);
-            const RECT rc = ScreenRectOf(frame);
+            const RECT rc = ScreenRect(frame);
             return frame && rc.left == work.left && rc.top == work.top ? frame : nullptr;
         },
         kWaitMs);
@@ -197,7 +197,7 @@ std::wstring GamePageText(HWND host)
 
 void ClickButton(HWND window, int id)
 {
-    const RECT button = ScreenRectOf(::GetDlgItem(window, id));
+    const RECT button = ScreenRect(::GetDlgItem(window, id));
     Click(POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
 }
 
@@ -214,16 +214,5 @@ HWND WaitForQuestion(HWND owner)
     return box;
 }
 
-RECT ScreenRectOf(HWND hwnd)
-{
-    RECT rc{};
-    ::GetWindowRect(hwnd, &rc);
-    return rc;
-}
-
-bool SameRect(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 } // namespace road

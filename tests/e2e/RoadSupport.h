@@ -101,8 +101,4 @@ Capture StripLabel(HWND frame);
 // The question box `owner` shows, once it is there; null otherwise.
 HWND WaitForQuestion(HWND owner);
 
-// Screen rectangle of a window, and whether two rectangles are the same.
-RECT ScreenRectOf(HWND hwnd);
-bool SameRect(const RECT& a, const RECT& b);
-
 } // namespace road

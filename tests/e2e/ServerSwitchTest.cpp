@@ -36,8 +36,8 @@ TEST(ServerSwitch, CancelChangesNothingAndOkStartsTheLoginAgain)
     DWORD hostPid = 0;
     ::GetWindowThreadProcessId(host, &hostPid);
     ASSERT_TRUE(PumpUntil([&] { return GamePageText(host).find(L"Orvane · 1区") != std::wstring::npos; }, kWaitMs));
-    const RECT frameRect = ScreenRectOf(frame);
-    const RECT hostRect = ScreenRectOf(host);
+    const RECT frameRect = ScreenRect(frame);
+    const RECT hostRect = ScreenRect(host);
     const std::wstring page = GamePageText(host);
     const Capture strip = StripLabel(frame);
     EXPECT_EQ(DifferentPixels(strip, ExpectedStripLabel(L"[ 1区 ]")), 0);
@@ -53,9 +53,9 @@ TEST(ServerSwitch, CancelChangesNothingAndOkStartsTheLoginAgain)
     EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(question); }));
     PumpMessages(1000);
     EXPECT_TRUE(::IsWindowVisible(frame));
-    EXPECT_TRUE(SameRect(ScreenRectOf(frame), frameRect));
+    EXPECT_TRUE(SameRect(ScreenRect(frame), frameRect));
     EXPECT_TRUE(::IsWindowVisible(host));
-    EXPECT_TRUE(SameRect(ScreenRectOf(host), hostRect));
+    EXPECT_TRUE(SameRect(ScreenRect(host), hostRect));
     EXPECT_TRUE(ProcessRuns(hostPid));
     EXPECT_EQ(GamePageText(host), page) << "the page was loaded again";
     EXPECT_EQ(DifferentPixels(StripLabel(frame), strip), 0);

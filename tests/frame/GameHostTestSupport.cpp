@@ -194,18 +194,6 @@ FrameProcess::~FrameProcess() { Kill(); }
 
 void FrameProcess::Kill() { m_process.Terminate(); }
 
-RECT ScreenRect(HWND hwnd)
-{
-    RECT rc{};
-    ::GetWindowRect(hwnd, &rc);
-    return rc;
-}
-
-bool SameRect(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 bool HostCovers(HWND host, HWND frame, bool fullScreen)
 {
     return PumpUntil(

@@ -89,9 +89,6 @@ DWORD ProcessOf(HWND hwnd);
 // window it owns.
 HWND HostWindowOf(DWORD pid, HWND frame);
 
-// Where windows are and what the screen shows there.
-RECT ScreenRect(HWND hwnd);
-bool SameRect(const RECT& a, const RECT& b);
 // Waits until `host` lies over the frame's client area, below the title strip
 // unless `fullScreen`; false when it does not within a few seconds.
 bool HostCovers(HWND host, HWND frame, bool fullScreen);

@@ -89,6 +89,18 @@ POINT ScreenPoint(HWND hwnd, int x, int y)
     return pt;
 }
 
+RECT ScreenRect(HWND hwnd)
+{
+    RECT rc{};
+    ::GetWindowRect(hwnd, &rc);
+    return rc;
+}
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 namespace {
 
 // Runs `draw` into a fresh 32-bit top-down DIB of the given size and returns its pixels.

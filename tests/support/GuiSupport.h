@@ -33,6 +33,10 @@ void ClickFirstServer(HWND page);
 // The screen point of a client point of `hwnd`.
 POINT ScreenPoint(HWND hwnd, int x, int y);
 
+// The screen rectangle of a window, and whether two rectangles are the same.
+RECT ScreenRect(HWND hwnd);
+bool SameRect(const RECT& a, const RECT& b);
+
 // A copy of a window's pixels, 0x00RRGGBB per pixel, rows top-down.
 struct Capture {
     int width = 0;

@@ -6,19 +6,6 @@ namespace testing_support {
 
 namespace {
 
-// Calls `found` until it gives a window or `limitMs` has passed.
-template <typename Find>
-HWND WaitForWindow(Find found, DWORD limitMs)
-{
-    const ULONGLONG end = ::GetTickCount64() + limitMs;
-    for (;;) {
-        if (HWND hwnd = found())
-            return hwnd;
-        if (::GetTickCount64() >= end)
-            return nullptr;
-        ::Sleep(50);
-    }
-}
 
 struct TopLevelSearch {
     DWORD pid;
@@ -90,6 +77,18 @@ long LauncherProcess::WaitForExit(DWORD limitMs)
         !::GetExitCodeProcess(m_info.hProcess, &status))
         return -1;
     return static_cast<long>(status);
+}
+
+HWND WaitForWindow(const std::function<HWND()>& found, DWORD limitMs, DWORD stepMs)
+{
+    const ULONGLONG end = ::GetTickCount64() + limitMs;
+    for (;;) {
+        if (HWND hwnd = found())
+            return hwnd;
+        if (::GetTickCount64() >= end)
+            return nullptr;
+        ::Sleep(stepMs);
+    }
 }
 
 HWND WaitForProcessWindow(DWORD pid, const std::wstring& title, int width, int height, DWORD limitMs)

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace testing_support {
@@ -29,6 +30,9 @@ private:
 // A visible top-level window of process `pid` (0: any) titled `title`, `width` × `height`
 // when those are not 0, once there is one within `limitMs`; null otherwise.
 HWND WaitForProcessWindow(DWORD pid, const std::wstring& title, int width, int height, DWORD limitMs);
+
+// Calls `found` every `stepMs` until it gives a window; null once `limitMs` has passed.
+HWND WaitForWindow(const std::function<HWND()>& found, DWORD limitMs, DWORD stepMs = 50);
 
 // The first window below `parent` (any depth) of class `className`, or null.
 HWND FindDescendant(HWND parent, const std::wstring& className);
