@@ -22,7 +22,7 @@
 #include "support/GuiSupport.h"
 #include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
-#include "update/UpdateModule.h"
+#include "update/Updater.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -169,7 +169,7 @@ int RunRoad(const std::wstring& exe, DWORD restMs)
 
 int RunDownload(const std::wstring& baseUrl)
 {
-    update::CUpdateModule module;
+    update::Updater module;
     module.Init(client::UpdateTempExeName(), client::ClientSubFolder());
     if (!module.CheckVersion(baseUrl, fw::LoadResString(IDS_VERSION_PAGE), L"1.0.1.0"))
         return Missing("no update announced");

@@ -19,7 +19,7 @@
 #define IDS_SETTINGS_FILE        197
 
 /* Skinned UI toolkit: question box and cover panel */
-#define IDD_CUSTOM_MSGBOX        164
+#define IDD_QUESTION_BOX         164
 #define IDD_COVER_PANEL          274
 #define IDC_MSGBOX_CLOSE         1001
 #define IDB_COVER_TINT           275
@@ -35,7 +35,7 @@
 #define IDB_MSGBOX_CLOSE         316
 
 /* Launcher frame */
-#define IDD_LANDER_KT_DIALOG     101
+#define IDD_LAUNCHER_FRAME       101
 #define IDR_TRAY_MENU            151
 #define IDI_ORVANE               180
 #define IDI_TRAY                 273
@@ -58,7 +58,7 @@
 #define IDR_RES_ZIP              269
 
 /* Game host */
-#define IDD_GAMEWND_DIALOG       328
+#define IDD_GAME_HOST            328
 #define IDC_GAME_VIEW            10000
 
 /* Login window and its popup */

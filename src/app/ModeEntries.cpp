@@ -1,14 +1,14 @@
 #include "app/ModeEntries.h"
 
-#include "frame/GameWndDlg.h"
-#include "frame/Lander_KtDlg.h"
+#include "frame/GameHostWindow.h"
+#include "frame/LauncherFrame.h"
 #include "framework/Application.h"
 
 namespace app {
 
 void RunLauncher()
 {
-    CLander_KtDlg frame;
+    LauncherFrame frame;
     frame.DoModal(nullptr);
 }
 
@@ -18,14 +18,14 @@ void RunGameHost(HWND frame, const std::wstring& gameUrl)
     // linger as an invisible process with nothing to watch.
     if (!::IsWindow(frame))
         return;
-    CGameWndDlg host(frame, gameUrl);
+    GameHostWindow host(frame, gameUrl);
     if (!host.Create())
         return;
     host.Show();
     auto* application = fw::Application::Current();
     if (application)
         application->SetMainWindow(host.Handle());
-    // The host sees F5 before the page does (see CGameWndDlg::PreTranslateMessage).
+    // The host sees F5 before the page does (see GameHostWindow::PreTranslateMessage).
     const int code = fw::RunMessageLoop(&host);
     if (application) {
         application->SetMainWindow(nullptr);

@@ -9,7 +9,7 @@
 #include "framework/Strings.h"
 #include "login/ShellOps.h"
 #include "resource.h"
-#include "ui/CustomMessageBox.h"
+#include "ui/QuestionBox.h"
 #include "update/UpdateUtil.h"
 
 #include <windows.h>
@@ -26,7 +26,7 @@ constexpr DWORD kExeReleaseWaitMs = 10000;
 
 bool UserConfirms()
 {
-    ui::CCustomMessageBox box;
+    ui::QuestionBox box;
     box.SetText(L"卸载", fw::FormatText(L"您是否确认卸载《%ls》？", fw::LoadResString(IDS_GAME_NAME).c_str()));
     return box.DoModal(nullptr) == IDOK;
 }

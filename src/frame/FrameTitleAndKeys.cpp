@@ -1,5 +1,5 @@
 // The frame's title strip painting and its hotkeys.
-#include "frame/Lander_KtDlg.h"
+#include "frame/LauncherFrame.h"
 
 #include "client/Settings.h"
 #include "frame/HotKeyText.h"
@@ -14,7 +14,7 @@ constexpr int HOTKEY_ID_FULLSCREEN = 3;
 // The strip is three PNG pieces (left, the one-pixel middle tiled, right) and the
 // server name, composed off-screen and copied in one step. Nothing is drawn in
 // full screen, where the game page covers the whole client area.
-void CLander_KtDlg::PaintTitleStrip()
+void LauncherFrame::PaintTitleStrip()
 {
     fw::PaintDC paint(Handle());
     if (m_bFullScreen || !m_pImgTitleLeft || !m_pImgTitleMid || !m_pImgTitleRight)
@@ -44,9 +44,9 @@ void CLander_KtDlg::PaintTitleStrip()
     buffer.Present(paint);
 }
 
-void CLander_KtDlg::RegisterHotKeys()
+void LauncherFrame::RegisterHotKeys()
 {
-    const CKeyNameTable table;
+    const KeyNameTable table;
     const struct {
         int id;
         const wchar_t* key;
@@ -62,7 +62,7 @@ void CLander_KtDlg::RegisterHotKeys()
     }
 }
 
-bool CLander_KtDlg::IsTopParentActive() const
+bool LauncherFrame::IsTopParentActive() const
 {
     const HWND foreground = ::GetForegroundWindow();
     // A game host that is a popup over the frame (see GameHostEmbedding.h) is the
@@ -71,7 +71,7 @@ bool CLander_KtDlg::IsTopParentActive() const
     return foreground == ::GetLastActivePopup(Handle()) || (m_hGameWnd && foreground == m_hGameWnd);
 }
 
-void CLander_KtDlg::OnHotKey(int id)
+void LauncherFrame::OnHotKey(int id)
 {
     switch (id) {
     case HOTKEY_ID_BOSS:

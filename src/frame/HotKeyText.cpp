@@ -1,6 +1,6 @@
 #include "frame/HotKeyText.h"
 
-CKeyNameTable::CKeyNameTable()
+KeyNameTable::KeyNameTable()
 {
     m_keys = {
         {L"Alt", VK_MENU},      {L"Ctrl", VK_CONTROL},  {L"Shift", VK_SHIFT},
@@ -25,13 +25,13 @@ CKeyNameTable::CKeyNameTable()
         m_keys.emplace(L"F" + std::to_wstring(n), VK_F1 + n - 1);
 }
 
-UINT CKeyNameTable::Find(const std::wstring& name) const
+UINT KeyNameTable::Find(const std::wstring& name) const
 {
     const auto it = m_keys.find(name);
     return it == m_keys.end() ? 0 : it->second;
 }
 
-void ParseHotKey(const CKeyNameTable& table, std::wstring text, UINT& modifiers, UINT& key)
+void ParseHotKey(const KeyNameTable& table, std::wstring text, UINT& modifiers, UINT& key)
 {
     modifiers = 0;
     key = 0;

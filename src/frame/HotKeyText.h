@@ -9,9 +9,9 @@
 
 // Key names and their virtual-key codes. Names compare exactly: case-sensitive,
 // no trimming.
-class CKeyNameTable {
+class KeyNameTable {
 public:
-    CKeyNameTable();
+    KeyNameTable();
 
     // The virtual-key code of `name`, or 0 when the table has no such name.
     UINT Find(const std::wstring& name) const;
@@ -24,4 +24,4 @@ private:
 // Reads a hotkey text: every '+' separates, "Alt", "Ctrl" and "Shift" before the
 // last '+' set MOD_ALT, MOD_CONTROL and MOD_SHIFT (other words are skipped), and
 // the text after the last '+' names the key (0 when unknown or empty).
-void ParseHotKey(const CKeyNameTable& table, std::wstring text, UINT& modifiers, UINT& key);
+void ParseHotKey(const KeyNameTable& table, std::wstring text, UINT& modifiers, UINT& key);

@@ -1,12 +1,12 @@
 #include "login/LoginEntry.h"
 
-#include "login/LanderLogin.h"
+#include "login/LoginWindow.h"
 
 namespace login {
 
 std::wstring RunLoginWindow()
 {
-    CLanderLogin login;
+    LoginWindow login;
     // The only other way out of the login window ends the process.
     login.DoModal();
     return login.GetGameUrl();

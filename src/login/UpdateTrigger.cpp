@@ -3,7 +3,7 @@
 #include "client/Places.h"
 #include "framework/Strings.h"
 #include "resource.h"
-#include "update/UpdateModule.h"
+#include "update/Updater.h"
 #include "update/UpdateUtil.h"
 
 #include <windows.h>
@@ -29,7 +29,7 @@ void RunUpdateCheck()
 {
     TrimUpdateLog(client::UpdateLogPath());
 
-    update::CUpdateModule module;
+    update::Updater module;
     module.Init(client::UpdateTempExeName(), client::ClientSubFolder());
 
     const std::wstring base = fw::LoadResString(IDS_VERSION_BASE_URL);

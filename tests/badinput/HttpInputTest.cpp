@@ -8,7 +8,7 @@
 #include "client/Places.h"
 #include "support/LoopbackHttp.h"
 #include "support/TestSupport.h"
-#include "update/UpdateModule.h"
+#include "update/Updater.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +176,7 @@ protected:
             m_downloads = 0;
         }
         ::DeleteFileW(m_log.c_str());
-        update::CUpdateModule module;
+        update::Updater module;
         module.Init(client::UpdateTempExeName(), client::ClientSubFolder());
         module.SetStallTimeout(stallMs);
         update::RunUpdate(module, m_server->Url("/c"), L"check?p=vexom&v=", L"1.0.1.0");

@@ -66,7 +66,7 @@ protected:
     void CheckFile(const Bytes& content)
     {
         ASSERT_TRUE(WriteBytes(m_path, content.data(), content.size()));
-        const CKeyNameTable table;
+        const KeyNameTable table;
         for (const Key& k : kRead) {
             const std::wstring value = client::ReadSystemSetting(k.section, k.key, k.fallback);
             ASSERT_LE(value.size(), 259u);

@@ -267,7 +267,7 @@ const std::set<UINT> kKeyCodes = [] {
     return codes;
 }();
 
-std::pair<UINT, UINT> Parse(const CKeyNameTable& table, const std::wstring& text)
+std::pair<UINT, UINT> Parse(const KeyNameTable& table, const std::wstring& text)
 {
     UINT modifiers = 99, key = 99;
     ParseHotKey(table, text, modifiers, key);
@@ -276,7 +276,7 @@ std::pair<UINT, UINT> Parse(const CKeyNameTable& table, const std::wstring& text
 
 // The checks every hotkey text passes: only the three modifier bits, a key of the
 // table or none, and the format's rules for words added in front.
-void CheckHotKey(const CKeyNameTable& table, const std::wstring& text)
+void CheckHotKey(const KeyNameTable& table, const std::wstring& text)
 {
     SCOPED_TRACE(Show(text));
     const auto [modifiers, key] = Parse(table, text);
@@ -301,7 +301,7 @@ TEST(BadHotKeyTexts, RandomTextsGiveAModifierSetAndAKnownKey)
                                               L"a", L"Num", L"Num+", L"NumDel", L"Win", L" ", L"0", L"\\", L"`",
                                               L"Space", L"ctrl", std::wstring(1, L'\0')};
     const std::vector<std::wstring> good = {L"F10", L"F11", L"Ctrl+Shift+A", L"Alt+F4", L"Shift+Num9"};
-    const CKeyNameTable table;
+    const KeyNameTable table;
     const size_t count = Count(3000);
     for (size_t n = 0; n < count; ++n) {
         std::wstring text;
@@ -338,7 +338,7 @@ TEST(BadHotKeyTexts, NastyTextsHaveTheirDefinedReading)
         {L"Alt+-", 1, VK_OEM_MINUS},
         {L"Alt+\\", 1, VK_OEM_5},
     };
-    const CKeyNameTable table;
+    const KeyNameTable table;
     for (const auto& c : cases) {
         EXPECT_EQ(Parse(table, c.text), std::make_pair(c.modifiers, c.key)) << Show(c.text);
         CheckHotKey(table, c.text);

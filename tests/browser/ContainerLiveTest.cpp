@@ -1,6 +1,6 @@
 // The container around a control that really loads pages: the stand-in browser,
 // which the test prefix registers for the WebBrowser class.
-#include "browser/WebBrowserBase.h"
+#include "browser/BrowserContainer.h"
 #include "support/RecordingSite.h"
 #include "support/Live.h"
 #include "support/TestSupport.h"
@@ -19,7 +19,7 @@ namespace {
 using Site = test_support_browser::RecordingSite;
 
 // Where the control's own window sits, in the host's client coordinates.
-RECT ControlRect(browser::CWebBrowserBase& site, HWND host)
+RECT ControlRect(browser::BrowserContainer& site, HWND host)
 {
     HWND control = nullptr;
     fw::ComPtr<IOleWindow> window;
@@ -31,7 +31,7 @@ RECT ControlRect(browser::CWebBrowserBase& site, HWND host)
     return rc;
 }
 
-bool ControlVisible(browser::CWebBrowserBase& site)
+bool ControlVisible(browser::BrowserContainer& site)
 {
     HWND control = nullptr;
     fw::ComPtr<IOleWindow> window;

@@ -1,7 +1,7 @@
 // The browser container's own answers: its interface table, the fixed answers
 // of the site interfaces, event dispatch from hand-built DISPPARAMS, and the
 // document-window lookup. None of it needs the control to load anything.
-#include "browser/WebBrowserBase.h"
+#include "browser/BrowserContainer.h"
 #include "support/RecordingSite.h"
 #include "support/TestSupport.h"
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-using browser::CWebBrowserBase;
+using browser::BrowserContainer;
 
 namespace {
 

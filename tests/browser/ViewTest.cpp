@@ -1,7 +1,7 @@
 // The game page view with the stand-in browser: navigation, new windows,
 // the click handler's connection, keys, context menus and the view's lifetime.
-#include "browser/MyHtmlView.h"
-#include "browser/WebBrowserBase.h"
+#include "browser/GamePageView.h"
+#include "browser/BrowserContainer.h"
 #include "support/Live.h"
 #include "support/TestSupport.h"
 
@@ -15,7 +15,7 @@ using namespace test_support_browser;
 
 namespace {
 
-class CountedView : public browser::CMyHtmlView {
+class CountedView : public browser::GamePageView {
 public:
     ~CountedView() override { ++deleted; }
     static int deleted;

@@ -6,7 +6,7 @@
 #include "client/Settings.h"
 #include "frame/CacheClean.h"
 #include "frame/GameHostProtocol.h"
-#include "frame/Lander_KtDlg.h"
+#include "frame/LauncherFrame.h"
 #include "resource.h"
 #include "support/GuiSupport.h"
 #include "support/TestSupport.h"
@@ -25,14 +25,14 @@ namespace {
 
 constexpr wchar_t kGameUrl[] = L"http://127.0.0.1:18690/play_gamecode?sid=1&svname%3D1%E5%8C%BA/x";
 
-class TestFrame : public CLander_KtDlg {
+class TestFrame : public LauncherFrame {
 public:
     bool FullScreen() const { return m_bFullScreen; }
     bool Maximized() const { return m_bMaximized; }
     int Minimized() const { return m_nMinimized; }
     bool TrayAdded() const { return m_tray.IsAdded(); }
     const std::wstring& ServerName() const { return m_strServerName; }
-    HWND CoverPanel() const { return m_pMenban ? m_pMenban->Handle() : nullptr; }
+    HWND CoverPanel() const { return m_coverPanel ? m_coverPanel->Handle() : nullptr; }
 
     // What the cover panel looked like around the worker's "done".
     std::atomic<int> cleaningsDone{0};
@@ -45,7 +45,7 @@ public:
 protected:
     bool OnInitDialog() override
     {
-        const bool result = CLander_KtDlg::OnInitDialog();
+        const bool result = LauncherFrame::OnInitDialog();
         initialised = true;
         return result;
     }
@@ -53,9 +53,9 @@ protected:
     bool OnCommand(UINT id, UINT code, HWND control) override
     {
         if (id != ID_CACHE_CLEAN_DONE)
-            return CLander_KtDlg::OnCommand(id, code, control);
+            return LauncherFrame::OnCommand(id, code, control);
         coverShownAtDone = ::IsWindowVisible(CoverPanel()) != FALSE;
-        const bool handled = CLander_KtDlg::OnCommand(id, code, control);
+        const bool handled = LauncherFrame::OnCommand(id, code, control);
         coverHiddenAfterDone = !::IsWindowVisible(CoverPanel());
         ++cleaningsDone;
         return handled;
@@ -63,7 +63,7 @@ protected:
 
     // A login that gives no game (the login window ended without one) returns empty text.
     std::wstring RunLogin() override { return loginGivesNoGame ? std::wstring() : kGameUrl; }
-    bool StartCacheCleanWorker() override { return workerStarts && CLander_KtDlg::StartCacheCleanWorker(); }
+    bool StartCacheCleanWorker() override { return workerStarts && LauncherFrame::StartCacheCleanWorker(); }
     void StartNewLauncher() override { ++launchersStarted; }
 
 public:

@@ -6,7 +6,7 @@
 // Winsock must come before windows.h.
 #include "LoopbackServer.h"
 
-#include "browser/WebBrowserBase.h"
+#include "browser/BrowserContainer.h"
 #include "frame/GameHostEmbedding.h"
 #include "frame/GameHostProtocol.h"
 #include "resource.h"

@@ -1,6 +1,6 @@
 #include "GameHostTestSupport.h"
 
-#include "browser/WebBrowserBase.h"
+#include "browser/BrowserContainer.h"
 #include "frame/GameHostEmbedding.h"
 #include "frame/GameHostProtocol.h"
 #include "resource.h"

@@ -32,7 +32,7 @@ TEST(HotKeyText, ParsesTheSettingsTexts)
         {L"Alt+Ctrl+Shift+Delete", 7, VK_DELETE},
         {L" F10", 0, 0},
     };
-    const CKeyNameTable table;
+    const KeyNameTable table;
     for (const auto& c : cases) {
         UINT modifiers = 99, key = 99;
         ParseHotKey(table, c.text, modifiers, key);
@@ -59,7 +59,7 @@ TEST(HotKeyText, TableHoldsEveryKeyName)
     for (int f = 1; f <= 12; ++f)
         expected.push_back({L"F" + std::to_wstring(f), static_cast<UINT>(111 + f)});
 
-    const CKeyNameTable table;
+    const KeyNameTable table;
     ASSERT_EQ(expected.size(), 88u);
     EXPECT_EQ(table.Size(), 88u);
     for (const auto& [name, code] : expected)

@@ -1,4 +1,4 @@
-// The launcher frame with the real game host: a CLander_KtDlg whose login has
+// The launcher frame with the real game host: a LauncherFrame whose login has
 // already given the game URL starts its host as it does for a player (this test
 // program, started as the host, hands the same switches on to Orvane.exe). The
 // game page must show inside the frame below the strip, cover the strip in full
@@ -8,8 +8,8 @@
 
 #include "frame/GameHostEmbedding.h"
 #include "frame/GameHostProtocol.h"
-#include "frame/Lander_KtDlg.h"
-#include "browser/WebBrowserBase.h"
+#include "frame/LauncherFrame.h"
+#include "browser/BrowserContainer.h"
 #include "resource.h"
 #include "support/GuiSupport.h"
 #include "support/TestSupport.h"
@@ -28,7 +28,7 @@ using namespace testing_support;
 
 namespace {
 
-class TestFrame : public CLander_KtDlg {
+class TestFrame : public LauncherFrame {
 public:
     explicit TestFrame(std::wstring gameUrl) : m_gameUrl(std::move(gameUrl)) {}
     HWND GameWnd() const { return m_hGameWnd; }
@@ -39,7 +39,7 @@ public:
 protected:
     bool OnInitDialog() override
     {
-        const bool result = CLander_KtDlg::OnInitDialog();
+        const bool result = LauncherFrame::OnInitDialog();
         hostStarted = Clock::now();
         initialised = true;
         return result;

@@ -32,7 +32,7 @@ public:
 // A dialog that, like the launcher's windows, does not close on Enter or Escape.
 class KeepOpenDialog : public fw::Dialog {
 public:
-    KeepOpenDialog() : fw::Dialog(IDD_CUSTOM_MSGBOX) {}
+    KeepOpenDialog() : fw::Dialog(IDD_QUESTION_BOX) {}
     int oks = 0, cancels = 0, closeCommands = 0;
     CommandTaker closeButton;
 

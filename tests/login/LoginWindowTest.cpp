@@ -3,9 +3,9 @@
 // on the test's main thread; a driver thread acts as the player. The installation
 // and the update check are replaced by counters, and a "yes" to the exit question
 // is recorded instead of ending the test program.
-#include "login/LanderLogin.h"
-#include "login/LoginPopupDlg.h"
-#include "login/WebFormLogin.h"
+#include "login/LoginWindow.h"
+#include "login/LoginPopup.h"
+#include "login/LoginPageView.h"
 #include "resource.h"
 #include "support/GuiSupport.h"
 #include "support/Live.h"
@@ -33,7 +33,7 @@ constexpr UINT WM_TEST_NAVIGATE = WM_APP + 40;
 // for the key messages that follow, as if the keyboard had sent it.
 constexpr UINT WM_TEST_CTRL = WM_APP + 41;
 
-class TestLogin : public login::CLanderLogin {
+class TestLogin : public login::LoginWindow {
 public:
     explicit TestLogin(std::wstring page) : m_page(std::move(page)) {}
 
@@ -60,7 +60,7 @@ protected:
 
     bool OnInitDialog() override
     {
-        const bool result = login::CLanderLogin::OnInitDialog();
+        const bool result = login::LoginWindow::OnInitDialog();
         if (Popup() && Popup()->Browser()) {
             server = Popup()->Browser()->GetIEServerWindow();
             ::SetWindowSubclass(server, RecordKeys, 1, reinterpret_cast<DWORD_PTR>(this));
@@ -85,7 +85,7 @@ protected:
             result = 0;
             return true;
         }
-        return login::CLanderLogin::HandleMessage(message, wParam, lParam, result);
+        return login::LoginWindow::HandleMessage(message, wParam, lParam, result);
     }
 
 private:
@@ -428,9 +428,9 @@ TEST(LoginWindow, TheMinimiseButtonMinimisesTheLoginWindowWithItsPopup)
     });
 }
 
-TEST(WebFormLogin, GivesThePageAnEmptyExternalObject)
+TEST(LoginPageView, GivesThePageAnEmptyExternalObject)
 {
-    login::WebFormLogin browser(nullptr, {});
+    login::LoginPageView browser(nullptr, {});
     IDispatch* external = reinterpret_cast<IDispatch*>(&browser);
     EXPECT_EQ(browser.GetExternal(&external), S_OK);
     EXPECT_EQ(external, nullptr);

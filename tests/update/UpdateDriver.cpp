@@ -9,7 +9,7 @@
 #include "client/Places.h"
 #include "framework/Strings.h"
 #include "resource.h"
-#include "update/UpdateModule.h"
+#include "update/Updater.h"
 #include "update/UpdateUtil.h"
 
 #include <windows.h>
@@ -22,7 +22,7 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring page = fw::LoadResString(IDS_VERSION_PAGE);
     const std::wstring version = argc > 2 ? argv[2] : update::GetFileVersionText(fw::ModulePath());
 
-    update::CUpdateModule module;
+    update::Updater module;
     module.Init(client::UpdateTempExeName(), client::ClientSubFolder());
     update::WriteUpdateLog(client::VersionCheckUrlFor(base, page, version));
     update::RunUpdate(module, base, page, version);

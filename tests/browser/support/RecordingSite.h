@@ -2,14 +2,14 @@
 // documents and navigations and cancels the game URL as the login does.
 #pragma once
 
-#include "browser/WebBrowserBase.h"
+#include "browser/BrowserContainer.h"
 
 #include <string>
 #include <vector>
 
 namespace test_support_browser {
 
-class RecordingSite : public browser::CWebBrowserBase {
+class RecordingSite : public browser::BrowserContainer {
 public:
     explicit RecordingSite(HWND host) : m_host(host) {}
     ~RecordingSite() override { Close(); }

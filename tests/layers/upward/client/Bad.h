@@ -1,1 +1,1 @@
-#include "frame/Lander_KtDlg.h"
+#include "frame/LauncherFrame.h"

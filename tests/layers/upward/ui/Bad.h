@@ -1,3 +1,3 @@
 // A sideways edge between two layers on the same level.
-#include "frame/Lander_KtDlg.h"
+#include "frame/LauncherFrame.h"
 #include "framework/Gdi.h"

@@ -1,4 +1,4 @@
-#include "ui/MenbanDlg.h"
+#include "ui/CoverPanel.h"
 
 #include "framework/Gdi.h"
 #include "framework/Strings.h"
@@ -13,9 +13,9 @@ constexpr BYTE kWindowAlpha = 229;
 constexpr int kSpinnerLift = 40; // pixels above the middle
 } // namespace
 
-CMenbanDlg::CMenbanDlg() : fw::Dialog(IDD_COVER_PANEL) {}
+CoverPanel::CoverPanel() : fw::Dialog(IDD_COVER_PANEL) {}
 
-bool CMenbanDlg::OnInitDialog()
+bool CoverPanel::OnInitDialog()
 {
     m_pTint = LoadPngResource(IDB_COVER_TINT);
     for (size_t i = 0; i < m_pSpinner.size(); ++i)
@@ -28,7 +28,7 @@ bool CMenbanDlg::OnInitDialog()
     return true;
 }
 
-bool CMenbanDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+bool CoverPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     switch (message) {
     case WM_ERASEBKGND:
@@ -47,7 +47,7 @@ bool CMenbanDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     }
 }
 
-RECT CMenbanDlg::SpinnerRect() const
+RECT CoverPanel::SpinnerRect() const
 {
     const RECT client = ClientRect();
     const PngImage* image = m_pSpinner[static_cast<size_t>(m_nCurrentFrame)].get();
@@ -58,7 +58,7 @@ RECT CMenbanDlg::SpinnerRect() const
     return RECT{left, top, left + iw, top + ih};
 }
 
-void CMenbanDlg::OnTimer(UINT_PTR id)
+void CoverPanel::OnTimer(UINT_PTR id)
 {
     if (id != TIMER_SPINNER)
         return;
@@ -72,7 +72,7 @@ void CMenbanDlg::OnTimer(UINT_PTR id)
     m_nFrame = m_nFrame % 4 + 1;
 }
 
-void CMenbanDlg::OnPaint()
+void CoverPanel::OnPaint()
 {
     fw::PaintDC dc(Handle());
     const RECT client = ClientRect();

@@ -2,7 +2,7 @@
 // face, clicks, tooltips, and a button without images.
 #include "support/GuiSupport.h"
 #include "ui/TestWindows.h"
-#include "ui/TouchButton.h"
+#include "ui/ImageButton.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ ImagePixel FindPixelWithAlpha(UINT id, BYTE alpha)
 
 uint32_t Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
-class TouchButtonTest : public testing::Test {
+class ImageButtonTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -60,10 +60,10 @@ protected:
     HWND ButtonWindow() const { return button.Handle(); }
 
     SolidParent parent;
-    ui::CTouchButton button;
+    ui::ImageButton button;
 };
 
-TEST_F(TouchButtonTest, FacesCarryTheParentsPixelsAndHoverBrightens)
+TEST_F(ImageButtonTest, FacesCarryTheParentsPixelsAndHoverBrightens)
 {
     ASSERT_TRUE(button.AttachControl(parent.AddButton(kButtonId, 20, 20, 28, 26)));
     EXPECT_EQ(::GetWindowLongPtrW(ButtonWindow(), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
@@ -102,7 +102,7 @@ TEST_F(TouchButtonTest, FacesCarryTheParentsPixelsAndHoverBrightens)
     EXPECT_TRUE(PumpUntil([&] { return !button.IsHover(); }));
 }
 
-TEST_F(TouchButtonTest, TwoQuickClicksAreTwoClicks)
+TEST_F(ImageButtonTest, TwoQuickClicksAreTwoClicks)
 {
     ASSERT_TRUE(button.AttachControl(parent.AddButton(kButtonId, 20, 20, 28, 26)));
     button.SetImages(kNormal, kHover, kPressed);
@@ -115,7 +115,7 @@ TEST_F(TouchButtonTest, TwoQuickClicksAreTwoClicks)
     MovePointer(POINT{5, 5});
 }
 
-TEST_F(TouchButtonTest, TooltipOnlyForNonEmptyText)
+TEST_F(ImageButtonTest, TooltipOnlyForNonEmptyText)
 {
     struct Case {
         const wchar_t* text;
@@ -123,7 +123,7 @@ TEST_F(TouchButtonTest, TooltipOnlyForNonEmptyText)
     };
     for (const Case& c : {Case{L"", false}, Case{L"刷新", true}}) {
         SCOPED_TRACE(c.tooltip ? "with text" : "empty text");
-        ui::CTouchButton tipped;
+        ui::ImageButton tipped;
         ASSERT_TRUE(tipped.AttachControl(parent.AddButton(kButtonId, 60, 20, 28, 26)));
         tipped.SetImages(kNormal, kHover, kPressed);
         tipped.SetToolTipText(c.text, true);
@@ -139,7 +139,7 @@ TEST_F(TouchButtonTest, TooltipOnlyForNonEmptyText)
     }
 }
 
-TEST_F(TouchButtonTest, WithoutImagesDrawsNothing)
+TEST_F(ImageButtonTest, WithoutImagesDrawsNothing)
 {
     ASSERT_TRUE(button.AttachControl(parent.AddButton(kButtonId, 20, 20, 28, 26)));
     ShowAndPaint();

@@ -1,4 +1,4 @@
-#include "ui/TouchButton.h"
+#include "ui/ImageButton.h"
 
 #include "ui/Drawing.h"
 #include "ui/MemDC.h"
@@ -7,7 +7,7 @@
 
 namespace ui {
 
-bool CTouchButton::SetImages(UINT normalId, UINT hoverId, UINT pressedId)
+bool ImageButton::SetImages(UINT normalId, UINT hoverId, UINT pressedId)
 {
     m_pImgHover = std::make_unique<CGdiPlusBitmapResource>();
     m_pImgNormal = std::make_unique<CGdiPlusBitmapResource>();
@@ -18,7 +18,7 @@ bool CTouchButton::SetImages(UINT normalId, UINT hoverId, UINT pressedId)
     return hover;
 }
 
-void CTouchButton::OnAttached()
+void ImageButton::OnAttached()
 {
     const HWND hwnd = Handle();
     const LONG_PTR style = ::GetWindowLongPtrW(hwnd, GWL_STYLE);
@@ -28,7 +28,7 @@ void CTouchButton::OnAttached()
                    SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CTouchButton::SetToolTipText(const std::wstring& text, bool activate)
+void ImageButton::SetToolTipText(const std::wstring& text, bool activate)
 {
     if (text.empty() || !Handle())
         return;
@@ -48,7 +48,7 @@ void CTouchButton::SetToolTipText(const std::wstring& text, bool activate)
     m_pToolTip->Activate(activate);
 }
 
-bool CTouchButton::PreTranslateMessage(MSG& msg)
+bool ImageButton::PreTranslateMessage(MSG& msg)
 {
     // A fast second click is a click like the first.
     if (msg.message == WM_LBUTTONDBLCLK)
@@ -58,7 +58,7 @@ bool CTouchButton::PreTranslateMessage(MSG& msg)
     return false;
 }
 
-bool CTouchButton::OnReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+bool ImageButton::OnReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     switch (message) {
     case WM_CTLCOLORBTN:
@@ -74,7 +74,7 @@ bool CTouchButton::OnReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
-bool CTouchButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+bool ImageButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     switch (message) {
     case WM_ERASEBKGND:
@@ -106,7 +106,7 @@ bool CTouchButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
     }
 }
 
-void CTouchButton::OnMouseMove()
+void ImageButton::OnMouseMove()
 {
     if (m_bTracking)
         return;
@@ -118,7 +118,7 @@ void CTouchButton::OnMouseMove()
     m_bTracking = ::_TrackMouseEvent(&track) != FALSE;
 }
 
-void CTouchButton::OnMouseHover()
+void ImageButton::OnMouseHover()
 {
     m_bHover = true;
     Invalidate(true);
@@ -128,14 +128,14 @@ void CTouchButton::OnMouseHover()
         m_pToolTip->Update();
 }
 
-void CTouchButton::OnMouseLeave()
+void ImageButton::OnMouseLeave()
 {
     m_bTracking = false;
     m_bHover = false;
     Invalidate(true);
 }
 
-void CTouchButton::ComposeFace(fw::MemoryDC& face, fw::DcRef buffer, Gdiplus::GpGraphics* g,
+void ImageButton::ComposeFace(fw::MemoryDC& face, fw::DcRef buffer, Gdiplus::GpGraphics* g,
                                Gdiplus::GpImage* image, bool brighten, int w, int h)
 {
     buffer.BitBlt(0, 0, w, h, m_dcBack, 0, 0);
@@ -157,7 +157,7 @@ void CTouchButton::ComposeFace(fw::MemoryDC& face, fw::DcRef buffer, Gdiplus::Gp
         face.BitBlt(0, 0, w, h, buffer, 0, 0);
 }
 
-void CTouchButton::PrepareFaces(HDC buttonDc)
+void ImageButton::PrepareFaces(HDC buttonDc)
 {
     if (m_bPrepared || !m_pImgHover || !m_pImgNormal || !m_pImgPressed || !Handle())
         return;
@@ -193,7 +193,7 @@ void CTouchButton::PrepareFaces(HDC buttonDc)
     g.reset();
 }
 
-void CTouchButton::DrawItem(const DRAWITEMSTRUCT& item)
+void ImageButton::DrawItem(const DRAWITEMSTRUCT& item)
 {
     const fw::MemoryDC* face = &m_dcNormal;
     if (item.itemState & ODS_SELECTED)

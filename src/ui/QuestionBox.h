@@ -4,16 +4,16 @@
 
 #include "framework/Dialog.h"
 #include "ui/PngResource.h"
-#include "ui/TouchButton.h"
+#include "ui/ImageButton.h"
 
 #include <memory>
 #include <string>
 
 namespace ui {
 
-class CCustomMessageBox : public fw::Dialog {
+class QuestionBox : public fw::Dialog {
 public:
-    CCustomMessageBox();
+    QuestionBox();
 
     // Caption and message; call before DoModal.
     void SetText(const std::wstring& title, const std::wstring& message);
@@ -27,9 +27,9 @@ private:
     // WM_ERASEBKGND: the whole face, composed off-screen.
     void PaintFace(HDC dc);
 
-    CTouchButton m_btnOK;
-    CTouchButton m_btnCancel;
-    CTouchButton m_btnClose;
+    ImageButton m_btnOK;
+    ImageButton m_btnCancel;
+    ImageButton m_btnClose;
     std::unique_ptr<PngImage> m_pBackground;
     std::wstring m_strTitle = L"温馨提示";
     std::wstring m_strMessage;

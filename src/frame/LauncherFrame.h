@@ -9,18 +9,18 @@
 #include "frame/TrayIcon.h"
 #include "framework/Dialog.h"
 #include "framework/Handles.h"
-#include "ui/MenbanDlg.h"
+#include "ui/CoverPanel.h"
 #include "ui/PngResource.h"
-#include "ui/TouchButton.h"
+#include "ui/ImageButton.h"
 
 #include <array>
 #include <memory>
 #include <string>
 
-class CLander_KtDlg : public fw::Dialog {
+class LauncherFrame : public fw::Dialog {
 public:
-    CLander_KtDlg();
-    ~CLander_KtDlg() override;
+    LauncherFrame();
+    ~LauncherFrame() override;
 
 protected:
     // Runs the login and returns the game URL the player chose; empty ends the frame.
@@ -90,12 +90,12 @@ protected:
     static constexpr int kTitleHeight = 30;
     static constexpr UINT_PTR TIMER_RELAYOUT = 102;
 
-    std::array<ui::CTouchButton, 9> m_buttons;
+    std::array<ui::ImageButton, 9> m_buttons;
     bool m_bFullScreen = false;
     bool m_bMaximized = false;
     int m_nMinimized = 0;
     TrayIcon m_tray;
-    std::unique_ptr<ui::CMenbanDlg> m_pMenban;
+    std::unique_ptr<ui::CoverPanel> m_coverPanel;
     HWND m_hGameWnd = nullptr;
     std::wstring m_strGameUrl;
     std::wstring m_strServerName;

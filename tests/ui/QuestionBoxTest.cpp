@@ -1,6 +1,6 @@
 // The question box run modally with our loop and answered with real input.
 #include "support/GuiSupport.h"
-#include "ui/CustomMessageBox.h"
+#include "ui/QuestionBox.h"
 #include "ui/PngResource.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ void Key(HWND hwnd, WORD vk)
     PressKey(vk);
 }
 
-TEST(CustomMessageBox, AnswersFromButtonsAndKeys)
+TEST(QuestionBox, AnswersFromButtonsAndKeys)
 {
     struct Case {
         const char* name;
@@ -39,7 +39,7 @@ TEST(CustomMessageBox, AnswersFromButtonsAndKeys)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MovePointer(POINT{5, 5});
-        ui::CCustomMessageBox box;
+        ui::QuestionBox box;
         box.SetText(L"关闭提示", L"是否退出《Orvane》登录器？");
         EXPECT_EQ(RunModalWith(box, c.action), c.expected);
         EXPECT_EQ(box.Handle(), nullptr);
@@ -47,7 +47,7 @@ TEST(CustomMessageBox, AnswersFromButtonsAndKeys)
 }
 
 // Records whether the owner was enabled again by the time the box is destroyed.
-class WatchedBox : public ui::CCustomMessageBox {
+class WatchedBox : public ui::QuestionBox {
 public:
     bool ownerEnabledAtDestroy = false;
 
@@ -56,11 +56,11 @@ protected:
     {
         if (message == WM_DESTROY)
             ownerEnabledAtDestroy = ::IsWindowEnabled(::GetWindow(Handle(), GW_OWNER)) != FALSE;
-        return ui::CCustomMessageBox::HandleMessage(message, wParam, lParam, result);
+        return ui::QuestionBox::HandleMessage(message, wParam, lParam, result);
     }
 };
 
-TEST(CustomMessageBox, DisablesItsOwnerAndPassesQuitOn)
+TEST(QuestionBox, DisablesItsOwnerAndPassesQuitOn)
 {
     HWND owner = ::CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr,
                                    nullptr, nullptr);
@@ -94,7 +94,7 @@ int ChangedPixels(const Capture& shot, const Capture& bare, RECT area)
     return changed;
 }
 
-TEST(CustomMessageBox, SizeTextAndScreenshot)
+TEST(QuestionBox, SizeTextAndScreenshot)
 {
     struct Shot {
         bool setText;
@@ -109,7 +109,7 @@ TEST(CustomMessageBox, SizeTextAndScreenshot)
     };
     for (Shot& shot : shots) {
         MovePointer(POINT{5, 5});
-        ui::CCustomMessageBox box;
+        ui::QuestionBox box;
         if (shot.setText)
             box.SetText(shot.title, shot.message);
         RunModalWith(box, [&](HWND h) {
@@ -162,7 +162,7 @@ TEST(CustomMessageBox, SizeTextAndScreenshot)
 // An answer that reaches the box through a SendMessage from another thread is
 // handled inside the loop's wait, which a sent message does not end: the loop
 // must wake by itself rather than on whatever message happens to come next.
-TEST(CustomMessageBox, AnEndSentFromAnotherThreadEndsTheLoop)
+TEST(QuestionBox, AnEndSentFromAnotherThreadEndsTheLoop)
 {
     MovePointer(POINT{5, 5});
     const DWORD boxThread = ::GetCurrentThreadId();
@@ -171,7 +171,7 @@ TEST(CustomMessageBox, AnEndSentFromAnotherThreadEndsTheLoop)
     std::atomic<bool> rescued{false};
     std::thread answerer;
 
-    ui::CCustomMessageBox box;
+    ui::QuestionBox box;
     box.SetText(L"t", L"m");
     const INT_PTR result = RunModalWith(box, [&](HWND hwnd) {
         answerer = std::thread([&, hwnd] {

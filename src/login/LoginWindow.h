@@ -5,7 +5,7 @@
 #pragma once
 
 #include "framework/Dialog.h"
-#include "login/LoginPopupDlg.h"
+#include "login/LoginPopup.h"
 #include "ui/PngResource.h"
 
 #include <memory>
@@ -13,10 +13,10 @@
 
 namespace login {
 
-class CLanderLogin : public fw::Dialog {
+class LoginWindow : public fw::Dialog {
 public:
-    CLanderLogin();
-    ~CLanderLogin() override;
+    LoginWindow();
+    ~LoginWindow() override;
 
     // The game URL the login page led to; empty until then.
     std::wstring GetGameUrl() const { return m_strGameUrl; }
@@ -33,7 +33,7 @@ public:
     // The exit question alone: true for yes.
     static bool AskExit(HWND owner);
 
-    CLoginPopupDlg* Popup() const { return m_pPopup.get(); }
+    LoginPopup* Popup() const { return m_pPopup.get(); }
     int ImageWidth() const { return m_nImageWidth; }
     int ImageHeight() const { return m_nImageHeight; }
 
@@ -66,7 +66,7 @@ private:
     void CenterOnWorkArea();
 
     std::wstring m_strGameUrl;
-    std::unique_ptr<CLoginPopupDlg> m_pPopup;
+    std::unique_ptr<LoginPopup> m_pPopup;
     // Declared after the popup, so it goes first.
     std::unique_ptr<ui::PngImage> m_pBackground;
     int m_nImageWidth = 0;

@@ -5,15 +5,15 @@
 
 #include "framework/Dialog.h"
 #include "framework/Gdi.h"
-#include "login/WebFormLogin.h"
-#include "ui/TouchButton.h"
+#include "login/LoginPageView.h"
+#include "ui/ImageButton.h"
 
 #include <memory>
 #include <string>
 
 namespace login {
 
-class CLanderLogin;
+class LoginWindow;
 
 // What the popup does with a key going to its page or controls.
 enum class PopupKey {
@@ -25,14 +25,14 @@ enum class PopupKey {
 // The handling of a WM_KEYDOWN of `vk`, with Ctrl down or not.
 PopupKey ClassifyPopupKey(WPARAM vk, bool ctrlDown);
 
-class CLoginPopupDlg : public fw::Dialog {
+class LoginPopup : public fw::Dialog {
 public:
     // `owner` (not owned) receives the game URL; it may be null.
-    explicit CLoginPopupDlg(CLanderLogin* owner);
-    ~CLoginPopupDlg() override;
+    explicit LoginPopup(LoginWindow* owner);
+    ~LoginPopup() override;
 
     // The browser, once the popup has opened; null before and after.
-    WebFormLogin* Browser() const { return m_browser.get(); }
+    LoginPageView* Browser() const { return m_browser.get(); }
 
     bool PreTranslateMessage(MSG& msg) override;
     bool TranslateTopLevel(MSG& msg) override;
@@ -57,11 +57,11 @@ private:
     // used it; `supported` false when the document takes no accelerators.
     bool ForwardKeyToPage(const MSG& msg, bool& supported);
 
-    CLanderLogin* m_pOwner;
-    ui::CTouchButton m_btnMinimize;
-    ui::CTouchButton m_btnClose;
+    LoginWindow* m_pOwner;
+    ui::ImageButton m_btnMinimize;
+    ui::ImageButton m_btnClose;
     fw::Brush m_brBackground;
-    std::unique_ptr<WebFormLogin> m_browser;
+    std::unique_ptr<LoginPageView> m_browser;
 };
 
 } // namespace login

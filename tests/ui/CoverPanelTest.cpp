@@ -1,13 +1,13 @@
 // The cover panel: spinner steps on its timer only, resuming after hide and show.
 #include "support/GuiSupport.h"
-#include "ui/MenbanDlg.h"
+#include "ui/CoverPanel.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 using namespace testing_support;
 
-class MenbanDlgTest : public testing::Test {
+class CoverPanelTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -37,10 +37,10 @@ protected:
     }
     void Step(UINT_PTR id = ui::TIMER_SPINNER) { ::SendMessageW(panel.Handle(), WM_TIMER, id, 0); }
 
-    ui::CMenbanDlg panel;
+    ui::CoverPanel panel;
 };
 
-TEST_F(MenbanDlgTest, FramesAdvanceOnTheSpinnerTimerOnly)
+TEST_F(CoverPanelTest, FramesAdvanceOnTheSpinnerTimerOnly)
 {
     // Frame index 0..3 is PNG 276..279; the panel opens on 276 and its first
     // step shows 276 again.
@@ -68,7 +68,7 @@ TEST_F(MenbanDlgTest, FramesAdvanceOnTheSpinnerTimerOnly)
     panel.KillTimer(ui::TIMER_SPINNER);
 }
 
-TEST_F(MenbanDlgTest, ContinuesWhereItStoppedAfterHideAndShow)
+TEST_F(CoverPanelTest, ContinuesWhereItStoppedAfterHideAndShow)
 {
     Step(); // 276 again: the first step shows frame 1
     Step();
@@ -83,7 +83,7 @@ TEST_F(MenbanDlgTest, ContinuesWhereItStoppedAfterHideAndShow)
     EXPECT_EQ(panel.CurrentFrameIndex(), 0);
 }
 
-TEST_F(MenbanDlgTest, Screenshot)
+TEST_F(CoverPanelTest, Screenshot)
 {
     const Capture shot = CaptureClient(panel.Handle());
     ASSERT_EQ(shot.width, 400);

@@ -1,4 +1,4 @@
-#include "frame/GameWndDlg.h"
+#include "frame/GameHostWindow.h"
 
 #include "frame/GameHostProtocol.h"
 #include "framework/Thread.h"
@@ -26,35 +26,35 @@ void MoveWindowTo(HWND hwnd, const RECT& rc, bool repaint)
 
 } // namespace
 
-CGameWndDlg::CGameWndDlg(HWND frame, std::wstring url)
-    : fw::Dialog(IDD_GAMEWND_DIALOG), m_hFrameWnd(frame), m_strUrl(std::move(url)),
+GameHostWindow::GameHostWindow(HWND frame, std::wstring url)
+    : fw::Dialog(IDD_GAME_HOST), m_hFrameWnd(frame), m_strUrl(std::move(url)),
       m_embedding(GameHostEmbedding())
 {
 }
 
-CGameWndDlg::~CGameWndDlg()
+GameHostWindow::~GameHostWindow()
 {
     // The view's window goes with the dialog's; the object is ours to delete.
     Destroy();
     m_pView.reset();
 }
 
-bool CGameWndDlg::Create()
+bool GameHostWindow::Create()
 {
     const StyleChange style = HostTemplateStyle(m_embedding);
     return fw::Dialog::Create(m_hFrameWnd, style.remove, style.add);
 }
 
-void CGameWndDlg::Show()
+void GameHostWindow::Show()
 {
     if (GameHostMayShow(m_hFrameWnd, m_embedding))
         ::ShowWindow(Handle(), GameHostShowCommand(m_embedding));
 }
 
-bool CGameWndDlg::OnInitDialog()
+bool GameHostWindow::OnInitDialog()
 {
     if (m_hFrameWnd) {
-        m_pView = std::make_unique<browser::CMyHtmlView>();
+        m_pView = std::make_unique<browser::GamePageView>();
         if (m_pView->Create(L"MyWebBrowser", WS_CHILD | WS_VISIBLE, RECT{}, Handle(), IDC_GAME_VIEW))
             m_pView->Navigate(m_strUrl);
         MoveWindowTo(Handle(), GameHostArea(m_hFrameWnd, false, m_embedding), true);
@@ -66,18 +66,18 @@ bool CGameWndDlg::OnInitDialog()
     return true;
 }
 
-void CGameWndDlg::StartFrameWatch()
+void GameHostWindow::StartFrameWatch()
 {
     fw::StartThread([frame = m_hFrameWnd, host = Handle()] { FrameWatchThread(frame, host); },
                     L"the frame watcher");
 }
 
-bool CGameWndDlg::IsOwnWindow(HWND hwnd) const
+bool GameHostWindow::IsOwnWindow(HWND hwnd) const
 {
     return hwnd && (hwnd == Handle() || ::IsChild(Handle(), hwnd));
 }
 
-bool CGameWndDlg::PreTranslateMessage(MSG& msg)
+bool GameHostWindow::PreTranslateMessage(MSG& msg)
 {
     if (msg.message != WM_KEYDOWN || !IsOwnWindow(msg.hwnd))
         return false;
@@ -93,14 +93,14 @@ bool CGameWndDlg::PreTranslateMessage(MSG& msg)
     }
 }
 
-bool CGameWndDlg::TranslateTopLevel(MSG& msg)
+bool GameHostWindow::TranslateTopLevel(MSG& msg)
 {
     if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE))
         return false;
     return fw::Dialog::TranslateTopLevel(msg);
 }
 
-bool CGameWndDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+bool GameHostWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     switch (message) {
     case WM_CLOSE:  // from the frame (exit, new server) or from the watcher
@@ -130,7 +130,7 @@ bool CGameWndDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     return fw::Dialog::HandleMessage(message, wParam, lParam, result);
 }
 
-void CGameWndDlg::OnClose()
+void GameHostWindow::OnClose()
 {
     if (m_pView) {
         m_pView->DestroyWindow();
@@ -139,19 +139,19 @@ void CGameWndDlg::OnClose()
     ::PostQuitMessage(0);
 }
 
-void CGameWndDlg::OnSize()
+void GameHostWindow::OnSize()
 {
     if (m_pView && m_pView->GetSafeHwnd())
         m_pView->MoveWindow(ClientRect(), false);
 }
 
-void CGameWndDlg::Reload()
+void GameHostWindow::Reload()
 {
     if (m_pView)
         m_pView->Navigate(m_strUrl);
 }
 
-void CGameWndDlg::OnRelayout(WPARAM fullScreen)
+void GameHostWindow::OnRelayout(WPARAM fullScreen)
 {
     if (!m_hFrameWnd)
         return;

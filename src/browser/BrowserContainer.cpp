@@ -1,4 +1,4 @@
-#include "browser/WebBrowserBase.h"
+#include "browser/BrowserContainer.h"
 
 #include "framework/Automation.h"
 #include "framework/Trace.h"
@@ -43,7 +43,7 @@ VARIANT_BOOL* CancelFlag(const VARIANT& arg)
 
 } // namespace
 
-CWebBrowserBase::CWebBrowserBase()
+BrowserContainer::BrowserContainer()
 {
     // Each step needs the one before; a failure leaves an inert object whose
     // Activate fails and whose GetWebBrowser is null.
@@ -59,14 +59,14 @@ CWebBrowserBase::CWebBrowserBase()
     m_inPlaceObject = m_oleObject.As<IOleInPlaceObject>(IID_IOleInPlaceObject);
 }
 
-CWebBrowserBase::~CWebBrowserBase()
+BrowserContainer::~BrowserContainer()
 {
     Close();
     if (m_oleInitialized)
         ::OleUninitialize();
 }
 
-void CWebBrowserBase::Close()
+void BrowserContainer::Close()
 {
     if (!m_oleObject)
         return;
@@ -85,7 +85,7 @@ void CWebBrowserBase::Close()
     m_storage.reset();
 }
 
-void CWebBrowserBase::TakeHostClientRect()
+void BrowserContainer::TakeHostClientRect()
 {
     RECT client{};
     if (::GetClientRect(GetHostWindow(), &client))
@@ -94,7 +94,7 @@ void CWebBrowserBase::TakeHostClientRect()
         m_rect = RECT{};
 }
 
-bool CWebBrowserBase::Activate()
+bool BrowserContainer::Activate()
 {
     if (!m_oleObject)
         return false;
@@ -111,7 +111,7 @@ bool CWebBrowserBase::Activate()
     return m_events.Connect(GetWebBrowser(), DIID_DWebBrowserEvents2, static_cast<IDispatch*>(this));
 }
 
-bool CWebBrowserBase::SetBrowserRect(const RECT& rect)
+bool BrowserContainer::SetBrowserRect(const RECT& rect)
 {
     if (m_activated) {
         if (!m_oleObject || !m_inPlaceObject)
@@ -126,21 +126,21 @@ bool CWebBrowserBase::SetBrowserRect(const RECT& rect)
     return true;
 }
 
-bool CWebBrowserBase::Navigate(BSTR url)
+bool BrowserContainer::Navigate(BSTR url)
 {
     m_url = url ? std::wstring(url, ::SysStringLen(url)) : std::wstring();
     IWebBrowser2* web = GetWebBrowser();
     return web && SUCCEEDED(web->Navigate(url, nullptr, nullptr, nullptr, nullptr));
 }
 
-IWebBrowser2* CWebBrowserBase::GetWebBrowser()
+IWebBrowser2* BrowserContainer::GetWebBrowser()
 {
     if (!m_webBrowser && m_oleObject)
         m_webBrowser = m_oleObject.As<IWebBrowser2>(IID_IWebBrowser2);
     return m_webBrowser.get();
 }
 
-HWND CWebBrowserBase::GetIEServerWindow()
+HWND BrowserContainer::GetIEServerWindow()
 {
     auto services = fw::ComPtr<IWebBrowser2>::AddRefOf(GetWebBrowser()).As<IServiceProvider>(IID_IServiceProvider);
     if (!services)
@@ -169,7 +169,7 @@ HWND FindIEServerBelow(HWND wnd)
 
 // --- IUnknown ------------------------------------------------------------------
 
-STDMETHODIMP CWebBrowserBase::QueryInterface(REFIID riid, void** ppv)
+STDMETHODIMP BrowserContainer::QueryInterface(REFIID riid, void** ppv)
 {
     if (!ppv)
         return E_POINTER;
@@ -191,12 +191,12 @@ STDMETHODIMP CWebBrowserBase::QueryInterface(REFIID riid, void** ppv)
     return S_OK;
 }
 
-STDMETHODIMP_(ULONG) CWebBrowserBase::AddRef()
+STDMETHODIMP_(ULONG) BrowserContainer::AddRef()
 {
     return m_refs.AddRef();
 }
 
-STDMETHODIMP_(ULONG) CWebBrowserBase::Release()
+STDMETHODIMP_(ULONG) BrowserContainer::Release()
 {
     // The owner deletes the object; reaching zero only means nobody else holds it.
     return m_refs.Release();
@@ -204,11 +204,11 @@ STDMETHODIMP_(ULONG) CWebBrowserBase::Release()
 
 // --- IDispatch: browser events -------------------------------------------------
 
-STDMETHODIMP CWebBrowserBase::GetTypeInfoCount(UINT*) { return E_NOTIMPL; }
-STDMETHODIMP CWebBrowserBase::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
-STDMETHODIMP CWebBrowserBase::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::GetTypeInfoCount(UINT*) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
 
-STDMETHODIMP CWebBrowserBase::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+STDMETHODIMP BrowserContainer::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                                      UINT*)
 {
     // The hooks run our own code: no C++ exception may leave a COM method.
@@ -249,36 +249,36 @@ STDMETHODIMP CWebBrowserBase::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* 
             return E_NOTIMPL;
         }
     } catch (...) {
-        fw::TraceCaughtException(L"CWebBrowserBase::Invoke");
+        fw::TraceCaughtException(L"BrowserContainer::Invoke");
         return E_UNEXPECTED;
     }
 }
 
 // --- IOleClientSite --------------------------------------------------------------
 
-STDMETHODIMP CWebBrowserBase::SaveObject() { return S_OK; }
+STDMETHODIMP BrowserContainer::SaveObject() { return S_OK; }
 
-STDMETHODIMP CWebBrowserBase::GetMoniker(DWORD, DWORD, IMoniker** ppmk)
+STDMETHODIMP BrowserContainer::GetMoniker(DWORD, DWORD, IMoniker** ppmk)
 {
     if (ppmk)
         *ppmk = nullptr;
     return E_NOTIMPL;
 }
 
-STDMETHODIMP CWebBrowserBase::GetContainer(IOleContainer** ppContainer)
+STDMETHODIMP BrowserContainer::GetContainer(IOleContainer** ppContainer)
 {
     if (ppContainer)
         *ppContainer = nullptr;
     return E_FAIL;
 }
 
-STDMETHODIMP CWebBrowserBase::ShowObject() { return S_OK; }
-STDMETHODIMP CWebBrowserBase::OnShowWindow(BOOL) { return S_OK; }
-STDMETHODIMP CWebBrowserBase::RequestNewObjectLayout() { return S_OK; }
+STDMETHODIMP BrowserContainer::ShowObject() { return S_OK; }
+STDMETHODIMP BrowserContainer::OnShowWindow(BOOL) { return S_OK; }
+STDMETHODIMP BrowserContainer::RequestNewObjectLayout() { return S_OK; }
 
 // --- IOleWindow ------------------------------------------------------------------
 
-STDMETHODIMP CWebBrowserBase::GetWindow(HWND* phwnd)
+STDMETHODIMP BrowserContainer::GetWindow(HWND* phwnd)
 {
     if (!phwnd)
         return E_POINTER;
@@ -286,15 +286,15 @@ STDMETHODIMP CWebBrowserBase::GetWindow(HWND* phwnd)
     return S_OK;
 }
 
-STDMETHODIMP CWebBrowserBase::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
 
 // --- IOleInPlaceSite -------------------------------------------------------------
 
-STDMETHODIMP CWebBrowserBase::CanInPlaceActivate() { return m_activated ? S_OK : S_FALSE; }
-STDMETHODIMP CWebBrowserBase::OnInPlaceActivate() { return S_OK; }
-STDMETHODIMP CWebBrowserBase::OnUIActivate() { return S_OK; }
+STDMETHODIMP BrowserContainer::CanInPlaceActivate() { return m_activated ? S_OK : S_FALSE; }
+STDMETHODIMP BrowserContainer::OnInPlaceActivate() { return S_OK; }
+STDMETHODIMP BrowserContainer::OnUIActivate() { return S_OK; }
 
-STDMETHODIMP CWebBrowserBase::GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPlaceUIWindow** ppDoc,
+STDMETHODIMP BrowserContainer::GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPlaceUIWindow** ppDoc,
                                                LPRECT posRect, LPRECT clipRect, LPOLEINPLACEFRAMEINFO frameInfo)
 {
     if (!ppFrame || !ppDoc || !posRect || !clipRect || !frameInfo)
@@ -314,17 +314,17 @@ STDMETHODIMP CWebBrowserBase::GetWindowContext(IOleInPlaceFrame** ppFrame, IOleI
     return S_OK;
 }
 
-STDMETHODIMP CWebBrowserBase::Scroll(SIZE) { return E_NOTIMPL; }
-STDMETHODIMP CWebBrowserBase::OnUIDeactivate(BOOL) { return S_OK; }
-STDMETHODIMP CWebBrowserBase::OnInPlaceDeactivate() { return S_OK; }
-STDMETHODIMP CWebBrowserBase::DiscardUndoState() { return S_OK; }
-STDMETHODIMP CWebBrowserBase::DeactivateAndUndo() { return S_OK; }
+STDMETHODIMP BrowserContainer::Scroll(SIZE) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::OnUIDeactivate(BOOL) { return S_OK; }
+STDMETHODIMP BrowserContainer::OnInPlaceDeactivate() { return S_OK; }
+STDMETHODIMP BrowserContainer::DiscardUndoState() { return S_OK; }
+STDMETHODIMP BrowserContainer::DeactivateAndUndo() { return S_OK; }
 // The owner places the control; a size wish of the control is not applied.
-STDMETHODIMP CWebBrowserBase::OnPosRectChange(LPCRECT) { return S_OK; }
+STDMETHODIMP BrowserContainer::OnPosRectChange(LPCRECT) { return S_OK; }
 
 // --- IOleInPlaceFrame ------------------------------------------------------------
 
-STDMETHODIMP CWebBrowserBase::GetBorder(LPRECT border)
+STDMETHODIMP BrowserContainer::GetBorder(LPRECT border)
 {
     if (!border)
         return E_POINTER;
@@ -333,22 +333,22 @@ STDMETHODIMP CWebBrowserBase::GetBorder(LPRECT border)
     return S_OK;
 }
 
-STDMETHODIMP CWebBrowserBase::RequestBorderSpace(LPCBORDERWIDTHS) { return S_OK; }
-STDMETHODIMP CWebBrowserBase::SetBorderSpace(LPCBORDERWIDTHS) { return S_OK; }
-STDMETHODIMP CWebBrowserBase::SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) { return S_OK; }
-STDMETHODIMP CWebBrowserBase::InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) { return E_NOTIMPL; }
-STDMETHODIMP CWebBrowserBase::SetMenu(HMENU, HOLEMENU, HWND) { return E_NOTIMPL; }
-STDMETHODIMP CWebBrowserBase::RemoveMenus(HMENU) { return E_NOTIMPL; }
-STDMETHODIMP CWebBrowserBase::SetStatusText(LPCOLESTR) { return E_NOTIMPL; }
-STDMETHODIMP CWebBrowserBase::EnableModeless(BOOL) { return E_NOTIMPL; }
-STDMETHODIMP CWebBrowserBase::TranslateAccelerator(LPMSG, WORD) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::RequestBorderSpace(LPCBORDERWIDTHS) { return S_OK; }
+STDMETHODIMP BrowserContainer::SetBorderSpace(LPCBORDERWIDTHS) { return S_OK; }
+STDMETHODIMP BrowserContainer::SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) { return S_OK; }
+STDMETHODIMP BrowserContainer::InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::SetMenu(HMENU, HOLEMENU, HWND) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::RemoveMenus(HMENU) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::SetStatusText(LPCOLESTR) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::EnableModeless(BOOL) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::TranslateAccelerator(LPMSG, WORD) { return E_NOTIMPL; }
 
 // --- IDocHostUIHandler -----------------------------------------------------------
 
 // The browser shows its own context menu.
-STDMETHODIMP CWebBrowserBase::ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) { return E_NOTIMPL; }
 
-STDMETHODIMP CWebBrowserBase::GetHostInfo(DOCHOSTUIINFO* info)
+STDMETHODIMP BrowserContainer::GetHostInfo(DOCHOSTUIINFO* info)
 {
     if (!info)
         return E_POINTER;
@@ -357,21 +357,21 @@ STDMETHODIMP CWebBrowserBase::GetHostInfo(DOCHOSTUIINFO* info)
     return S_OK;
 }
 
-STDMETHODIMP CWebBrowserBase::ShowUI(DWORD, IOleInPlaceActiveObject*, IOleCommandTarget*, IOleInPlaceFrame*,
+STDMETHODIMP BrowserContainer::ShowUI(DWORD, IOleInPlaceActiveObject*, IOleCommandTarget*, IOleInPlaceFrame*,
                                      IOleInPlaceUIWindow*)
 {
     return E_NOTIMPL;
 }
-STDMETHODIMP CWebBrowserBase::HideUI() { return E_NOTIMPL; }
-STDMETHODIMP CWebBrowserBase::UpdateUI() { return E_NOTIMPL; }
-STDMETHODIMP CWebBrowserBase::OnDocWindowActivate(BOOL) { return E_NOTIMPL; }
-STDMETHODIMP CWebBrowserBase::OnFrameWindowActivate(BOOL) { return E_NOTIMPL; }
-STDMETHODIMP CWebBrowserBase::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) { return E_NOTIMPL; }
-STDMETHODIMP CWebBrowserBase::TranslateAccelerator(LPMSG, const GUID*, DWORD) { return E_NOTIMPL; }
-STDMETHODIMP CWebBrowserBase::GetOptionKeyPath(LPOLESTR*, DWORD) { return E_NOTIMPL; }
-STDMETHODIMP CWebBrowserBase::GetDropTarget(IDropTarget*, IDropTarget**) { return E_NOTIMPL; }
-STDMETHODIMP CWebBrowserBase::GetExternal(IDispatch**) { return E_NOTIMPL; }
-STDMETHODIMP CWebBrowserBase::TranslateUrl(DWORD, LPWSTR, LPWSTR*) { return E_NOTIMPL; }
-STDMETHODIMP CWebBrowserBase::FilterDataObject(IDataObject*, IDataObject**) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::HideUI() { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::UpdateUI() { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::OnDocWindowActivate(BOOL) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::OnFrameWindowActivate(BOOL) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::TranslateAccelerator(LPMSG, const GUID*, DWORD) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::GetOptionKeyPath(LPOLESTR*, DWORD) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::GetDropTarget(IDropTarget*, IDropTarget**) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::GetExternal(IDispatch**) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::TranslateUrl(DWORD, LPWSTR, LPWSTR*) { return E_NOTIMPL; }
+STDMETHODIMP BrowserContainer::FilterDataObject(IDataObject*, IDataObject**) { return E_NOTIMPL; }
 
 } // namespace browser

@@ -1,4 +1,4 @@
-#include "frame/Lander_KtDlg.h"
+#include "frame/LauncherFrame.h"
 
 #include "frame/CacheClean.h"
 #include "frame/GameHostEmbedding.h"
@@ -8,7 +8,7 @@
 #include "framework/Process.h"
 #include "framework/Strings.h"
 #include "resource.h"
-#include "ui/CustomMessageBox.h"
+#include "ui/QuestionBox.h"
 
 #include <windowsx.h>
 
@@ -38,23 +38,23 @@ constexpr TitleButton kTitleButtons[] = {
 // Asks the skinned yes/no question; true only for OK.
 bool AskQuestion(HWND owner, const wchar_t* caption, const wchar_t* message)
 {
-    ui::CCustomMessageBox box;
+    ui::QuestionBox box;
     box.SetText(caption, message);
     return box.DoModal(owner) == IDOK;
 }
 
 } // namespace
 
-CLander_KtDlg::CLander_KtDlg() : fw::Dialog(IDD_LANDER_KT_DIALOG) {}
+LauncherFrame::LauncherFrame() : fw::Dialog(IDD_LAUNCHER_FRAME) {}
 
-CLander_KtDlg::~CLander_KtDlg()
+LauncherFrame::~LauncherFrame()
 {
     m_tray.Remove();
 }
 
-std::wstring CLander_KtDlg::RunLogin() { return login::RunLoginWindow(); }
+std::wstring LauncherFrame::RunLogin() { return login::RunLoginWindow(); }
 
-bool CLander_KtDlg::OnInitDialog()
+bool LauncherFrame::OnInitDialog()
 {
     m_nMinimized = 0;
     HWND hwnd = Handle();
@@ -99,9 +99,9 @@ bool CLander_KtDlg::OnInitDialog()
 
     EnterState(FrameState::WorkArea);
 
-    m_pMenban = std::make_unique<ui::CMenbanDlg>();
-    if (m_pMenban->Create(hwnd))
-        ::ShowWindow(m_pMenban->Handle(), SW_HIDE);
+    m_coverPanel = std::make_unique<ui::CoverPanel>();
+    if (m_coverPanel->Create(hwnd))
+        ::ShowWindow(m_coverPanel->Handle(), SW_HIDE);
 
     m_hAccel = ::LoadAcceleratorsW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_FRAME_ACCEL));
     RegisterHotKeys();
@@ -109,7 +109,7 @@ bool CLander_KtDlg::OnInitDialog()
     return true;
 }
 
-void CLander_KtDlg::CenterOnScreen()
+void LauncherFrame::CenterOnScreen()
 {
     RECT window = WindowRect();
     RECT work{};
@@ -120,7 +120,7 @@ void CLander_KtDlg::CenterOnScreen()
                    work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
-bool CLander_KtDlg::TranslateTopLevel(MSG& msg)
+bool LauncherFrame::TranslateTopLevel(MSG& msg)
 {
     // Enter and Escape go neither to the accelerators nor to the dialog manager,
     // so they never end the frame.
@@ -129,7 +129,7 @@ bool CLander_KtDlg::TranslateTopLevel(MSG& msg)
     return fw::Dialog::TranslateTopLevel(msg);
 }
 
-bool CLander_KtDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     // Handled here for good: these return their own result.
     switch (message) {
@@ -204,20 +204,20 @@ bool CLander_KtDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     return fw::Dialog::HandleMessage(message, wParam, lParam, result);
 }
 
-void CLander_KtDlg::OnPaint()
+void LauncherFrame::OnPaint()
 {
     SetBigIcon();
     PaintTitleStrip();
 }
 
-void CLander_KtDlg::OnLButtonDown(LPARAM lParam)
+void LauncherFrame::OnLButtonDown(LPARAM lParam)
 {
     // Drags the window by its strip, in the normal state only.
     if (!::IsZoomed(Handle()))
         ::PostMessageW(Handle(), WM_NCLBUTTONDOWN, HTCAPTION, lParam);
 }
 
-void CLander_KtDlg::OnSysCommand(WPARAM command)
+void LauncherFrame::OnSysCommand(WPARAM command)
 {
     if ((command & 0xFFF0) == SC_RESTORE && m_bMaximized)
         SetTimer(TIMER_RELAYOUT, 10);
@@ -225,7 +225,7 @@ void CLander_KtDlg::OnSysCommand(WPARAM command)
         ConfirmExit();
 }
 
-void CLander_KtDlg::OnTimer(WPARAM id)
+void LauncherFrame::OnTimer(WPARAM id)
 {
     // Back from minimised: the work area again.
     if (id == TIMER_RELAYOUT) {
@@ -234,7 +234,7 @@ void CLander_KtDlg::OnTimer(WPARAM id)
     }
 }
 
-void CLander_KtDlg::OnGameHostAttach(HWND host)
+void LauncherFrame::OnGameHostAttach(HWND host)
 {
     // Only a window that really is our child (or, as a popup, owned by us) can be
     // the game host.
@@ -246,7 +246,7 @@ void CLander_KtDlg::OnGameHostAttach(HWND host)
     RelayoutGameHost(m_bFullScreen ? 1 : 0);
 }
 
-bool CLander_KtDlg::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)
+bool LauncherFrame::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)
 {
     switch (id) {
     case IDC_FRAME_MAXIMIZE:
@@ -293,20 +293,20 @@ bool CLander_KtDlg::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)
     }
 }
 
-void CLander_KtDlg::OnCancel()
+void LauncherFrame::OnCancel()
 {
     // IDCANCEL comes from the default handling of WM_CLOSE: it leaves full screen.
     if (m_bFullScreen)
         EnterState(FrameState::WorkArea);
 }
 
-void CLander_KtDlg::SetBigIcon()
+void LauncherFrame::SetBigIcon()
 {
     if (m_hIcon)
         ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
 }
 
-void CLander_KtDlg::RelayoutGameHost(WPARAM fullScreen)
+void LauncherFrame::RelayoutGameHost(WPARAM fullScreen)
 {
     if (m_hGameWnd)
         ::SendMessageW(m_hGameWnd, WM_GAMEWND_RELAYOUT, fullScreen, 0);
@@ -314,7 +314,7 @@ void CLander_KtDlg::RelayoutGameHost(WPARAM fullScreen)
 
 // --- Window states ------------------------------------------------------------
 
-void CLander_KtDlg::MaximizeToWorkArea()
+void LauncherFrame::MaximizeToWorkArea()
 {
     RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -337,7 +337,7 @@ void CLander_KtDlg::MaximizeToWorkArea()
 
 // The only way into a window state: each leaves the flags, the window's place,
 // the buttons and the game host in agreement.
-void CLander_KtDlg::EnterState(FrameState state)
+void LauncherFrame::EnterState(FrameState state)
 {
     switch (state) {
     case FrameState::WorkArea:
@@ -372,35 +372,35 @@ void CLander_KtDlg::EnterState(FrameState state)
     }
 }
 
-void CLander_KtDlg::OnMaximizeButton()
+void LauncherFrame::OnMaximizeButton()
 {
     m_nMinimized = 0;
     EnterState(FrameState::WorkArea);
 }
 
-void CLander_KtDlg::OnRestoreButton()
+void LauncherFrame::OnRestoreButton()
 {
     m_nMinimized = 0;
     EnterState(FrameState::Normal);
 }
 
-void CLander_KtDlg::OnDoubleClick()
+void LauncherFrame::OnDoubleClick()
 {
     EnterState(::IsZoomed(Handle()) ? FrameState::Normal : FrameState::WorkArea);
 }
 
-void CLander_KtDlg::OnFullScreenButton()
+void LauncherFrame::OnFullScreenButton()
 {
     m_nMinimized = 0;
     EnterState(FrameState::FullScreen);
 }
 
-void CLander_KtDlg::ToggleFullScreen()
+void LauncherFrame::ToggleFullScreen()
 {
     EnterState(m_bFullScreen ? FrameState::WorkArea : FrameState::FullScreen);
 }
 
-void CLander_KtDlg::LayoutTitleButtons()
+void LauncherFrame::LayoutTitleButtons()
 {
     const RECT client = ClientRect();
     for (size_t i = 0; i < std::size(kTitleButtons); ++i) {
@@ -409,19 +409,19 @@ void CLander_KtDlg::LayoutTitleButtons()
     }
 }
 
-void CLander_KtDlg::ShowTitleButtons(int command)
+void LauncherFrame::ShowTitleButtons(int command)
 {
     for (const TitleButton& b : kTitleButtons)
         ::ShowWindow(Item(b.id), command);
 }
 
-void CLander_KtDlg::ShowMaximizeRestore(bool maximized)
+void LauncherFrame::ShowMaximizeRestore(bool maximized)
 {
     ::ShowWindow(Item(IDC_FRAME_MAXIMIZE), maximized ? SW_HIDE : SW_SHOW);
     ::ShowWindow(Item(IDC_FRAME_RESTORE), maximized ? SW_SHOW : SW_HIDE);
 }
 
-void CLander_KtDlg::InvalidateTitleStrip()
+void LauncherFrame::InvalidateTitleStrip()
 {
     RECT strip = ClientRect();
     strip.bottom = strip.top + kTitleHeight;
@@ -430,7 +430,7 @@ void CLander_KtDlg::InvalidateTitleStrip()
 
 // --- Questions and endings -------------------------------------------------------
 
-void CLander_KtDlg::ConfirmExit()
+void LauncherFrame::ConfirmExit()
 {
     if (!AskQuestion(Handle(), L"关闭提示", L"是否退出《Orvane》登录器？"))
         return;
@@ -439,7 +439,7 @@ void CLander_KtDlg::ConfirmExit()
     EndDialog(0);
 }
 
-void CLander_KtDlg::SelectNewServer()
+void LauncherFrame::SelectNewServer()
 {
     if (!AskQuestion(Handle(), L"选服", L"是否退出当前区服，重新选择新区服？"))
         return;
@@ -449,13 +449,13 @@ void CLander_KtDlg::SelectNewServer()
     EndDialog(0);
 }
 
-void CLander_KtDlg::StartNewLauncher()
+void LauncherFrame::StartNewLauncher()
 {
     // A fresh launcher shows the login again, where the player picks a server.
     fw::StartDetachedProcess(fw::ModulePath(), std::wstring());
 }
 
-void CLander_KtDlg::CloseGameHost()
+void LauncherFrame::CloseGameHost()
 {
     if (m_hGameWnd) {
         ::SendMessageW(m_hGameWnd, WM_CLOSE, 0, 0);
@@ -465,7 +465,7 @@ void CLander_KtDlg::CloseGameHost()
 
 // --- Tray ------------------------------------------------------------------------
 
-void CLander_KtDlg::OnTrayNotify(LPARAM lParam)
+void LauncherFrame::OnTrayNotify(LPARAM lParam)
 {
     switch (LOWORD(lParam)) {
     case WM_LBUTTONDOWN:
@@ -480,7 +480,7 @@ void CLander_KtDlg::OnTrayNotify(LPARAM lParam)
     }
 }
 
-void CLander_KtDlg::ShowTrayMenu()
+void LauncherFrame::ShowTrayMenu()
 {
     const fw::ScopedMenu menu(::LoadMenuW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_TRAY_MENU)));
     if (!menu)
@@ -493,26 +493,26 @@ void CLander_KtDlg::ShowTrayMenu()
 
 // --- Cache cleaning --------------------------------------------------------------
 
-void CLander_KtDlg::StartCacheCleaning()
+void LauncherFrame::StartCacheCleaning()
 {
-    if (!m_pMenban || !m_pMenban->IsWindow())
+    if (!m_coverPanel || !m_coverPanel->IsWindow())
         return;
     const RECT frame = WindowRect();
-    ::SetWindowPos(m_pMenban->Handle(), nullptr, frame.left, frame.top, frame.right - frame.left,
+    ::SetWindowPos(m_coverPanel->Handle(), nullptr, frame.left, frame.top, frame.right - frame.left,
                    frame.bottom - frame.top, SWP_NOZORDER);
-    m_pMenban->SetTimer(ui::TIMER_SPINNER, 200);
-    ::ShowWindow(m_pMenban->Handle(), SW_SHOW);
+    m_coverPanel->SetTimer(ui::TIMER_SPINNER, 200);
+    ::ShowWindow(m_coverPanel->Handle(), SW_SHOW);
     // A worker that never starts never reports: the run is over at once.
     if (!StartCacheCleanWorker())
         OnCacheCleanDone();
 }
 
-bool CLander_KtDlg::StartCacheCleanWorker() { return StartCacheCleanThread(Handle()); }
+bool LauncherFrame::StartCacheCleanWorker() { return StartCacheCleanThread(Handle()); }
 
-void CLander_KtDlg::OnCacheCleanDone()
+void LauncherFrame::OnCacheCleanDone()
 {
-    if (!m_pMenban || !m_pMenban->IsWindow())
+    if (!m_coverPanel || !m_coverPanel->IsWindow())
         return;
-    m_pMenban->KillTimer(ui::TIMER_SPINNER);
-    ::ShowWindow(m_pMenban->Handle(), SW_HIDE);
+    m_coverPanel->KillTimer(ui::TIMER_SPINNER);
+    ::ShowWindow(m_coverPanel->Handle(), SW_HIDE);
 }

@@ -1,7 +1,7 @@
-#include "login/LoginPopupDlg.h"
+#include "login/LoginPopup.h"
 
 #include "framework/ComPtr.h"
-#include "login/LanderLogin.h"
+#include "login/LoginWindow.h"
 #include "login/UpdateTrigger.h"
 #include "resource.h"
 
@@ -35,15 +35,15 @@ PopupKey ClassifyPopupKey(WPARAM vk, bool ctrlDown)
     }
 }
 
-CLoginPopupDlg::CLoginPopupDlg(CLanderLogin* owner) : fw::Dialog(IDD_LOGIN_POPUP), m_pOwner(owner) {}
+LoginPopup::LoginPopup(LoginWindow* owner) : fw::Dialog(IDD_LOGIN_POPUP), m_pOwner(owner) {}
 
-CLoginPopupDlg::~CLoginPopupDlg()
+LoginPopup::~LoginPopup()
 {
     // The control goes while its host window still exists.
     m_browser.reset();
 }
 
-bool CLoginPopupDlg::OnInitDialog()
+bool LoginPopup::OnInitDialog()
 {
     const HWND hwnd = Handle();
     ::SetWindowPos(hwnd, nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER);
@@ -51,8 +51,8 @@ bool CLoginPopupDlg::OnInitDialog()
     ::SetLayeredWindowAttributes(hwnd, kColourKey, 255, LWA_COLORKEY | LWA_ALPHA);
     const RECT rc = ClientRect();
 
-    CLanderLogin* owner = m_pOwner;
-    m_browser = std::make_unique<WebFormLogin>(hwnd, [owner] {
+    LoginWindow* owner = m_pOwner;
+    m_browser = std::make_unique<LoginPageView>(hwnd, [owner] {
         if (owner)
             owner->OnFirstLoginPage();
         else
@@ -60,7 +60,7 @@ bool CLoginPopupDlg::OnInitDialog()
     });
     m_browser->Activate();
     m_browser->m_targetRect = RECT{rc.left, rc.top + kBrowserTop, rc.right - kBrowserRightMargin, rc.bottom};
-    const std::wstring page = m_pOwner ? m_pOwner->LoginPageUrl() : CLanderLogin::DefaultLoginPageUrl();
+    const std::wstring page = m_pOwner ? m_pOwner->LoginPageUrl() : LoginWindow::DefaultLoginPageUrl();
     if (BSTR url = ::SysAllocString(page.c_str())) {
         m_browser->Navigate(url);
         ::SysFreeString(url);
@@ -86,7 +86,7 @@ bool CLoginPopupDlg::OnInitDialog()
     return true;
 }
 
-bool CLoginPopupDlg::OnCommand(UINT id, UINT, HWND)
+bool LoginPopup::OnCommand(UINT id, UINT, HWND)
 {
     switch (id) {
     case IDC_LOGIN_MINIMIZE:  // the login window goes to the taskbar, this popup with it
@@ -104,7 +104,7 @@ bool CLoginPopupDlg::OnCommand(UINT id, UINT, HWND)
     }
 }
 
-void CLoginPopupDlg::OnNavigated()
+void LoginPopup::OnNavigated()
 {
     if (!m_browser || !m_pOwner)
         return;
@@ -117,15 +117,15 @@ void CLoginPopupDlg::OnNavigated()
     m_pOwner->EndDialog(0);
 }
 
-void CLoginPopupDlg::OnClose()
+void LoginPopup::OnClose()
 {
     if (m_pOwner)
         m_pOwner->ConfirmExit(Handle());
     else
-        CLanderLogin::AskExit(Handle());
+        LoginWindow::AskExit(Handle());
 }
 
-bool CLoginPopupDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+bool LoginPopup::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     switch (message) {
     case WM_CTLCOLORDLG:  // the dialog's own background: the colour key
@@ -150,7 +150,7 @@ bool CLoginPopupDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, L
     return fw::Dialog::HandleMessage(message, wParam, lParam, result);
 }
 
-bool CLoginPopupDlg::ForwardKeyToPage(const MSG& key, bool& supported)
+bool LoginPopup::ForwardKeyToPage(const MSG& key, bool& supported)
 {
     supported = false;
     if (!m_browser)
@@ -171,7 +171,7 @@ bool CLoginPopupDlg::ForwardKeyToPage(const MSG& key, bool& supported)
     return active->TranslateAccelerator(&msg) == S_OK;
 }
 
-bool CLoginPopupDlg::PreTranslateMessage(MSG& msg)
+bool LoginPopup::PreTranslateMessage(MSG& msg)
 {
     // Every key and mouse message of the popup and its page passes here (the chain
     // ends at this top-level window), so the dialog keyboard runs here too and
@@ -198,7 +198,7 @@ bool CLoginPopupDlg::PreTranslateMessage(MSG& msg)
     return fw::Dialog::TranslateTopLevel(msg);
 }
 
-bool CLoginPopupDlg::TranslateTopLevel(MSG& msg)
+bool LoginPopup::TranslateTopLevel(MSG& msg)
 {
     const bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
                        (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);

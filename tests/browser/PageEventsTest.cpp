@@ -1,6 +1,6 @@
 // The click handler over chains of fake elements, driven through its Invoke as
 // the document drives it.
-#include "browser/DocEvtHandler.h"
+#include "browser/PageEvents.h"
 #include "support/ComStubs.h"
 #include "support/FakeDispatch.h"
 #include "support/FakeHtml.h"
@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-using browser::SDocEvtHandler;
+using browser::PageEvents;
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
     }
 
     std::vector<std::wstring> m_reports;
-    SDocEvtHandler m_handler{[this](const std::wstring& text) { m_reports.push_back(text); }};
+    PageEvents m_handler{[this](const std::wstring& text) { m_reports.push_back(text); }};
 };
 
 TEST_F(ClickHandler, ReportsTheInnermostEnclosingLinkOnce)

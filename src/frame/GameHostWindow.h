@@ -4,17 +4,17 @@
 // and watches the frame window, ending the process once the frame is gone.
 #pragma once
 
-#include "browser/MyHtmlView.h"
+#include "browser/GamePageView.h"
 #include "frame/GameHostEmbedding.h"
 #include "framework/Dialog.h"
 
 #include <memory>
 #include <string>
 
-class CGameWndDlg : public fw::Dialog {
+class GameHostWindow : public fw::Dialog {
 public:
-    CGameWndDlg(HWND frame, std::wstring url);
-    ~CGameWndDlg() override;
+    GameHostWindow(HWND frame, std::wstring url);
+    ~GameHostWindow() override;
 
     // Creates the window from its template inside the frame (the embedding form
     // decides between a child and an owned popup). False when that failed.
@@ -53,7 +53,7 @@ private:
     bool IsOwnWindow(HWND hwnd) const;
     void StartFrameWatch();
 
-    std::unique_ptr<browser::CMyHtmlView> m_pView;
+    std::unique_ptr<browser::GamePageView> m_pView;
     HWND m_hFrameWnd;
     std::wstring m_strUrl;
     HostEmbedding m_embedding;

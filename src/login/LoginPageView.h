@@ -4,7 +4,7 @@
 // to a game.
 #pragma once
 
-#include "browser/WebBrowserBase.h"
+#include "browser/BrowserContainer.h"
 
 #include <functional>
 #include <string>
@@ -15,13 +15,13 @@ namespace login {
 inline constexpr wchar_t kGameUrlMark[] = L"play_gamecode";
 bool IsGameUrl(const std::wstring& url);
 
-class WebFormLogin : public browser::CWebBrowserBase {
+class LoginPageView : public browser::BrowserContainer {
 public:
     // `host` is the window the control lives in and the one told of each
     // navigation (WM_COMMAND ID_LOGIN_NAVIGATED); `firstDocument` runs on the first
     // completed document only.
-    WebFormLogin(HWND host, std::function<void()> firstDocument);
-    ~WebFormLogin() override;
+    LoginPageView(HWND host, std::function<void()> firstDocument);
+    ~LoginPageView() override;
 
     HWND GetHostWindow() override { return m_hostWnd; }
     void OnDocumentComplete(const std::wstring& url) override;

@@ -13,9 +13,9 @@
 
 namespace ui {
 
-class CTouchButton : public fw::Window {
+class ImageButton : public fw::Window {
 public:
-    CTouchButton() = default;
+    ImageButton() = default;
 
     // Loads the three images; call once, after attaching and before the first
     // paint, since the faces are composed only once. The result is the hover load's.

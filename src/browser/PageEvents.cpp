@@ -1,4 +1,4 @@
-#include "browser/DocEvtHandler.h"
+#include "browser/PageEvents.h"
 
 #include "framework/Automation.h"
 #include "framework/ComPtr.h"
@@ -28,14 +28,14 @@ std::wstring HrefText(IHTMLElement* element)
 
 } // namespace
 
-SDocEvtHandler::SDocEvtHandler(Reporter report) : m_report(std::move(report)) {}
+PageEvents::PageEvents(Reporter report) : m_report(std::move(report)) {}
 
-void SDocEvtHandler::DebugOutput(const std::wstring& text)
+void PageEvents::DebugOutput(const std::wstring& text)
 {
     ::OutputDebugStringW(text.c_str());
 }
 
-void SDocEvtHandler::OnClick(IHTMLEventObj* event)
+void PageEvents::OnClick(IHTMLEventObj* event)
 {
     if (!event)
         return;
@@ -60,7 +60,7 @@ void SDocEvtHandler::OnClick(IHTMLEventObj* event)
     }
 }
 
-STDMETHODIMP SDocEvtHandler::QueryInterface(REFIID riid, void** ppv)
+STDMETHODIMP PageEvents::QueryInterface(REFIID riid, void** ppv)
 {
     if (!ppv)
         return E_POINTER;
@@ -77,33 +77,33 @@ STDMETHODIMP SDocEvtHandler::QueryInterface(REFIID riid, void** ppv)
     return E_NOINTERFACE;
 }
 
-STDMETHODIMP_(ULONG) SDocEvtHandler::AddRef()
+STDMETHODIMP_(ULONG) PageEvents::AddRef()
 {
     return m_refs.AddRef();
 }
 
-STDMETHODIMP_(ULONG) SDocEvtHandler::Release()
+STDMETHODIMP_(ULONG) PageEvents::Release()
 {
     return m_refs.Release();
 }
 
-STDMETHODIMP SDocEvtHandler::GetTypeInfoCount(UINT* pctinfo)
+STDMETHODIMP PageEvents::GetTypeInfoCount(UINT* pctinfo)
 {
     if (pctinfo)
         *pctinfo = 0;
     return S_OK;
 }
 
-STDMETHODIMP SDocEvtHandler::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
+STDMETHODIMP PageEvents::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
 
-STDMETHODIMP SDocEvtHandler::GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids)
+STDMETHODIMP PageEvents::GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids)
 {
     for (UINT i = 0; ids && i < count; ++i)
         ids[i] = DISPID_UNKNOWN;
     return DISP_E_UNKNOWNNAME;
 }
 
-STDMETHODIMP SDocEvtHandler::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+STDMETHODIMP PageEvents::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                                     UINT*)
 {
     if (id != DISPID_HTMLDOCUMENTEVENTS2_ONCLICK)
@@ -119,7 +119,7 @@ STDMETHODIMP SDocEvtHandler::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p
     try {
         OnClick(event.get());
     } catch (...) {
-        fw::TraceCaughtException(L"CDocEvtHandler's click");
+        fw::TraceCaughtException(L"PageEvents' click");
         return E_UNEXPECTED;  // no C++ exception may leave a COM method
     }
     // An empty result keeps the click's default action.

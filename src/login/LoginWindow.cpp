@@ -1,4 +1,4 @@
-#include "login/LanderLogin.h"
+#include "login/LoginWindow.h"
 
 #include "framework/Gdi.h"
 #include "framework/GdiPlus.h"
@@ -6,7 +6,7 @@
 #include "login/Install.h"
 #include "login/UpdateTrigger.h"
 #include "resource.h"
-#include "ui/CustomMessageBox.h"
+#include "ui/QuestionBox.h"
 #include "ui/Drawing.h"
 #include "update/UpdateUtil.h"
 
@@ -39,40 +39,40 @@ HBITMAP CreateAlphaBitmap(HDC reference, int width, int height, void** bits)
 }
 } // namespace
 
-CLanderLogin::CLanderLogin() : fw::Dialog(IDD_LOGIN) {}
+LoginWindow::LoginWindow() : fw::Dialog(IDD_LOGIN) {}
 
-CLanderLogin::~CLanderLogin()
+LoginWindow::~LoginWindow()
 {
     m_pBackground.reset();
     m_pPopup.reset();
 }
 
-std::wstring CLanderLogin::DefaultLoginPageUrl() { return fw::LoadResString(IDS_PLATFORM_URL); }
+std::wstring LoginWindow::DefaultLoginPageUrl() { return fw::LoadResString(IDS_PLATFORM_URL); }
 
-void CLanderLogin::OnFirstLoginPage() { RunUpdateCheck(); }
+void LoginWindow::OnFirstLoginPage() { RunUpdateCheck(); }
 
-void CLanderLogin::InstallOnOpen() { InstallClient(); }
+void LoginWindow::InstallOnOpen() { InstallClient(); }
 
-void CLanderLogin::ExitAfterYes()
+void LoginWindow::ExitAfterYes()
 {
     // The run-time's normal exit: no window is closed first.
     std::exit(0);
 }
 
-bool CLanderLogin::AskExit(HWND owner)
+bool LoginWindow::AskExit(HWND owner)
 {
-    ui::CCustomMessageBox box;
+    ui::QuestionBox box;
     box.SetText(kExitCaption, kExitQuestion);
     return box.DoModal(owner) == IDOK;
 }
 
-void CLanderLogin::ConfirmExit(HWND owner)
+void LoginWindow::ConfirmExit(HWND owner)
 {
     if (AskExit(owner))
         ExitAfterYes();
 }
 
-bool CLanderLogin::OnInitDialog()
+bool LoginWindow::OnInitDialog()
 {
     const HWND hwnd = Handle();
     ::SetWindowTextW(hwnd, fw::LoadResString(IDS_LAUNCHER_TITLE).c_str());
@@ -89,7 +89,7 @@ bool CLanderLogin::OnInitDialog()
     ::SetWindowLongPtrW(hwnd, GWL_STYLE, ::GetWindowLongPtrW(hwnd, GWL_STYLE) | WS_MINIMIZEBOX);
     CenterOnWorkArea();
 
-    m_pPopup = std::make_unique<CLoginPopupDlg>(this);
+    m_pPopup = std::make_unique<LoginPopup>(this);
     m_pPopup->Create(hwnd);
     PlacePopup(true);
 
@@ -97,7 +97,7 @@ bool CLanderLogin::OnInitDialog()
     return true;
 }
 
-void CLanderLogin::UpdateLayeredPicture()
+void LoginWindow::UpdateLayeredPicture()
 {
     const HWND hwnd = Handle();
     const int width = m_nImageWidth;
@@ -151,7 +151,7 @@ void CLanderLogin::UpdateLayeredPicture()
     ::DeleteDC(memory);
 }
 
-void CLanderLogin::CenterOnWorkArea()
+void LoginWindow::CenterOnWorkArea()
 {
     RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -161,7 +161,7 @@ void CLanderLogin::CenterOnWorkArea()
     ::SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CLanderLogin::PlacePopup(bool raise)
+void LoginWindow::PlacePopup(bool raise)
 {
     if (!m_pPopup || !m_pPopup->IsWindow())
         return;
@@ -178,15 +178,15 @@ void CLanderLogin::PlacePopup(bool raise)
     UINT flags = SWP_NOACTIVATE;
     if (!raise)
         flags |= SWP_NOZORDER;
-    ::SetWindowPos(popup, HWND_TOP, rc.left + kPopupLeft, rc.top + kPopupTop, CLoginPopupDlg::kWidth,
-                   CLoginPopupDlg::kHeight, flags);
+    ::SetWindowPos(popup, HWND_TOP, rc.left + kPopupLeft, rc.top + kPopupTop, LoginPopup::kWidth,
+                   LoginPopup::kHeight, flags);
     // The popup shows once the login window does: shown before it, Wine without a
     // window manager stacks the popup under the login window whatever the z-order says.
     if (!::IsWindowVisible(popup) && ::IsWindowVisible(Handle()))
         ::ShowWindow(popup, SW_SHOW);
 }
 
-bool CLanderLogin::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+bool LoginWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     switch (message) {
     case WM_NCHITTEST:  // any opaque point drags the window
@@ -209,7 +209,7 @@ bool CLanderLogin::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
     return fw::Dialog::HandleMessage(message, wParam, lParam, result);
 }
 
-bool CLanderLogin::PreTranslateMessage(MSG& msg)
+bool LoginWindow::PreTranslateMessage(MSG& msg)
 {
     // Alt-key messages are dispatched without the dialog keyboard; everything else
     // gets it here (the chain ends at this top-level window).
@@ -218,7 +218,7 @@ bool CLanderLogin::PreTranslateMessage(MSG& msg)
     return fw::Dialog::TranslateTopLevel(msg);
 }
 
-bool CLanderLogin::TranslateTopLevel(MSG& msg)
+bool LoginWindow::TranslateTopLevel(MSG& msg)
 {
     const bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
                        (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);

@@ -16,14 +16,14 @@ namespace browser {
 
 // Our own small IDispatch in place of a framework command target: the document
 // delivers its events through Invoke, and only the click has a member here.
-class SDocEvtHandler final : public IDispatch {
+class PageEvents final : public IDispatch {
 public:
     // Where the text of a click goes; by default the debugger output.
     using Reporter = std::function<void(const std::wstring& text)>;
 
-    explicit SDocEvtHandler(Reporter report = DebugOutput);
-    SDocEvtHandler(const SDocEvtHandler&) = delete;
-    SDocEvtHandler& operator=(const SDocEvtHandler&) = delete;
+    explicit PageEvents(Reporter report = DebugOutput);
+    PageEvents(const PageEvents&) = delete;
+    PageEvents& operator=(const PageEvents&) = delete;
 
     // Reports the innermost link around the clicked element ("单击事件:<href>\r\n");
     // nothing when the click was outside every link.

@@ -1,4 +1,4 @@
-#include "ui/CustomMessageBox.h"
+#include "ui/QuestionBox.h"
 
 #include "resource.h"
 #include "ui/Drawing.h"
@@ -27,15 +27,15 @@ constexpr ButtonPlace kButtons[] = {
 };
 } // namespace
 
-CCustomMessageBox::CCustomMessageBox() : fw::Dialog(IDD_CUSTOM_MSGBOX) {}
+QuestionBox::QuestionBox() : fw::Dialog(IDD_QUESTION_BOX) {}
 
-void CCustomMessageBox::SetText(const std::wstring& title, const std::wstring& message)
+void QuestionBox::SetText(const std::wstring& title, const std::wstring& message)
 {
     m_strTitle = title;
     m_strMessage = message;
 }
 
-bool CCustomMessageBox::OnInitDialog()
+bool QuestionBox::OnInitDialog()
 {
     const HWND hwnd = Handle();
     ::SetWindowPos(hwnd, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER);
@@ -44,10 +44,10 @@ bool CCustomMessageBox::OnInitDialog()
     ::SetWindowLongPtrW(hwnd, GWL_STYLE, style);
 
     const RECT client = ClientRect();
-    CTouchButton* buttons[] = {&m_btnClose, &m_btnOK, &m_btnCancel};
+    ImageButton* buttons[] = {&m_btnClose, &m_btnOK, &m_btnCancel};
     for (size_t i = 0; i < std::size(kButtons); ++i) {
         const ButtonPlace& place = kButtons[i];
-        CTouchButton& button = *buttons[i];
+        ImageButton& button = *buttons[i];
         BindControl(button, place.id);
         const int x = place.fromRight ? client.right - place.x : place.x;
         const int y = place.fromBottom ? client.bottom - place.y : place.y;
@@ -58,7 +58,7 @@ bool CCustomMessageBox::OnInitDialog()
     return true;
 }
 
-bool CCustomMessageBox::OnCommand(UINT id, UINT, HWND)
+bool QuestionBox::OnCommand(UINT id, UINT, HWND)
 {
     switch (id) {
     case IDC_MSGBOX_CLOSE:
@@ -69,7 +69,7 @@ bool CCustomMessageBox::OnCommand(UINT id, UINT, HWND)
     }
 }
 
-bool CCustomMessageBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+bool QuestionBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     switch (message) {
     case WM_ERASEBKGND:
@@ -84,7 +84,7 @@ bool CCustomMessageBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
-void CCustomMessageBox::PaintFace(HDC dc)
+void QuestionBox::PaintFace(HDC dc)
 {
     const RECT client = ClientRect();
     OffscreenBuffer buffer(fw::DcRef(dc), client);

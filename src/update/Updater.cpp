@@ -1,4 +1,4 @@
-#include "update/UpdateModule.h"
+#include "update/Updater.h"
 
 #include "client/Places.h"
 #include "framework/File.h"
@@ -68,7 +68,7 @@ DWORD MeasureFile(const std::wstring& path)
 
 } // namespace
 
-void CUpdateModule::Init(const std::wstring& tempFileName, const std::wstring& clientSubFolder)
+void Updater::Init(const std::wstring& tempFileName, const std::wstring& clientSubFolder)
 {
     const std::wstring appData = client::GetAppDataFolder();
     m_strTempFile.clear();
@@ -85,7 +85,7 @@ void CUpdateModule::Init(const std::wstring& tempFileName, const std::wstring& c
     m_strClientSubFolder = clientSubFolder;
 }
 
-int CUpdateModule::WriteLog(const std::wstring& text)
+int Updater::WriteLog(const std::wstring& text)
 {
     // The same file as WriteUpdateLog's, found through the sub-folder given to Init.
     const std::wstring appData = client::GetAppDataFolder();
@@ -95,13 +95,13 @@ int CUpdateModule::WriteLog(const std::wstring& text)
     return AppendUpdateLogLine(client::UpdateLogPathFor(folder), text);
 }
 
-void CUpdateModule::LogException(const std::wstring& message)
+void Updater::LogException(const std::wstring& message)
 {
     WriteLog(L"Try Download File Exception");
     WriteLog(message.substr(0, 255));
 }
 
-bool CUpdateModule::CheckVersion(const std::wstring& baseUrl, const std::wstring& page, const std::wstring& version)
+bool Updater::CheckVersion(const std::wstring& baseUrl, const std::wstring& page, const std::wstring& version)
 {
     m_strCheckUrl = client::VersionCheckUrlFor(baseUrl, page, version);
     const std::wstring text = FetchText();
@@ -115,7 +115,7 @@ bool CUpdateModule::CheckVersion(const std::wstring& baseUrl, const std::wstring
     return true;
 }
 
-std::wstring CUpdateModule::FetchText()
+std::wstring Updater::FetchText()
 {
     try {
         fw::InternetSession session;
@@ -145,7 +145,7 @@ std::wstring CUpdateModule::FetchText()
     }
 }
 
-bool CUpdateModule::Download(const std::wstring& url)
+bool Updater::Download(const std::wstring& url)
 {
     // The download has no time limit as a whole, but a server that stops sending
     // ends it rather than holding the launcher for ever.
@@ -218,7 +218,7 @@ bool CUpdateModule::Download(const std::wstring& url)
     return true;
 }
 
-void CUpdateModule::DownloadAndRun(const std::wstring& url)
+void Updater::DownloadAndRun(const std::wstring& url)
 {
     WriteLog(L"ExcuUpdate,URL=" + url);
     bool complete = false;
@@ -244,14 +244,14 @@ void CUpdateModule::DownloadAndRun(const std::wstring& url)
     StartFinisher(m_strTempFile, m_strTargetPath);
 }
 
-void CUpdateModule::StartFinisher(const std::wstring& tempFile, const std::wstring& target)
+void Updater::StartFinisher(const std::wstring& tempFile, const std::wstring& target)
 {
     // The finisher takes everything after "-d " as the path, blanks included.
     fw::StartDetachedProcess(tempFile, L"-d " + target);
     std::exit(0);
 }
 
-void RunUpdate(CUpdateModule& module, const std::wstring& baseUrl, const std::wstring& page,
+void RunUpdate(Updater& module, const std::wstring& baseUrl, const std::wstring& page,
                const std::wstring& version)
 {
     if (module.CheckVersion(baseUrl, page, version))

@@ -9,11 +9,11 @@
 
 namespace update {
 
-class CUpdateModule {
+class Updater {
 public:
-    CUpdateModule() = default;
-    CUpdateModule(const CUpdateModule&) = delete;
-    CUpdateModule& operator=(const CUpdateModule&) = delete;
+    Updater() = default;
+    Updater(const Updater&) = delete;
+    Updater& operator=(const Updater&) = delete;
 
     // Sets the temporary file (the "cache" folder under the application-data folder
     // followed by `tempFileName`, which starts with a backslash) and deletes a file
@@ -64,7 +64,7 @@ private:
 // The run of the update trigger once the object is set up: the check, then the
 // download and hand-over when an update is announced. Returns unless the
 // finisher was started.
-void RunUpdate(CUpdateModule& module, const std::wstring& baseUrl, const std::wstring& page,
+void RunUpdate(Updater& module, const std::wstring& baseUrl, const std::wstring& page,
                const std::wstring& version);
 
 } // namespace update

@@ -13,9 +13,9 @@ namespace ui {
 
 constexpr UINT_PTR TIMER_SPINNER = 5000;
 
-class CMenbanDlg : public fw::Dialog {
+class CoverPanel : public fw::Dialog {
 public:
-    CMenbanDlg();
+    CoverPanel();
 
     // The spinner frame painted now: 0 to 3 for PNG 276 to 279.
     int CurrentFrameIndex() const { return m_nCurrentFrame; }

@@ -24,15 +24,15 @@ HWND FindIEServerBelow(HWND wnd);
 // All five interfaces share one identity and one reference count. The count
 // never deletes the object: its owner deletes it, after the destructor has
 // taken the control down so that nothing still points at this site.
-class CWebBrowserBase : public IDispatch,
+class BrowserContainer : public IDispatch,
                         public IOleClientSite,
                         public IOleInPlaceSite,
                         public IOleInPlaceFrame,
                         public IDocHostUIHandler {
 public:
-    CWebBrowserBase();
-    CWebBrowserBase(const CWebBrowserBase&) = delete;
-    CWebBrowserBase& operator=(const CWebBrowserBase&) = delete;
+    BrowserContainer();
+    BrowserContainer(const BrowserContainer&) = delete;
+    BrowserContainer& operator=(const BrowserContainer&) = delete;
 
     // Hooks; they follow IDispatch's operations in the primary table.
     virtual HWND GetHostWindow() { return nullptr; }
@@ -40,7 +40,7 @@ public:
     // `cancel` is never null: an event without a by-reference Cancel is refused.
     virtual void OnBeforeNavigate(const std::wstring& /*url*/, VARIANT_BOOL* /*cancel*/) {}
 
-    virtual ~CWebBrowserBase();
+    virtual ~BrowserContainer();
 
     // In-place activation in the host window and the event connection; a second
     // call returns true at once.

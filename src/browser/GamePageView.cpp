@@ -1,6 +1,6 @@
-#include "browser/MyHtmlView.h"
+#include "browser/GamePageView.h"
 
-#include "browser/WebBrowserBase.h"
+#include "browser/BrowserContainer.h"
 #include "framework/Automation.h"
 
 #include <exdispid.h>
@@ -17,9 +17,9 @@ const fw::Window::WindowClass kViewClass{L"OrvaneHtmlView"};
 
 // The container as the view uses it: hosted by the view window, reporting
 // completed documents to it.
-class CMyHtmlView::Site final : public CWebBrowserBase {
+class GamePageView::Site final : public BrowserContainer {
 public:
-    explicit Site(CMyHtmlView& view) : m_view(view) {}
+    explicit Site(GamePageView& view) : m_view(view) {}
     // Down while this class's answers (the host window) still hold.
     ~Site() override { Close(); }
 
@@ -43,17 +43,17 @@ public:
             // Left alone here: the NewWindow3 that follows cancels it and hands it on.
             return S_OK;
         default:
-            return CWebBrowserBase::Invoke(id, riid, lcid, flags, params, result, excepInfo, argErr);
+            return BrowserContainer::Invoke(id, riid, lcid, flags, params, result, excepInfo, argErr);
         }
     }
 
 private:
-    CMyHtmlView& m_view;
+    GamePageView& m_view;
 };
 
-CMyHtmlView::CMyHtmlView() : m_pEventHandler(std::make_unique<SDocEvtHandler>()) {}
+GamePageView::GamePageView() : m_pEventHandler(std::make_unique<PageEvents>()) {}
 
-CMyHtmlView::~CMyHtmlView()
+GamePageView::~GamePageView()
 {
     // Destroyed here, while WM_DESTROY still reaches this class's handler.
     if (Handle())
@@ -63,13 +63,13 @@ CMyHtmlView::~CMyHtmlView()
     m_site.reset();
 }
 
-bool CMyHtmlView::Create(const wchar_t* windowName, DWORD style, const RECT& rect, HWND parent, UINT id)
+bool GamePageView::Create(const wchar_t* windowName, DWORD style, const RECT& rect, HWND parent, UINT id)
 {
     // The control's window is a child: the view must not paint over it.
     return fw::Window::Create(kViewClass, 0, windowName, style | WS_CLIPCHILDREN, rect, parent, id);
 }
 
-bool CMyHtmlView::Navigate(const std::wstring& url)
+bool GamePageView::Navigate(const std::wstring& url)
 {
     if (!m_site)
         return false;
@@ -77,30 +77,30 @@ bool CMyHtmlView::Navigate(const std::wstring& url)
     return text && m_site->Navigate(text.get());
 }
 
-bool CMyHtmlView::MoveWindow(const RECT& rect, bool repaint)
+bool GamePageView::MoveWindow(const RECT& rect, bool repaint)
 {
     return Handle() && ::MoveWindow(Handle(), rect.left, rect.top, rect.right - rect.left,
                                     rect.bottom - rect.top, repaint ? TRUE : FALSE);
 }
 
-bool CMyHtmlView::DestroyWindow()
+bool GamePageView::DestroyWindow()
 {
     return Handle() && ::DestroyWindow(Handle());
 }
 
-IWebBrowser2* CMyHtmlView::GetWebBrowser()
+IWebBrowser2* GamePageView::GetWebBrowser()
 {
     return m_site ? m_site->GetWebBrowser() : nullptr;
 }
 
-void CMyHtmlView::SetExternalLauncher(BrowserLauncher launch)
+void GamePageView::SetExternalLauncher(BrowserLauncher launch)
 {
     m_launch = std::move(launch);
     if (m_site)
         m_site->SetExternalLauncher(m_launch);
 }
 
-bool CMyHtmlView::PreTranslateMessage(MSG& msg)
+bool GamePageView::PreTranslateMessage(MSG& msg)
 {
     if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !m_site || !m_site->GetOleObject())
         return false;
@@ -112,7 +112,7 @@ bool CMyHtmlView::PreTranslateMessage(MSG& msg)
     return active->TranslateAccelerator(&msg) == S_OK;
 }
 
-bool CMyHtmlView::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result)
+bool GamePageView::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result)
 {
     switch (message) {
     case WM_CREATE:
@@ -139,7 +139,7 @@ bool CMyHtmlView::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& re
     }
 }
 
-LRESULT CMyHtmlView::OnCreate()
+LRESULT GamePageView::OnCreate()
 {
     m_site = std::make_unique<Site>(*this);
     m_site->SetExternalLauncher(m_launch);
@@ -151,13 +151,13 @@ LRESULT CMyHtmlView::OnCreate()
     return 0;
 }
 
-void CMyHtmlView::OnSize(int width, int height)
+void GamePageView::OnSize(int width, int height)
 {
     if (m_site)
         m_site->SetBrowserRect(RECT{0, 0, width, height});
 }
 
-void CMyHtmlView::OnSetFocus()
+void GamePageView::OnSetFocus()
 {
     if (!m_site)
         return;
@@ -173,7 +173,7 @@ void CMyHtmlView::OnSetFocus()
         ::SetFocus(target);
 }
 
-void CMyHtmlView::OnDestroy()
+void GamePageView::OnDestroy()
 {
     // Before the control's windows go with this one: no more clicks into the
     // handler, then the control leaves its site in order (see the container).
@@ -181,13 +181,13 @@ void CMyHtmlView::OnDestroy()
     m_site.reset();
 }
 
-void CMyHtmlView::DisconnectClickHandler()
+void GamePageView::DisconnectClickHandler()
 {
     m_clickEvents.Disconnect();
     m_pDocument.reset();
 }
 
-void CMyHtmlView::ConnectClickHandler()
+void GamePageView::ConnectClickHandler()
 {
     // At most one connection: the previous document's goes first.
     DisconnectClickHandler();

@@ -4,7 +4,7 @@
 // object outlives its window: the owner deletes it.
 #pragma once
 
-#include "browser/DocEvtHandler.h"
+#include "browser/PageEvents.h"
 #include "browser/ExternalBrowser.h"
 #include "framework/ComPtr.h"
 #include "framework/EventConnection.h"
@@ -18,12 +18,12 @@
 
 namespace browser {
 
-class CMyHtmlView : public fw::Window {
+class GamePageView : public fw::Window {
 public:
-    CMyHtmlView();
-    CMyHtmlView(const CMyHtmlView&) = delete;
-    CMyHtmlView& operator=(const CMyHtmlView&) = delete;
-    ~CMyHtmlView() override;
+    GamePageView();
+    GamePageView(const GamePageView&) = delete;
+    GamePageView& operator=(const GamePageView&) = delete;
+    ~GamePageView() override;
 
     // Creates the view window (clipping its children) and the control inside it.
     bool Create(const wchar_t* windowName, DWORD style, const RECT& rect, HWND parent, UINT id);
@@ -38,7 +38,7 @@ public:
     // Where new-window URLs go (the system browser unless replaced).
     void SetExternalLauncher(BrowserLauncher launch);
     // Where the click handler's reports go (the debugger output unless replaced).
-    void SetClickReporter(SDocEvtHandler::Reporter report) { m_pEventHandler->SetReporter(std::move(report)); }
+    void SetClickReporter(PageEvents::Reporter report) { m_pEventHandler->SetReporter(std::move(report)); }
     // The cookie of the click handler's connection; 0 when it is not connected.
     DWORD ClickConnectionCookie() const { return m_clickEvents.Cookie(); }
 
@@ -62,7 +62,7 @@ private:
     void ConnectClickHandler();
     void DisconnectClickHandler();
 
-    std::unique_ptr<SDocEvtHandler> m_pEventHandler;
+    std::unique_ptr<PageEvents> m_pEventHandler;
     fw::EventConnection m_clickEvents;
     fw::ComPtr<IDispatch> m_pDocument;
     std::unique_ptr<Site> m_site;

@@ -1,4 +1,4 @@
-#include "login/WebFormLogin.h"
+#include "login/LoginPageView.h"
 
 #include "resource.h"
 
@@ -6,18 +6,18 @@ namespace login {
 
 bool IsGameUrl(const std::wstring& url) { return url.find(kGameUrlMark) != std::wstring::npos; }
 
-WebFormLogin::WebFormLogin(HWND host, std::function<void()> firstDocument)
+LoginPageView::LoginPageView(HWND host, std::function<void()> firstDocument)
     : m_hostWnd(host), m_onFirstDocument(std::move(firstDocument))
 {
 }
 
-WebFormLogin::~WebFormLogin()
+LoginPageView::~LoginPageView()
 {
     // The control's last calls during teardown must still find this class's hooks.
     Close();
 }
 
-void WebFormLogin::OnDocumentComplete(const std::wstring&)
+void LoginPageView::OnDocumentComplete(const std::wstring&)
 {
     if (m_firstDocument == 0) {
         // Marked before the chores run: they block this thread, and a document
@@ -30,7 +30,7 @@ void WebFormLogin::OnDocumentComplete(const std::wstring&)
     SetBrowserRect(m_targetRect);
 }
 
-void WebFormLogin::OnBeforeNavigate(const std::wstring& url, VARIANT_BOOL* cancel)
+void LoginPageView::OnBeforeNavigate(const std::wstring& url, VARIANT_BOOL* cancel)
 {
     if (IsGameUrl(url) && cancel)
         *cancel = VARIANT_TRUE;
@@ -42,7 +42,7 @@ void WebFormLogin::OnBeforeNavigate(const std::wstring& url, VARIANT_BOOL* cance
     }
 }
 
-STDMETHODIMP WebFormLogin::GetExternal(IDispatch** ppDispatch)
+STDMETHODIMP LoginPageView::GetExternal(IDispatch** ppDispatch)
 {
     if (!ppDispatch)
         return E_POINTER;
