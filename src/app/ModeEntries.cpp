@@ -1,36 +1,72 @@
 #include "app/ModeEntries.h"
 
-#include "frame/GameHostWindow.h"
-#include "frame/LauncherFrame.h"
-#include "framework/Application.h"
+#include "client/CommandLine.h"
+#include "client/Places.h"
+#include "frame/FrameEntry.h"
+#include "framework/Strings.h"
+#include "install/Uninstall.h"
+#include "login/LoginEntry.h"
+#include "resource.h"
+#include "ui/QuestionBox.h"
+
+#include <windows.h>
+#include <wininet.h>
 
 namespace app {
 
-void RunLauncher()
+namespace {
+
+// Hands the cookies given with "-spCookie=" to WinINet for the partner site, so
+// the game page finds the player's session. Failures are ignored.
+void HandOverCookies(const client::HostSwitches& switches)
 {
-    LauncherFrame frame;
-    frame.DoModal(nullptr);
+    if (!switches.cookies)
+        return;
+    const std::wstring url = client::CookieUrl();
+    for (const std::wstring& piece : client::SplitCookieList(*switches.cookies))
+        ::InternetSetCookieW(url.c_str(), nullptr, piece.c_str());
 }
 
-void RunGameHost(HWND frame, const std::wstring& gameUrl)
+bool PlayerConfirmsUninstall()
 {
-    // A handle that names no window cannot be a parent; the host would otherwise
-    // linger as an invisible process with nothing to watch.
-    if (!::IsWindow(frame))
-        return;
-    GameHostWindow host(frame, gameUrl);
-    if (!host.Create())
-        return;
-    host.Show();
-    auto* application = fw::Application::Current();
-    if (application)
-        application->SetMainWindow(host.Handle());
-    // The host sees F5 before the page does (see GameHostWindow::PreTranslateMessage).
-    const int code = fw::RunMessageLoop(&host);
-    if (application) {
-        application->SetMainWindow(nullptr);
-        application->SetExitCode(code);
-    }
+    ui::QuestionBox box;
+    box.SetText(L"卸载", fw::FormatText(L"您是否确认卸载《%ls》？", fw::LoadResString(IDS_GAME_NAME).c_str()));
+    return box.DoModal(nullptr) == IDOK;
+}
+
+} // namespace
+
+int RunLauncher(std::wstring_view commandLine)
+{
+    HandOverCookies(client::ParseHostSwitches(commandLine));
+    const std::wstring gameUrl = login::RunLoginWindow();
+    // No game chosen: the frame never shows.
+    if (gameUrl.empty())
+        return 0;
+    return frame::RunLauncherFrame(gameUrl);
+}
+
+int RunGameHost(std::wstring_view commandLine)
+{
+    const client::HostSwitches switches = client::ParseHostSwitches(commandLine);
+    HandOverCookies(switches);
+    // Window handles travel as 32-bit decimal numbers; widen with the sign as the
+    // system does.
+    const HWND frame = reinterpret_cast<HWND>(static_cast<LONG_PTR>(switches.frameHandle));
+    return frame::RunGameHost(frame, switches.gameUrl);
+}
+
+int RunUninstallStage1()
+{
+    if (PlayerConfirmsUninstall())
+        install::HandOverToStage2();
+    return 0;
+}
+
+int RunUninstallStage2(std::wstring_view commandLine)
+{
+    install::RemoveInstallation(client::UninstallStage2Target(commandLine));
+    return 0;
 }
 
 } // namespace app

@@ -1,24 +1,24 @@
-// The windows and stages each start-up mode enters.
+// The run of each start-up mode but the finisher; each returns its process's
+// exit status.
 #pragma once
 
-#include "client/CommandLine.h"
-
-#include <windows.h>
-
-#include <string>
 #include <string_view>
 
 namespace app {
 
-using client::kExitModeNotBuilt;
+// The launcher: the login window, then the launcher frame for the game the player
+// chose. Ends with 0, also when the login gave no game (closed, or handed over
+// to a downloaded update).
+int RunLauncher(std::wstring_view commandLine);
 
-// Runs the launcher frame modally; returns when it has ended.
-void RunLauncher();
+// The game host for the frame and game URL of its command line; the host's exit
+// status.
+int RunGameHost(std::wstring_view commandLine);
 
-// Runs the game host: its window inside `frame` showing `gameUrl`, until the
-// frame closes it (or the host's watcher ends the process once the frame is
-// gone). Returns at once when `frame` names no window. The process then ends
-// with status 0.
-void RunGameHost(HWND frame, const std::wstring& gameUrl);
+// Uninstall stage 1: the question, then on yes the hand-over to stage 2. Ends with 0.
+int RunUninstallStage1();
+
+// Uninstall stage 2 for the installed path on its command line. Ends with 0.
+int RunUninstallStage2(std::wstring_view commandLine);
 
 } // namespace app

@@ -46,21 +46,22 @@ bool ReplaceInstalledFile(const std::wstring& source, const std::wstring& target
     return false;
 }
 
-void RunUpdateFinisher(std::wstring_view commandLine)
+FinisherResult RunUpdateFinisher(std::wstring_view commandLine)
 {
     const std::optional<std::wstring> target = client::FinisherTarget(commandLine);
     if (!target)
-        return;
+        return FinisherResult::GoOnAsLauncher;
     try {
         if (ReplaceInstalledFile(fw::ModulePath(), *target)) {
             // The new copy starts as the launcher: no command line of its own.
             fw::StartDetachedProcess(*target, std::wstring());
-            ::ExitProcess(0);
+            return FinisherResult::Replaced;
         }
     } catch (const std::exception& e) {
         update::WriteUpdateLog(L"Try Commond -d Exception");
         update::WriteUpdateLog(WidenMessage(e.what()));
     }
+    return FinisherResult::GoOnAsLauncher;
 }
 
 } // namespace app

@@ -8,10 +8,14 @@
 
 namespace app {
 
-// Runs the finisher for `commandLine`. After a successful copy it starts the
-// target and ends the process with status 0; otherwise it returns and start-up
-// goes on as the launcher.
-void RunUpdateFinisher(std::wstring_view commandLine);
+enum class FinisherResult {
+    Replaced,        // the target was replaced and started: the process ends with 0
+    GoOnAsLauncher,  // nothing was replaced: this process carries on as the launcher
+};
+
+// Runs the finisher for `commandLine`: copies this executable over the target,
+// logs the result and, after a successful copy, starts the target.
+FinisherResult RunUpdateFinisher(std::wstring_view commandLine);
 
 // Copies `source` over `target` and writes the result to the update log. True
 // after a successful copy. Errors are logged, never thrown.

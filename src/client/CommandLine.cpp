@@ -43,11 +43,16 @@ StartMode DecideStartMode(std::wstring_view commandLine)
 {
     if (FirstTwo(commandLine) == kFinisher)
         return StartMode::UpdateFinisher;
+    // Stage 2's line is "-u", a separator and the installed path; only "-u" alone
+    // is stage 1's. Looking at the end first would take an installed path that
+    // ends in "-u" for stage 1 and ask the player again.
+    if (FirstTwo(commandLine) == kUninstall && commandLine.size() > kUninstall.size())
+        return StartMode::UninstallStage2;
     if (LastTwo(commandLine) == kUninstall)
         return StartMode::UninstallStage1;
-    if (FirstTwo(commandLine) == kUninstall)
-        return StartMode::UninstallStage2;
-    return StartMode::HostOrLauncher;
+    if (ParseHostSwitches(commandLine).frameHandle != 0)
+        return StartMode::GameHost;
+    return StartMode::Launcher;
 }
 
 std::optional<std::wstring> FinisherTarget(std::wstring_view commandLine)
@@ -142,8 +147,12 @@ std::wstring HostCommandLine(const std::wstring& exePath, long frameHandle, cons
     if (!IsSafeGameUrl(gameUrl))
         return {};
     std::wstring line = L"\"" + exePath + L"\" " + std::wstring(kFrameWnd) + std::to_wstring(frameHandle) +
-                        L" " + std::wstring(kGameUrl) + EncodeGameUrlForHostLine(gameUrl);
-    if (line.size() > kHostLineLimit) {
+                        L" " + std::wstring(kGameUrl);
+    // The cut may shorten the URL, never the program path or the handle: a cut
+    // there would leave a line the host cannot read as its own.
+    const size_t urlStart = line.size();
+    line += EncodeGameUrlForHostLine(gameUrl);
+    if (line.size() > kHostLineLimit && urlStart < kHostLineLimit) {
         line.resize(kHostLineLimit);
         // The cut may leave a "-u" at the end, which would start the uninstaller.
         if (LastTwo(line) == kUninstall)

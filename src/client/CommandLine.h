@@ -11,18 +11,18 @@
 
 namespace client {
 
-// Exit status of a process whose mode (or the login it needs) has no
-// implementation in this build.
-constexpr int kExitModeNotBuilt = 3;
-
 enum class StartMode {
     UpdateFinisher,   // begins with "-d": put a downloaded executable in place
+    UninstallStage2,  // "-u", a separator and a path: the copy started by stage 1
     UninstallStage1,  // ends with "-u": the uninstall shortcut or entry
-    UninstallStage2,  // begins with "-u": the copy started by stage 1
-    HostOrLauncher,   // everything else: decided by the game-host switches
+    GameHost,         // a non-zero "-frameWnd=" handle: the game page inside that frame
+    Launcher,         // everything else: the login window, then the launcher frame
 };
 
-// The first match of: begins with "-d", ends with "-u", begins with "-u".
+// The first match of: begins with "-d"; begins with "-u" and goes on past it
+// (stage 2's own form, decided before the end is looked at, so a path that ends
+// in "-u" stays a path); ends with "-u"; a non-zero frame handle among the host
+// switches. Otherwise the launcher.
 StartMode DecideStartMode(std::wstring_view commandLine);
 
 // The file the update finisher replaces: the text from the fourth character on
@@ -62,8 +62,9 @@ std::wstring EncodeGameUrlForHostLine(const std::wstring& url);
 
 // The game-host command line: `"<exe>" -frameWnd=<handle> -gameurl=<url>`, the
 // handle as a signed 32-bit decimal, the URL encoded as above, cut to 1023
-// characters as a wsprintfW buffer (and never ending in "-u"). It always reads
-// back as the game host. Empty when the URL is not safe to pass (no host is
+// characters as a wsprintfW buffer (and never ending in "-u"). Only the URL is
+// ever cut: a program path so long that the switches would not fit keeps the
+// whole line. It always reads back as the game host with exactly these switches. Empty when the URL is not safe to pass (no host is
 // started then).
 std::wstring HostCommandLine(const std::wstring& exePath, long frameHandle, const std::wstring& gameUrl);
 

@@ -3,7 +3,6 @@
 #include "frame/CacheClean.h"
 #include "frame/GameHostEmbedding.h"
 #include "frame/ServerName.h"
-#include "login/LoginEntry.h"
 #include "framework/Application.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
@@ -45,14 +44,15 @@ bool AskQuestion(HWND owner, const wchar_t* caption, const wchar_t* message)
 
 } // namespace
 
-LauncherFrame::LauncherFrame() : fw::Dialog(IDD_LAUNCHER_FRAME) {}
+LauncherFrame::LauncherFrame(std::wstring gameUrl)
+    : fw::Dialog(IDD_LAUNCHER_FRAME), m_strGameUrl(std::move(gameUrl))
+{
+}
 
 LauncherFrame::~LauncherFrame()
 {
     m_tray.Remove();
 }
-
-std::wstring LauncherFrame::RunLogin() { return login::RunLoginWindow(); }
 
 bool LauncherFrame::OnInitDialog()
 {
@@ -69,7 +69,6 @@ bool LauncherFrame::OnInitDialog()
     ::SetWindowLongW(hwnd, GWL_STYLE, ::GetWindowLongW(hwnd, GWL_STYLE) | WS_SYSMENU | WS_MINIMIZEBOX);
     ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
 
-    m_strGameUrl = RunLogin();
     if (m_strGameUrl.empty()) {
         // No game chosen: the frame ends before it is ever shown.
         EndDialog(0);

@@ -19,12 +19,12 @@
 
 class LauncherFrame : public fw::Dialog {
 public:
-    LauncherFrame();
+    // `gameUrl` is the game the player chose in the login; empty ends the frame
+    // before it shows.
+    explicit LauncherFrame(std::wstring gameUrl);
     ~LauncherFrame() override;
 
 protected:
-    // Runs the login and returns the game URL the player chose; empty ends the frame.
-    virtual std::wstring RunLogin();
     // Starts the cache-cleaning worker, which reports ID_CACHE_CLEAN_DONE; false
     // when it could not start.
     virtual bool StartCacheCleanWorker();

@@ -1,7 +1,6 @@
 #include "framework/Application.h"
 
 #include "framework/Handles.h"
-#include "framework/MessageLoop.h"
 #include "framework/Strings.h"
 
 #include <ole2.h>
@@ -24,26 +23,10 @@ Application::Application()
 
 Application::~Application()
 {
+    if (m_oleInitialized)
+        ::OleUninitialize();
     if (s_current == this)
         s_current = nullptr;
-}
-
-int Application::Run()
-{
-    if (InitInstance())
-        m_exitCode = RunMessageLoop();
-    return ExitInstance();
-}
-
-bool Application::InitInstance() { return true; }
-
-int Application::ExitInstance()
-{
-    if (m_oleInitialized) {
-        ::OleUninitialize();
-        m_oleInitialized = false;
-    }
-    return m_exitCode;
 }
 
 bool Application::EnableControlContainer()

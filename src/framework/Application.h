@@ -1,5 +1,6 @@
-// The process-wide application object: start-up and exit hooks, the message loop
-// for modes that keep one, and the per-user registry profile
+// The process-wide application object, made once by the start-up code and alive
+// until the process's mode has run: OLE for the browser control, the main window
+// (default owner of dialogs), and the per-user registry profile
 // HKCU\Software\<registry key>\<application name>\<section>.
 #pragma once
 
@@ -14,21 +15,13 @@ public:
     Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
-    virtual ~Application();
+    // Ends OLE when EnableControlContainer started it.
+    ~Application();
 
     // The one instance, or null before it is constructed.
     static Application* Current() { return s_current; }
 
-    // Runs the process: InitInstance, the message loop when it returned true,
-    // ExitInstance. Returns the exit status.
-    int Run();
-
-    // Start-up. Returning false ends the process without a message loop.
-    virtual bool InitInstance();
-    // Runs after start-up or the message loop; its result is the exit status.
-    virtual int ExitInstance();
-
-    // Makes OLE controls (the browser) usable on this thread.
+    // Makes OLE controls (the browser) usable on this thread, until destruction.
     bool EnableControlContainer();
 
     void SetRegistryKey(const std::wstring& key);
@@ -44,15 +37,11 @@ public:
     void SetMainWindow(HWND hwnd) { m_mainWindow = hwnd; }
     HWND MainWindow() const { return m_mainWindow; }
 
-    void SetExitCode(int code) { m_exitCode = code; }
-    int ExitCode() const { return m_exitCode; }
-
 private:
     static Application* s_current;
     std::wstring m_registryKey;
     std::wstring m_appName;
     HWND m_mainWindow = nullptr;
-    int m_exitCode = 0;
     bool m_oleInitialized = false;
 };
 

@@ -48,4 +48,9 @@ private:
 // failure GetLastError() gives that attempt's error.
 bool RetryWhileInUse(const std::function<bool()>& attempt, DWORD limitMs, DWORD pauseMs = 100);
 
+// True when the folder holds no entry but "." and ".." (a missing folder counts
+// as empty). A path too long for the search pattern is refused as not empty, so
+// nothing is ever deleted on its word.
+bool IsFolderEmpty(const std::wstring& path);
+
 } // namespace fw

@@ -7,7 +7,6 @@ namespace login {
 std::wstring RunLoginWindow()
 {
     LoginWindow login;
-    // The only other way out of the login window ends the process.
     login.DoModal();
     return login.GetGameUrl();
 }

@@ -1,4 +1,4 @@
-// The login subsystem's one entry for the launcher frame.
+// The login subsystem's one entry for the launcher.
 #pragma once
 
 #include <string>
@@ -6,8 +6,8 @@
 namespace login {
 
 // Shows the login window modally and returns the game URL the player chose;
-// empty when the login gave none (closed, failed, or not part of this build),
-// in which case the frame ends.
+// empty when the login ended without one (the exit question answered yes, or
+// the update check handed over to a newer version): the launcher then ends.
 std::wstring RunLoginWindow();
 
 } // namespace login

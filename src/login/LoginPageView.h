@@ -18,12 +18,13 @@ bool IsGameUrl(const std::wstring& url);
 class LoginPageView : public browser::BrowserContainer {
 public:
     // `host` is the window the control lives in and the one told of each
-    // navigation (WM_COMMAND ID_LOGIN_NAVIGATED); `firstDocument` runs on the first
-    // completed document only.
-    LoginPageView(HWND host, std::function<void()> firstDocument);
+    // navigation (WM_COMMAND ID_LOGIN_NAVIGATED); `pageRect` is where the control
+    // shows, in the host's client coordinates, once its first document has
+    // completed; `firstDocument` runs on that first document only.
+    LoginPageView(HWND host, const RECT& pageRect, std::function<void()> firstDocument);
     ~LoginPageView() override;
 
-    HWND GetHostWindow() override { return m_hostWnd; }
+    HWND GetHostWindow() override { return m_host; }
     void OnDocumentComplete(const std::wstring& url) override;
     void OnBeforeNavigate(const std::wstring& url, VARIANT_BOOL* cancel) override;
 
@@ -32,11 +33,12 @@ public:
 
     // The URL of the latest navigation, exactly as the browser reported it.
     const std::wstring& LastNavigationUrl() const { return m_lastNavigationUrl; }
-    bool FirstDocumentSeen() const { return m_firstDocument != 0; }
+    bool FirstDocumentSeen() const { return m_firstDocumentSeen; }
 
 private:
-    HWND m_hostWnd;
-    int m_firstDocument = 0;
+    HWND m_host;
+    RECT m_pageRect;
+    bool m_firstDocumentSeen = false;
     std::function<void()> m_onFirstDocument;
     std::wstring m_lastNavigationUrl;
 };

@@ -1,8 +1,6 @@
 #include "login/LoginPopup.h"
 
 #include "framework/ComPtr.h"
-#include "login/LoginWindow.h"
-#include "login/UpdateTrigger.h"
 #include "resource.h"
 
 namespace login {
@@ -35,7 +33,7 @@ PopupKey ClassifyPopupKey(WPARAM vk, bool ctrlDown)
     }
 }
 
-LoginPopup::LoginPopup(LoginWindow* owner) : fw::Dialog(IDD_LOGIN_POPUP), m_pOwner(owner) {}
+LoginPopup::LoginPopup(PopupOwner& owner) : fw::Dialog(IDD_LOGIN_POPUP), m_owner(owner) {}
 
 LoginPopup::~LoginPopup()
 {
@@ -51,16 +49,11 @@ bool LoginPopup::OnInitDialog()
     ::SetLayeredWindowAttributes(hwnd, kColourKey, 255, LWA_COLORKEY | LWA_ALPHA);
     const RECT rc = ClientRect();
 
-    LoginWindow* owner = m_pOwner;
-    m_browser = std::make_unique<LoginPageView>(hwnd, [owner] {
-        if (owner)
-            owner->OnFirstLoginPage();
-        else
-            RunUpdateCheck();
-    });
+    const RECT pageRect{rc.left, rc.top + kBrowserTop, rc.right - kBrowserRightMargin, rc.bottom};
+    PopupOwner& owner = m_owner;
+    m_browser = std::make_unique<LoginPageView>(hwnd, pageRect, [&owner] { owner.OnFirstPageLoaded(); });
     m_browser->Activate();
-    m_browser->m_targetRect = RECT{rc.left, rc.top + kBrowserTop, rc.right - kBrowserRightMargin, rc.bottom};
-    const std::wstring page = m_pOwner ? m_pOwner->LoginPageUrl() : LoginWindow::DefaultLoginPageUrl();
+    const std::wstring page = m_owner.LoginPageUrl();
     if (BSTR url = ::SysAllocString(page.c_str())) {
         m_browser->Navigate(url);
         ::SysFreeString(url);
@@ -69,18 +62,18 @@ bool LoginPopup::OnInitDialog()
     m_browser->SetBrowserRect(RECT{});
 
     // The buttons' faces are composed on the colour key, so only their images show.
-    m_btnMinimize.SetBackgroundColour(kColourKey);
-    m_btnClose.SetBackgroundColour(kColourKey);
-    BindControl(m_btnMinimize, IDC_LOGIN_MINIMIZE);
-    m_btnMinimize.SetImages(IDB_LOGIN_MIN, IDB_LOGIN_MIN_HOVER, IDB_LOGIN_MIN_PRESSED);
+    m_minimize.SetBackgroundColour(kColourKey);
+    m_close.SetBackgroundColour(kColourKey);
+    BindControl(m_minimize, IDC_LOGIN_MINIMIZE);
+    m_minimize.SetImages(IDB_LOGIN_MIN, IDB_LOGIN_MIN_HOVER, IDB_LOGIN_MIN_PRESSED);
     ::SetWindowPos(Item(IDC_LOGIN_MINIMIZE), nullptr, rc.right - 165, 26, 32, 34, SWP_NOZORDER);
-    BindControl(m_btnClose, IDC_LOGIN_CLOSE);
-    m_btnClose.SetImages(IDB_LOGIN_CLOSE, IDB_LOGIN_CLOSE_HOVER, IDB_LOGIN_CLOSE_PRESSED);
+    BindControl(m_close, IDC_LOGIN_CLOSE);
+    m_close.SetImages(IDB_LOGIN_CLOSE, IDB_LOGIN_CLOSE_HOVER, IDB_LOGIN_CLOSE_PRESSED);
     ::SetWindowPos(Item(IDC_LOGIN_CLOSE), nullptr, rc.right - 143, rc.top - 2, 42, 44, SWP_NOZORDER);
 
     // Bitmap 318 is the colour key throughout: the dialog's whole background is see-through.
     if (HBITMAP pattern = ::LoadBitmapW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_LOGIN_KEY_PATTERN))) {
-        m_brBackground.reset(::CreatePatternBrush(pattern));
+        m_background.reset(::CreatePatternBrush(pattern));
         ::DeleteObject(pattern);
     }
     return true;
@@ -89,9 +82,9 @@ bool LoginPopup::OnInitDialog()
 bool LoginPopup::OnCommand(UINT id, UINT, HWND)
 {
     switch (id) {
-    case IDC_LOGIN_MINIMIZE:  // the login window goes to the taskbar, this popup with it
-        if (m_pOwner && m_pOwner->Handle())
-            ::ShowWindow(m_pOwner->Handle(), SW_MINIMIZE);
+    case IDC_LOGIN_MINIMIZE:  // the owner window goes to the taskbar, this popup with it
+        if (const HWND owner = ::GetWindow(Handle(), GW_OWNER))
+            ::ShowWindow(owner, SW_MINIMIZE);
         return true;
     case IDC_LOGIN_CLOSE:
         OnClose();
@@ -106,31 +99,21 @@ bool LoginPopup::OnCommand(UINT id, UINT, HWND)
 
 void LoginPopup::OnNavigated()
 {
-    if (!m_browser || !m_pOwner)
+    if (!m_browser)
         return;
     const std::wstring& url = m_browser->LastNavigationUrl();
-    // The first game URL ends the login; a page that navigates again before the
-    // login window has gone does not replace it.
-    if (!IsGameUrl(url) || !m_pOwner->GetGameUrl().empty())
-        return;
-    m_pOwner->SetGameUrl(url);
-    m_pOwner->EndDialog(0);
+    if (IsGameUrl(url))
+        m_owner.OnGameChosen(url);
 }
 
-void LoginPopup::OnClose()
-{
-    if (m_pOwner)
-        m_pOwner->ConfirmExit(Handle());
-    else
-        LoginWindow::AskExit(Handle());
-}
+void LoginPopup::OnClose() { m_owner.OnCloseAsked(Handle()); }
 
 bool LoginPopup::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     switch (message) {
     case WM_CTLCOLORDLG:  // the dialog's own background: the colour key
-        if (reinterpret_cast<HWND>(lParam) == Handle() && m_brBackground) {
-            result = reinterpret_cast<LRESULT>(m_brBackground.Get());
+        if (reinterpret_cast<HWND>(lParam) == Handle() && m_background) {
+            result = reinterpret_cast<LRESULT>(m_background.Get());
             return true;
         }
         break;

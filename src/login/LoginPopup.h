@@ -1,19 +1,19 @@
 // The popup laid over the login window's artwork: transparent (pure green is its
 // colour key) except for the login page's browser and two image buttons. It
-// watches the page's navigations and hands the first game URL to the login window.
+// watches the page's navigations and tells its owner of the first page, of every
+// game URL and of the close button.
 #pragma once
 
 #include "framework/Dialog.h"
 #include "framework/Gdi.h"
 #include "login/LoginPageView.h"
+#include "login/PopupOwner.h"
 #include "ui/ImageButton.h"
 
 #include <memory>
 #include <string>
 
 namespace login {
-
-class LoginWindow;
 
 // What the popup does with a key going to its page or controls.
 enum class PopupKey {
@@ -27,8 +27,8 @@ PopupKey ClassifyPopupKey(WPARAM vk, bool ctrlDown);
 
 class LoginPopup : public fw::Dialog {
 public:
-    // `owner` (not owned) receives the game URL; it may be null.
-    explicit LoginPopup(LoginWindow* owner);
+    // `owner` outlives the popup; it gives the page and hears what happens there.
+    explicit LoginPopup(PopupOwner& owner);
     ~LoginPopup() override;
 
     // The browser, once the popup has opened; null before and after.
@@ -49,7 +49,7 @@ protected:
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
-    // Command ID_LOGIN_NAVIGATED: a game URL ends the login with it.
+    // Command ID_LOGIN_NAVIGATED: a game URL goes to the owner.
     void OnNavigated();
     // The close button and the system close: the exit question.
     void OnClose();
@@ -57,10 +57,10 @@ private:
     // used it; `supported` false when the document takes no accelerators.
     bool ForwardKeyToPage(const MSG& msg, bool& supported);
 
-    LoginWindow* m_pOwner;
-    ui::ImageButton m_btnMinimize;
-    ui::ImageButton m_btnClose;
-    fw::Brush m_brBackground;
+    PopupOwner& m_owner;
+    ui::ImageButton m_minimize;
+    ui::ImageButton m_close;
+    fw::Brush m_background;
     std::unique_ptr<LoginPageView> m_browser;
 };
 

@@ -3,14 +3,13 @@
 #include "framework/Gdi.h"
 #include "framework/GdiPlus.h"
 #include "framework/Strings.h"
-#include "login/Install.h"
-#include "login/UpdateTrigger.h"
+#include "install/Install.h"
 #include "resource.h"
 #include "ui/QuestionBox.h"
 #include "ui/Drawing.h"
+#include "update/UpdateTrigger.h"
 #include "update/UpdateUtil.h"
 
-#include <cstdlib>
 
 namespace login {
 
@@ -43,20 +42,32 @@ LoginWindow::LoginWindow() : fw::Dialog(IDD_LOGIN) {}
 
 LoginWindow::~LoginWindow()
 {
-    m_pBackground.reset();
-    m_pPopup.reset();
+    m_artwork.reset();
+    m_popup.reset();
 }
 
 std::wstring LoginWindow::DefaultLoginPageUrl() { return fw::LoadResString(IDS_PLATFORM_URL); }
 
-void LoginWindow::OnFirstLoginPage() { RunUpdateCheck(); }
-
-void LoginWindow::InstallOnOpen() { InstallClient(); }
-
-void LoginWindow::ExitAfterYes()
+void LoginWindow::OnFirstLoginPage()
 {
-    // The run-time's normal exit: no window is closed first.
-    std::exit(0);
+    // A newer version now runs as the finisher and must find the installed file
+    // free: the launcher ends, without a game.
+    if (update::RunUpdateCheck())
+        EndDialog(0);
+}
+
+void LoginWindow::InstallOnOpen() { install::InstallClient(); }
+
+void LoginWindow::ExitAfterYes() { EndDialog(0); }
+
+void LoginWindow::OnGameChosen(const std::wstring& gameUrl)
+{
+    // The first game URL ends the login; a page that navigates again before the
+    // login window has gone does not replace it.
+    if (!m_gameUrl.empty())
+        return;
+    m_gameUrl = gameUrl;
+    EndDialog(0);
 }
 
 bool LoginWindow::AskExit(HWND owner)
@@ -78,10 +89,10 @@ bool LoginWindow::OnInitDialog()
     ::SetWindowTextW(hwnd, fw::LoadResString(IDS_LAUNCHER_TITLE).c_str());
 
     // The image keeps its stream and memory block for as long as it lives.
-    m_pBackground = ui::LoadPngResource(IDB_LOGIN_BACKGROUND);
-    if (m_pBackground) {
-        m_nImageWidth = static_cast<int>(m_pBackground->Width());
-        m_nImageHeight = static_cast<int>(m_pBackground->Height());
+    m_artwork = ui::LoadPngResource(IDB_LOGIN_BACKGROUND);
+    if (m_artwork) {
+        m_imageWidth = static_cast<int>(m_artwork->Width());
+        m_imageHeight = static_cast<int>(m_artwork->Height());
     }
     UpdateLayeredPicture();
 
@@ -89,8 +100,8 @@ bool LoginWindow::OnInitDialog()
     ::SetWindowLongPtrW(hwnd, GWL_STYLE, ::GetWindowLongPtrW(hwnd, GWL_STYLE) | WS_MINIMIZEBOX);
     CenterOnWorkArea();
 
-    m_pPopup = std::make_unique<LoginPopup>(this);
-    m_pPopup->Create(hwnd);
+    m_popup = std::make_unique<LoginPopup>(static_cast<PopupOwner&>(*this));
+    m_popup->Create(hwnd);
     PlacePopup(true);
 
     InstallOnOpen();
@@ -100,8 +111,8 @@ bool LoginWindow::OnInitDialog()
 void LoginWindow::UpdateLayeredPicture()
 {
     const HWND hwnd = Handle();
-    const int width = m_nImageWidth;
-    const int height = m_nImageHeight;
+    const int width = m_imageWidth;
+    const int height = m_imageHeight;
     if (width <= 0 || height <= 0)
         return;
 
@@ -123,7 +134,7 @@ void LoginWindow::UpdateLayeredPicture()
         if (fw::gdip::GdipGetImageGraphicsContext(canvas, &g) != Gdiplus::Ok)
             return;
         fw::gdip::Graphics graphics(g);
-        ui::DrawImageNatural(g, m_pBackground->Get(), 0, 0);
+        ui::DrawImageNatural(g, m_artwork->Get(), 0, 0);
         // The version sits in the picture: a window painted by UpdateLayeredWindow
         // shows nothing that WM_PAINT draws. Grey-scale smoothing, since ClearType
         // colour fringes look wrong over see-through pixels.
@@ -163,9 +174,9 @@ void LoginWindow::CenterOnWorkArea()
 
 void LoginWindow::PlacePopup(bool raise)
 {
-    if (!m_pPopup || !m_pPopup->IsWindow())
+    if (!m_popup || !m_popup->IsWindow())
         return;
-    const HWND popup = m_pPopup->Handle();
+    const HWND popup = m_popup->Handle();
     // A minimised window has no place on screen; its popup goes with it and comes
     // back with it.
     if (::IsIconic(Handle())) {

@@ -1,11 +1,13 @@
 // The login window: a frameless window with per-pixel transparency showing the
 // launcher's artwork, with the login popup and its web page laid over it. It runs
-// the installation when it opens and ends when the login page leads to a game;
-// the game URL is its result.
+// the installation when it opens and ends when the login page leads to a game
+// (the game URL is its result), on a yes to the exit question, or when the update
+// check has handed over to a newer version (both with no game URL).
 #pragma once
 
 #include "framework/Dialog.h"
 #include "login/LoginPopup.h"
+#include "login/PopupOwner.h"
 #include "ui/PngResource.h"
 
 #include <memory>
@@ -13,29 +15,30 @@
 
 namespace login {
 
-class LoginWindow : public fw::Dialog {
+class LoginWindow : public fw::Dialog, private PopupOwner {
 public:
     LoginWindow();
     ~LoginWindow() override;
 
-    // The game URL the login page led to; empty until then.
-    std::wstring GetGameUrl() const { return m_strGameUrl; }
-    void SetGameUrl(const std::wstring& url) { m_strGameUrl = url; }
+    // The game URL the login page led to; empty until then, and after an ending
+    // without a game.
+    const std::wstring& GetGameUrl() const { return m_gameUrl; }
 
     // The platform's login page.
-    virtual std::wstring LoginPageUrl() const { return DefaultLoginPageUrl(); }
+    std::wstring LoginPageUrl() const override { return DefaultLoginPageUrl(); }
     static std::wstring DefaultLoginPageUrl();
-    // Runs once, when the login page has completed for the first time: the update check.
+    // Runs once, when the login page has completed for the first time: the update
+    // check, whose hand-over to a newer version ends the login without a game.
     virtual void OnFirstLoginPage();
 
-    // The exit question, owned by `owner`: yes ends the process with status 0.
+    // The exit question, owned by `owner`; a yes ends the login without a game.
     void ConfirmExit(HWND owner);
     // The exit question alone: true for yes.
     static bool AskExit(HWND owner);
 
-    LoginPopup* Popup() const { return m_pPopup.get(); }
-    int ImageWidth() const { return m_nImageWidth; }
-    int ImageHeight() const { return m_nImageHeight; }
+    LoginPopup* Popup() const { return m_popup.get(); }
+    int ImageWidth() const { return m_imageWidth; }
+    int ImageHeight() const { return m_imageHeight; }
 
     bool PreTranslateMessage(MSG& msg) override;
     bool TranslateTopLevel(MSG& msg) override;
@@ -53,10 +56,15 @@ protected:
 
     // The first-start installation, run when the window opens.
     virtual void InstallOnOpen();
-    // Ends the process after a yes to the exit question.
+    // Ends the login without a game after a yes to the exit question.
     virtual void ExitAfterYes();
 
 private:
+    // What the popup reports.
+    void OnFirstPageLoaded() override { OnFirstLoginPage(); }
+    void OnGameChosen(const std::wstring& gameUrl) override;
+    void OnCloseAsked(HWND questionOwner) override { ConfirmExit(questionOwner); }
+
     // Gives the window the artwork's size, pixels and transparency, with the
     // program's version at the bottom right.
     void UpdateLayeredPicture();
@@ -65,12 +73,12 @@ private:
     void PlacePopup(bool raise);
     void CenterOnWorkArea();
 
-    std::wstring m_strGameUrl;
-    std::unique_ptr<LoginPopup> m_pPopup;
+    std::wstring m_gameUrl;
+    std::unique_ptr<LoginPopup> m_popup;
     // Declared after the popup, so it goes first.
-    std::unique_ptr<ui::PngImage> m_pBackground;
-    int m_nImageWidth = 0;
-    int m_nImageHeight = 0;
+    std::unique_ptr<ui::PngImage> m_artwork;
+    int m_imageWidth = 0;
+    int m_imageHeight = 0;
 };
 
 } // namespace login

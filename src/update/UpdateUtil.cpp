@@ -274,23 +274,4 @@ bool GetFileMd5(const std::wstring& path, std::wstring& text)
     return true;
 }
 
-bool IsFolderEmpty(const std::wstring& path)
-{
-    const std::wstring pattern = path + L"\\*.*";
-    if (pattern.size() + 1 > MAX_PATH)
-        return false;
-
-    WIN32_FIND_DATAW found{};
-    fw::ScopedFind search(::FindFirstFileW(pattern.c_str(), &found));
-    if (!search)
-        return true;
-    bool empty = true;
-    do {
-        const std::wstring_view name = found.cFileName;
-        if (name != L"." && name != L"..")
-            empty = false;
-    } while (empty && ::FindNextFileW(search.get(), &found));
-    return empty;
-}
-
 } // namespace update

@@ -43,9 +43,4 @@ bool IsSoundVersionBlock(const BYTE* block, size_t size);
 // False on any failure, with `text` left as it was.
 bool GetFileMd5(const std::wstring& path, std::wstring& text);
 
-// True when the folder holds no entry but "." and ".." (a missing folder counts
-// as empty). A path too long for the search pattern is refused as not empty, so
-// nothing is ever deleted on its word.
-bool IsFolderEmpty(const std::wstring& path);
-
 } // namespace update

@@ -218,7 +218,7 @@ bool Updater::Download(const std::wstring& url)
     return true;
 }
 
-void Updater::DownloadAndRun(const std::wstring& url)
+bool Updater::DownloadAndRun(const std::wstring& url)
 {
     WriteLog(L"ExcuUpdate,URL=" + url);
     bool complete = false;
@@ -231,7 +231,7 @@ void Updater::DownloadAndRun(const std::wstring& url)
         LogException(text.empty() ? L"error " + std::to_wstring(e.Code()) : text);
     }
     if (!complete)
-        return;
+        return false;
 
     // Nothing downloaded is started before it has been checked.
     const std::wstring why = CheckDownloadedFile(m_strTempFile, fw::ModulePath());
@@ -239,23 +239,22 @@ void Updater::DownloadAndRun(const std::wstring& url)
         WriteLog(L"Update file refused:" + why);
         WriteLog(kSeparatorLine);
         ::DeleteFileW(m_strTempFile.c_str());
-        return;
+        return false;
     }
     StartFinisher(m_strTempFile, m_strTargetPath);
+    return true;
 }
 
 void Updater::StartFinisher(const std::wstring& tempFile, const std::wstring& target)
 {
     // The finisher takes everything after "-d " as the path, blanks included.
     fw::StartDetachedProcess(tempFile, L"-d " + target);
-    std::exit(0);
 }
 
-void RunUpdate(Updater& module, const std::wstring& baseUrl, const std::wstring& page,
+bool RunUpdate(Updater& module, const std::wstring& baseUrl, const std::wstring& page,
                const std::wstring& version)
 {
-    if (module.CheckVersion(baseUrl, page, version))
-        module.DownloadAndRun(module.DownloadUrl());
+    return module.CheckVersion(baseUrl, page, version) && module.DownloadAndRun(module.DownloadUrl());
 }
 
 } // namespace update

@@ -29,12 +29,12 @@ public:
     std::wstring FetchText();
 
     // Downloads `url` into the temporary file. When the download is complete and
-    // the file passes the checks, starts the finisher and does not return.
-    void DownloadAndRun(const std::wstring& url);
+    // the file passes the checks, starts the finisher and returns true: the caller
+    // then ends its process with status 0, so the finisher can replace the file.
+    bool DownloadAndRun(const std::wstring& url);
 
-    // Starts `tempFile` as the finisher with the command line "-d <target>" and
-    // ends this process with status 0.
-    [[noreturn]] void StartFinisher(const std::wstring& tempFile, const std::wstring& target);
+    // Starts `tempFile` as the finisher with the command line "-d <target>".
+    void StartFinisher(const std::wstring& tempFile, const std::wstring& target);
 
     // One line of the update log; 0 or -1.
     int WriteLog(const std::wstring& text);
@@ -62,9 +62,9 @@ private:
 };
 
 // The run of the update trigger once the object is set up: the check, then the
-// download and hand-over when an update is announced. Returns unless the
-// finisher was started.
-void RunUpdate(Updater& module, const std::wstring& baseUrl, const std::wstring& page,
+// download and hand-over when an update is announced. True when the finisher was
+// started and this process must end with status 0.
+bool RunUpdate(Updater& module, const std::wstring& baseUrl, const std::wstring& page,
                const std::wstring& version);
 
 } // namespace update

@@ -1,8 +1,8 @@
 // The uninstall stages as real processes of Orvane.exe after a real installation;
 // the test answers the question box with the pointer.
 #include "framework/Handles.h"
-#include "login/Install.h"
-#include "login/InstallChecks.h"
+#include "install/Install.h"
+#include "install/InstallChecks.h"
 #include "resource.h"
 #include "support/GuiSupport.h"
 #include "support/LauncherDriver.h"
@@ -97,7 +97,7 @@ protected:
 
     void InstallAgain()
     {
-        login::InstallClientFrom(m_downloaded);
+        install::InstallClientFrom(m_downloaded);
         ASSERT_TRUE(PathExists(m_p.installedExe));
         ASSERT_TRUE(PathExists(m_p.gameLink));
         ASSERT_TRUE(UninstallEntryExists());

@@ -30,17 +30,17 @@ const std::vector<std::wstring> kLinePieces = {
     L"C:\\p q\\Orvane.exe", L"k=v; ", std::wstring(1, L'\0'), L"\r\n",
 };
 
-// The mode by the rule of the grammar: begins with "-d", else ends with "-u",
-// else begins with "-u", else host or launcher.
-StartMode ExpectedMode(const std::wstring& line)
+// The mode by the rule of the grammar: begins with "-d"; else "-u" with more
+// after it; else ends with "-u"; else a frame handle for the host; else the launcher.
+StartMode ExpectedMode(const std::wstring& line, long frameHandle)
 {
     if (line.rfind(L"-d", 0) == 0)
         return StartMode::UpdateFinisher;
+    if (line.rfind(L"-u", 0) == 0 && line.size() > 2)
+        return StartMode::UninstallStage2;
     if (line.size() >= 2 && line.compare(line.size() - 2, 2, L"-u") == 0)
         return StartMode::UninstallStage1;
-    if (line.rfind(L"-u", 0) == 0)
-        return StartMode::UninstallStage2;
-    return StartMode::HostOrLauncher;
+    return frameHandle != 0 ? StartMode::GameHost : StartMode::Launcher;
 }
 
 bool Contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
@@ -49,7 +49,8 @@ bool Contains(const std::wstring& text, const std::wstring& part) { return text.
 void CheckCommandLine(const std::wstring& line)
 {
     SCOPED_TRACE(Show(line));
-    ASSERT_EQ(client::DecideStartMode(line), ExpectedMode(line));
+    const client::HostSwitches host = client::ParseHostSwitches(line);
+    ASSERT_EQ(client::DecideStartMode(line), ExpectedMode(line, host.frameHandle));
 
     const std::optional<std::wstring> target = client::FinisherTarget(line);
     if (line == L"-d") {
@@ -60,7 +61,6 @@ void CheckCommandLine(const std::wstring& line)
         ASSERT_EQ(*target, line.size() > 3 ? line.substr(3) : std::wstring());
     }
 
-    const client::HostSwitches host = client::ParseHostSwitches(line);
     if (host.frameHandle != 0) {
         ASSERT_TRUE(Contains(line, L"-frameWnd="));
     }
@@ -113,16 +113,20 @@ void CheckHostLine(const std::wstring& exe, long handle, const std::wstring& url
     ASSERT_EQ(line.empty(), !ExpectedWebAddress(url));
     if (line.empty())
         return;
-    ASSERT_LE(line.size(), 1023u);
-    ASSERT_EQ(client::DecideStartMode(line), StartMode::HostOrLauncher);
+    ASSERT_EQ(client::DecideStartMode(line), StartMode::GameHost);
     const client::HostSwitches read = client::ParseHostSwitches(line);
     ASSERT_EQ(read.frameHandle, handle);
     ASSERT_FALSE(read.cookies.has_value());
     const std::wstring encoded = client::EncodeGameUrlForHostLine(url);
-    if (line.size() < 1023) {
+    // Only the URL is ever cut, and only from a line of 1023 characters; a long
+    // program path keeps its whole line.
+    ASSERT_EQ(line.rfind(L"\"" + exe + L"\" -frameWnd=", 0), 0u);
+    if (read.gameUrl.size() == encoded.size()) {
         ASSERT_EQ(read.gameUrl, encoded);
         ASSERT_EQ(PercentDecoded(read.gameUrl), PercentDecoded(url));
     } else {
+        ASSERT_LE(line.size(), 1023u);
+        ASSERT_GE(line.size(), 1022u);
         ASSERT_EQ(encoded.rfind(read.gameUrl, 0), 0u) << "a cut URL is the front of the whole one";
     }
 }
@@ -176,6 +180,35 @@ TEST(BadCommandLines, RandomLinesKeepTheGrammarsRules)
     Record("command lines", count);
 }
 
+// For any path at all, the line built for uninstall stage 2 or for the finisher
+// reads back as that mode with exactly that path: a path ending in "-u" (a folder
+// "Orvane-u", or "-u" alone) must not turn stage 2 into stage 1.
+TEST(BadCommandLines, BuiltStageTwoAndFinisherLinesReadBackWithTheirPath)
+{
+    Random random("stage-2 and finisher lines");
+    const size_t count = Count(3000);
+    for (size_t n = 0; n < count; ++n) {
+        std::wstring path;
+        if (random.OneIn(2)) {
+            path = RandomPath(random);
+        } else {
+            const size_t length = random.Length(8, 2000);
+            for (size_t i = 0; i < length; ++i)
+                path += random.OneIn(3) ? random.Pick(kLinePieces) : std::wstring(1, random.WideChar());
+        }
+        if (random.OneIn(3))
+            path += L"-u";
+        SCOPED_TRACE(Show(path));
+        const std::wstring stage2 = client::UninstallStage2CommandLine(path);
+        ASSERT_EQ(client::DecideStartMode(stage2), StartMode::UninstallStage2);
+        ASSERT_EQ(client::UninstallStage2Target(stage2), path);
+        const std::wstring finisher = client::FinisherCommandLine(path);
+        ASSERT_EQ(client::DecideStartMode(finisher), StartMode::UpdateFinisher);
+        ASSERT_EQ(client::FinisherTarget(finisher), path);
+    }
+    Record("stage-2 and finisher lines", count);
+}
+
 TEST(BadCommandLines, RandomHostLinesReadBack)
 {
     Random random("host lines");
@@ -209,27 +242,33 @@ TEST(BadCommandLines, NastyLinesHaveTheirDefinedReading)
         size_t cookiePieces;  // 0: no cookie switch
     } cases[] = {
         // A switch text inside the quoted program path is part of a file name.
-        {L"\"C:\\x -frameWnd=5 y\\Orvane.exe\" 1", StartMode::HostOrLauncher, 0, L"", 0},
-        {L"\"C:\\x -frameWnd=5 y\\Orvane.exe\" -frameWnd=7 -gameurl=u", StartMode::HostOrLauncher, 7, L"u", 0},
-        {L"\"C:\\x -spCookie=k=v\\Orvane.exe\"", StartMode::HostOrLauncher, 0, L"", 0},
+        {L"\"C:\\x -frameWnd=5 y\\Orvane.exe\" 1", StartMode::Launcher, 0, L"", 0},
+        {L"\"C:\\x -frameWnd=5 y\\Orvane.exe\" -frameWnd=7 -gameurl=u", StartMode::GameHost, 7, L"u", 0},
+        {L"\"C:\\x -spCookie=k=v\\Orvane.exe\"", StartMode::Launcher, 0, L"", 0},
         // An unclosed quote leaves the whole line to the switches.
-        {L"\"C:\\x -frameWnd=5 y", StartMode::HostOrLauncher, 5, L"", 0},
+        {L"\"C:\\x -frameWnd=5 y", StartMode::GameHost, 5, L"", 0},
         // Handles beyond 32 bits stop at the largest; a tab counts as leading white space.
-        {L"a.exe -frameWnd=99999999999 -gameurl=u", StartMode::HostOrLauncher, LONG_MAX, L"u", 0},
-        {L"a.exe -frameWnd=-99999999999 -gameurl=u", StartMode::HostOrLauncher, LONG_MIN, L"u", 0},
-        {L"a.exe -frameWnd=\t12 -gameurl=u", StartMode::HostOrLauncher, 12, L"u", 0},
-        {std::wstring(L"a.exe -frameWnd=1\0 2 -gameurl=u", 31), StartMode::HostOrLauncher, 1, L"u", 0},
-        {L"a.exe -frameWnd=+8 -gameurl=u", StartMode::HostOrLauncher, 8, L"u", 0},
-        {L"a.exe -frameWnd=- -gameurl=u", StartMode::HostOrLauncher, 0, L"u", 0},
-        {L"a.exe -frameWnd=1 -gameurl=-spCookie=", StartMode::HostOrLauncher, 1, L"", 1},
-        {L"a.exe -frameWnd=1 -spCookie=" + longCookies, StartMode::HostOrLauncher, 1, L"", 5001},
+        {L"a.exe -frameWnd=99999999999 -gameurl=u", StartMode::GameHost, LONG_MAX, L"u", 0},
+        {L"a.exe -frameWnd=-99999999999 -gameurl=u", StartMode::GameHost, LONG_MIN, L"u", 0},
+        {L"a.exe -frameWnd=\t12 -gameurl=u", StartMode::GameHost, 12, L"u", 0},
+        {std::wstring(L"a.exe -frameWnd=1\0 2 -gameurl=u", 31), StartMode::GameHost, 1, L"u", 0},
+        {L"a.exe -frameWnd=+8 -gameurl=u", StartMode::GameHost, 8, L"u", 0},
+        {L"a.exe -frameWnd=- -gameurl=u", StartMode::Launcher, 0, L"u", 0},
+        {L"a.exe -frameWnd=1 -gameurl=-spCookie=", StartMode::GameHost, 1, L"", 1},
+        {L"a.exe -frameWnd=1 -spCookie=" + longCookies, StartMode::GameHost, 1, L"", 5001},
         {L"-d -u", StartMode::UpdateFinisher, 0, L"", 0},
-        {L"-u-u", StartMode::UninstallStage1, 0, L"", 0},
+        // Stage 2's form wins over the "-u" at the end: the path is whatever follows
+        // "-u" and its separator, even when it ends in "-u" itself.
+        {L"-u-u", StartMode::UninstallStage2, 0, L"", 0},
+        {L"-u -u", StartMode::UninstallStage2, 0, L"", 0},
+        {L"-u C:\\Games\\Orvane-u", StartMode::UninstallStage2, 0, L"", 0},
+        {L"-u", StartMode::UninstallStage1, 0, L"", 0},
+        {L"-u\"C:\\x\" -frameWnd=5 -gameurl=u", StartMode::UninstallStage2, 5, L"u", 0},
         {L"-d\"", StartMode::UpdateFinisher, 0, L"", 0},
-        {L"\"", StartMode::HostOrLauncher, 0, L"", 0},
+        {L"\"", StartMode::Launcher, 0, L"", 0},
         {std::wstring(40000, L'-') + L"u", StartMode::UninstallStage1, 0, L"", 0},
         {L"a.exe " + std::wstring(100000, L' ') + L"-frameWnd=3 -gameurl=" + std::wstring(100000, L'x'),
-         StartMode::HostOrLauncher, 3, std::wstring(100000, L'x'), 0},
+         StartMode::GameHost, 3, std::wstring(100000, L'x'), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Show(c.line));
@@ -242,12 +281,16 @@ TEST(BadCommandLines, NastyLinesHaveTheirDefinedReading)
     }
 
     // The host line built for a program in such a folder reads back as that host.
-    for (const wchar_t* exe : {L"C:\\x -frameWnd=5 y\\Orvane.exe", L"C:\\-spCookie=a;b\\Orvane.exe",
-                               L"C:\\-gameurl=\\-u\\Orvane.exe", L"C:\\x -u"}) {
+    const std::wstring exes[] = {L"C:\\x -frameWnd=5 y\\Orvane.exe", L"C:\\-spCookie=a;b\\Orvane.exe",
+                                 L"C:\\-gameurl=\\-u\\Orvane.exe", L"C:\\x -u",
+                                 // Paths of 260 characters and more: the line is never cut inside them.
+                                 L"C:\\" + std::wstring(300, L'p') + L"\\Orvane.exe",
+                                 L"C:\\-frameWnd=9\\" + std::wstring(1030, L'q') + L"-u"};
+    for (const std::wstring& exe : exes) {
         CheckHostLine(exe, 12, L"http://h/play_gamecode?svname=1");
         CheckHostLine(exe, -1, L"http://h/" + std::wstring(3000, L'-') + L"u");
     }
-    Record("command lines (table)", std::size(cases) + 8);
+    Record("command lines (table)", std::size(cases) + 12);
 }
 
 // --- Hotkey texts ------------------------------------------------------------------------

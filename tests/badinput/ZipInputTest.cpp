@@ -7,8 +7,8 @@
 #include "badinput/BadInput.h"
 #include "client/Places.h"
 #include "client/Settings.h"
-#include "login/Unpack.h"
-#include "login/ZipReader.h"
+#include "install/Unpack.h"
+#include "install/ZipReader.h"
 #include "resource.h"
 #include "support/TestSupport.h"
 
@@ -25,7 +25,7 @@ namespace {
 
 Bytes BuiltInArchive()
 {
-    const login::ResourceBytes archive = login::FindZipResource(nullptr, IDR_RES_ZIP);
+    const install::ResourceBytes archive = install::FindZipResource(nullptr, IDR_RES_ZIP);
     const auto* bytes = static_cast<const unsigned char*>(archive.data);
     return Bytes(bytes, bytes + archive.size);
 }
@@ -37,7 +37,7 @@ const std::vector<Bytes>& OriginalItems()
     static const std::vector<Bytes> items = [] {
         std::vector<Bytes> found;
         const Bytes archive = BuiltInArchive();
-        login::MemoryZip zip;
+        install::MemoryZip zip;
         TempDir dir;
         if (zip.Open(archive.data(), archive.size())) {
             zip.SetExtractFolder(dir.Path());
@@ -132,7 +132,7 @@ std::wstring WithBackslashes(std::wstring name)
 // What one damaged archive did in the reader; checked against the rules above.
 void CheckReader(const Bytes& zipBytes, const std::wstring& folder)
 {
-    login::MemoryZip zip;
+    install::MemoryZip zip;
     if (!zip.Open(zipBytes.data(), zipBytes.size())) {
         ASSERT_EQ(zip.Count(), 0u);
         return;
@@ -144,7 +144,7 @@ void CheckReader(const Bytes& zipBytes, const std::wstring& folder)
     for (size_t i = 0; i < zip.Count() && i < 64; ++i) {
         const std::wstring stored = zip.Name(i);
         if (zip.Extract(i, stored)) {
-            ASSERT_TRUE(login::IsSafeArchiveName(stored)) << Show(stored);
+            ASSERT_TRUE(install::IsSafeArchiveName(stored)) << Show(stored);
             written.insert(WithBackslashes(stored));
         }
         // A target name no archive of ours holds (U+263A in front).
@@ -289,14 +289,14 @@ TEST(BadArchives, NastyArchivesHaveTheirDefinedResult)
     };
     for (const wchar_t* device : {L"CON", L"nul.txt", L"sub/aux", L"com1.tset.ini", L"LPT9", L"Con .ico",
                                   L"CONOUT$", L"com\x00B9"}) {
-        EXPECT_FALSE(login::IsSafeArchiveName(device)) << Show(device);
+        EXPECT_FALSE(install::IsSafeArchiveName(device)) << Show(device);
     }
     for (const wchar_t* file : {L"console.ini", L"com10", L"lpt", L"nul_x", L"sub/com"}) {
-        EXPECT_TRUE(login::IsSafeArchiveName(file)) << Show(file);
+        EXPECT_TRUE(install::IsSafeArchiveName(file)) << Show(file);
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        login::MemoryZip zip;
+        install::MemoryZip zip;
         const bool opened = zip.Open(c.zip.data(), c.zip.size());
         if (c.opens >= 0) {
             EXPECT_EQ(opened, c.opens == 1);
@@ -332,7 +332,7 @@ protected:
             ::CreateDirectoryW(m_res.c_str(), nullptr);
             ASSERT_TRUE(WriteText(m_res + L"\\systemset.ini", "[Setting]\r\nfullscreen=F9\r\n[Info]\r\ncode=player\r\n"));
         }
-        login::UnpackArchive(m_client, zip.data(), zip.size());
+        install::UnpackArchive(m_client, zip.data(), zip.size());
 
         ASSERT_EQ(client::ReadSystemSetting(L"Setting", L"start", L"-1"), L"1001");
         if (playerSettings) {

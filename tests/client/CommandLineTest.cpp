@@ -25,13 +25,20 @@ const ModeCase kModeCases[] = {
     {L"C:\\p\\a.exe -u", StartMode::UninstallStage1},
     {L"\"C:\\p\\a.exe\" -u", StartMode::UninstallStage1},
     {L"-u C:\\p\\a.exe", StartMode::UninstallStage2},
-    {L"-u", StartMode::UninstallStage1},                  // ends with "-u" is checked first
-    {L"C:\\p\\a.exe 1", StartMode::HostOrLauncher},
-    {L"\"C:\\p\\a.exe\"", StartMode::HostOrLauncher},
-    {L"", StartMode::HostOrLauncher},
-    {L"-", StartMode::HostOrLauncher},
-    {L"-D x", StartMode::HostOrLauncher},                 // switches are case-sensitive
-    {L"a.exe -U", StartMode::HostOrLauncher},
+    {L"-u", StartMode::UninstallStage1},                  // "-u" alone has no path: stage 1
+    {L"-u C:\\Orvane-u", StartMode::UninstallStage2},     // stage 2's form is decided before the end
+    {L"-u -u", StartMode::UninstallStage2},
+    {L"-u ", StartMode::UninstallStage2},
+    {L"C:\\p\\a.exe 1", StartMode::Launcher},
+    {L"\"C:\\p\\a.exe\"", StartMode::Launcher},
+    {L"", StartMode::Launcher},
+    {L"-", StartMode::Launcher},
+    {L"-D x", StartMode::Launcher},                       // switches are case-sensitive
+    {L"a.exe -U", StartMode::Launcher},
+    {L"\"C:\\p\\a.exe\" -frameWnd=655432 -gameurl=http://h/", StartMode::GameHost},
+    {L"\"C:\\p\\a.exe\" -frameWnd=0 -gameurl=http://h/", StartMode::Launcher},  // no frame: no host
+    {L"\"C:\\p\\a.exe\" -frameWnd=655432", StartMode::Launcher},  // no blank after the handle
+    {L"\"C:\\x -frameWnd=5 y\\a.exe\" 1", StartMode::Launcher},   // switch text inside the path
 };
 
 TEST(CommandLine, DecidesTheStartMode)
@@ -110,7 +117,8 @@ namespace {
 // apart in the started process.
 TEST(CommandLine, BuiltLinesReadBackThroughTheParser)
 {
-    const wchar_t* const paths[] = {L"C:\\p\\a.exe", L"C:\\p q\\中文\\a b.exe", L"-u", L"x"};
+    const wchar_t* const paths[] = {L"C:\\p\\a.exe", L"C:\\p q\\中文\\a b.exe", L"-u", L"x", L"",
+                                    L"C:\\Games\\Orvane-u", L"-d", L" -u", L"\"C:\\q\" -frameWnd=1 -gameurl=x"};
     for (const wchar_t* path : paths) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(path)));
         const std::wstring finisher = client::FinisherCommandLine(path);
@@ -118,14 +126,8 @@ TEST(CommandLine, BuiltLinesReadBackThroughTheParser)
         EXPECT_EQ(client::FinisherTarget(finisher).value_or(L"<none>"), path);
 
         const std::wstring stage2 = client::UninstallStage2CommandLine(path);
-        if (std::wstring_view(path).ends_with(L"-u")) {
-            // A path ending in "-u" makes the line look like stage 1's: installed
-            // paths end in ".exe", so the builder never meets one.
-            EXPECT_EQ(client::DecideStartMode(stage2), StartMode::UninstallStage1);
-        } else {
-            EXPECT_EQ(client::DecideStartMode(stage2), StartMode::UninstallStage2);
-            EXPECT_EQ(client::UninstallStage2Target(stage2), path);
-        }
+        EXPECT_EQ(client::DecideStartMode(stage2), StartMode::UninstallStage2);
+        EXPECT_EQ(client::UninstallStage2Target(stage2), path);
     }
     EXPECT_EQ(client::DecideStartMode(L"\"C:\\p\\a.exe\" " + client::UninstallShortcutArguments()),
               StartMode::UninstallStage1);
@@ -149,7 +151,7 @@ TEST(CommandLine, HostLineReadsBackAsHandleAndUrl)
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.url)));
         const std::wstring line = client::HostCommandLine(L"C:\\p q\\Orvane.exe", c.handle, c.url);
         ASSERT_FALSE(line.empty());
-        EXPECT_EQ(client::DecideStartMode(line), StartMode::HostOrLauncher);
+        EXPECT_EQ(client::DecideStartMode(line), StartMode::GameHost);
         const client::HostSwitches s = client::ParseHostSwitches(line);
         EXPECT_EQ(s.frameHandle, c.handle);
         EXPECT_EQ(s.gameUrl, c.url);
@@ -200,6 +202,10 @@ TEST(CommandLine, EveryHostLineReadsBackAsTheGameHost)
     const std::wstring pieces[] = {L"-spCookie=", L"-frameWnd=", L"-gameurl=", L"-u", L"-d", L"-", L"u", L" ",
                                    L"%2D", L"%", L"2", L"D", L"=", L";", L"a", L"/", L"?", L"&", L"区", L"\"", L"k=v"};
     const long handles[] = {1, 655432, 0x7FFFFFFF, -1, -60876, static_cast<long>(0x80000000u)};
+    // Program paths of every length around the line's limit, with switch texts in them.
+    const std::wstring exes[] = {L"C:\\Program Files\\Orvane.exe", L"C:\\" + std::wstring(300, L'p') + L"\\Orvane.exe",
+                                 L"C:\\x -frameWnd=5 -u\\" + std::wstring(990, L'q') + L"\\Orvane.exe",
+                                 L"C:\\" + std::wstring(1100, L'r') + L"\\-gameurl=-u"};
     std::mt19937 random(20261213);
     int cut = 0;
     for (int round = 0; round < 20000; ++round) {
@@ -210,15 +216,24 @@ TEST(CommandLine, EveryHostLineReadsBackAsTheGameHost)
         const long handle = handles[random() % std::size(handles)];
         SCOPED_TRACE(testing::PrintToString(url) + " handle " + std::to_string(handle));
 
-        const std::wstring line = client::HostCommandLine(L"C:\\Program Files\\Orvane.exe", handle, url);
-        ASSERT_EQ(client::DecideStartMode(line), StartMode::HostOrLauncher);
+        const std::wstring exe = exes[random() % std::size(exes)];
+        const std::wstring line = client::HostCommandLine(exe, handle, url);
+        ASSERT_EQ(client::DecideStartMode(line), StartMode::GameHost);
         const client::HostSwitches read = client::ParseHostSwitches(line);
         ASSERT_EQ(read.frameHandle, handle);
         ASSERT_FALSE(read.cookies.has_value());
-        if (line.size() < 1023)
+        // What the host reads is exactly the URL text on the line: the whole
+        // address, or its front when the line was cut.
+        const std::wstring encoded = client::EncodeGameUrlForHostLine(url);
+        ASSERT_EQ(line.substr(line.size() - read.gameUrl.size()), read.gameUrl);
+        if (read.gameUrl.size() == encoded.size())
             ASSERT_EQ(PercentDecoded(read.gameUrl), PercentDecoded(url));
-        else
+        else {
+            ASSERT_GE(line.size(), 1022u);
+            ASSERT_LE(line.size(), 1023u);
+            ASSERT_EQ(encoded.rfind(read.gameUrl, 0), 0u);
             ++cut;
+        }
     }
     EXPECT_GT(cut, 0) << "some lines were long enough to be cut";
 }

@@ -6,7 +6,7 @@
 // machine keeps (files, shortcuts, registry, processes) and what the platform
 // received, and leaves a screenshot "road-NN-....png" in the test output.
 #include "e2e/RoadSupport.h"
-#include "login/InstallChecks.h"
+#include "install/InstallChecks.h"
 #include "platform.h"
 #include "resource.h"
 #include "support/GuiSupport.h"

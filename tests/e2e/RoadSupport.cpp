@@ -1,6 +1,6 @@
 #include "e2e/RoadSupport.h"
 
-#include "login/InstallChecks.h"
+#include "install/InstallChecks.h"
 #include "support/LauncherDriver.h"
 
 #include <gtest/gtest.h>

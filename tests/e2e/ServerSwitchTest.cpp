@@ -4,7 +4,7 @@
 // window with the platform's servers again. Each step leaves a screenshot
 // "switch-NN-....png" in the test output.
 #include "e2e/RoadSupport.h"
-#include "login/InstallChecks.h"
+#include "install/InstallChecks.h"
 #include "resource.h"
 #include "support/GuiSupport.h"
 #include "support/LauncherDriver.h"

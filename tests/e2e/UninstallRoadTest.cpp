@@ -4,7 +4,7 @@
 // run and answered OK. Everything the installation made is gone afterwards; the
 // player's files and the client folder holding them stay. (Cancel and the close
 // cross are the uninstall tests' own.) Arguments: the screenshot folder, Orvane.exe.
-#include "login/InstallChecks.h"
+#include "install/InstallChecks.h"
 #include "support/GuiSupport.h"
 #include "support/LauncherDriver.h"
 #include "support/TestSupport.h"

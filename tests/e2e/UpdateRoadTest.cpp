@@ -6,7 +6,7 @@
 // opens and its own check finds nothing newer. Arguments: the screenshot folder,
 // Orvane.exe, the platform address, the simulator's control address, its files folder.
 #include "client/Places.h"
-#include "login/InstallChecks.h"
+#include "install/InstallChecks.h"
 #include "support/GuiSupport.h"
 #include "support/LauncherDriver.h"
 #include "support/TestSupport.h"

@@ -27,6 +27,7 @@ constexpr wchar_t kGameUrl[] = L"http://127.0.0.1:18690/play_gamecode?sid=1&svna
 
 class TestFrame : public LauncherFrame {
 public:
+    explicit TestFrame(std::wstring gameUrl = kGameUrl) : LauncherFrame(std::move(gameUrl)) {}
     bool FullScreen() const { return m_bFullScreen; }
     bool Maximized() const { return m_bMaximized; }
     int Minimized() const { return m_nMinimized; }
@@ -61,13 +62,10 @@ protected:
         return handled;
     }
 
-    // A login that gives no game (the login window ended without one) returns empty text.
-    std::wstring RunLogin() override { return loginGivesNoGame ? std::wstring() : kGameUrl; }
     bool StartCacheCleanWorker() override { return workerStarts && LauncherFrame::StartCacheCleanWorker(); }
     void StartNewLauncher() override { ++launchersStarted; }
 
 public:
-    bool loginGivesNoGame = false;
     bool workerStarts = true;
     std::atomic<int> launchersStarted{0};
 };
@@ -564,12 +562,11 @@ TEST_F(Frame, CloseWaysAndTheServerChoiceAskFirst)
     }
 }
 
-// Without a game URL from the login the frame ends from its initialisation,
-// never shown and without a loop of its own.
+// Without a game URL the frame ends from its initialisation, never shown and
+// without a loop of its own.
 TEST_F(Frame, ALoginWithoutAGameEndsTheFrame)
 {
-    TestFrame frame;
-    frame.loginGivesNoGame = true;
+    TestFrame frame{std::wstring()};
     std::atomic<bool> shown{false};
     const HANDLE returned = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::thread watcher([&] {

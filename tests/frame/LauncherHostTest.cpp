@@ -30,7 +30,7 @@ namespace {
 
 class TestFrame : public LauncherFrame {
 public:
-    explicit TestFrame(std::wstring gameUrl) : m_gameUrl(std::move(gameUrl)) {}
+    explicit TestFrame(std::wstring gameUrl) : LauncherFrame(std::move(gameUrl)) {}
     HWND GameWnd() const { return m_hGameWnd; }
     bool FullScreen() const { return m_bFullScreen; }
     std::atomic<bool> initialised{false};
@@ -44,10 +44,6 @@ protected:
         initialised = true;
         return result;
     }
-    std::wstring RunLogin() override { return m_gameUrl; }
-
-private:
-    std::wstring m_gameUrl;
 };
 
 void Settle(HWND frame)

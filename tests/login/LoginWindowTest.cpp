@@ -6,6 +6,7 @@
 #include "login/LoginWindow.h"
 #include "login/LoginPopup.h"
 #include "login/LoginPageView.h"
+#include "login/PopupOwner.h"
 #include "resource.h"
 #include "support/GuiSupport.h"
 #include "support/Live.h"
@@ -428,9 +429,60 @@ TEST(LoginWindow, TheMinimiseButtonMinimisesTheLoginWindowWithItsPopup)
     });
 }
 
+// The popup on its own, with a fake owner: what it reports, and nothing more.
+class FakeOwner : public login::PopupOwner {
+public:
+    explicit FakeOwner(std::wstring page) : m_page(std::move(page)) {}
+    std::wstring LoginPageUrl() const override { return m_page; }
+    void OnFirstPageLoaded() override { ++firstPages; }
+    void OnGameChosen(const std::wstring& gameUrl) override { games.push_back(gameUrl); }
+    void OnCloseAsked(HWND questionOwner) override { closeOwners.push_back(questionOwner); }
+
+    int firstPages = 0;
+    std::vector<std::wstring> games;
+    std::vector<HWND> closeOwners;
+
+private:
+    std::wstring m_page;
+};
+
+TEST(LoginPopup, TellsItsOwnerOfTheFirstPageEveryGameAndTheClose)
+{
+    FakeOwner owner(PageUrl(L"login-two-games.html"));
+    login::LoginPopup popup(owner);
+    ASSERT_TRUE(popup.Create(nullptr));
+    const HWND hwnd = popup.Handle();
+    ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    // The page follows its two game links by itself; the popup hands over each URL
+    // (which one counts is the owner's choice) and ends nothing on its own.
+    ASSERT_TRUE(PumpUntil([&] { return owner.games.size() >= 2; }, 20000));
+    PumpMessages(300);
+    EXPECT_EQ(owner.firstPages, 1);
+    EXPECT_EQ(owner.games, (std::vector<std::wstring>{PageUrl(L"play_gamecode?sid=1"), PageUrl(L"play_gamecode?sid=2")}));
+    EXPECT_TRUE(::IsWindow(hwnd));
+    // A page without the mark is no game.
+    const size_t games = owner.games.size();
+    BSTR url = ::SysAllocString(PageUrl(L"second.html").c_str());
+    popup.Browser()->Navigate(url);
+    ::SysFreeString(url);
+    ASSERT_TRUE(PumpUntil([&] { return PageShown(popup.Browser()->GetIEServerWindow(), L"The second page"); }, 20000));
+    EXPECT_EQ(owner.games.size(), games);
+    EXPECT_EQ(owner.firstPages, 1);
+
+    // The close button and the system close both ask the owner, with the popup
+    // owning any question; no question box of the popup's own appears.
+    ::SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDC_LOGIN_CLOSE, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(hwnd, IDC_LOGIN_CLOSE)));
+    ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(owner.closeOwners, (std::vector<HWND>{hwnd, hwnd}));
+    EXPECT_EQ(FindOwnedQuestionBox(hwnd), nullptr);
+    EXPECT_TRUE(::IsWindow(hwnd));
+    popup.Destroy();
+}
+
 TEST(LoginPageView, GivesThePageAnEmptyExternalObject)
 {
-    login::LoginPageView browser(nullptr, {});
+    login::LoginPageView browser(nullptr, RECT{}, {});
     IDispatch* external = reinterpret_cast<IDispatch*>(&browser);
     EXPECT_EQ(browser.GetExternal(&external), S_OK);
     EXPECT_EQ(external, nullptr);

@@ -5,7 +5,7 @@
 //
 // BASE_URL stands for the platform's client base URL; VERSION replaces the file
 // version of this executable. Ends with status 0 when the finisher was started
-// (the update ends the process), 5 when the update returned.
+// (the launcher ends then), 5 when there was nothing to hand over.
 #include "client/Places.h"
 #include "framework/Strings.h"
 #include "resource.h"
@@ -25,6 +25,5 @@ int wmain(int argc, wchar_t** argv)
     update::Updater module;
     module.Init(client::UpdateTempExeName(), client::ClientSubFolder());
     update::WriteUpdateLog(client::VersionCheckUrlFor(base, page, version));
-    update::RunUpdate(module, base, page, version);
-    return 5;
+    return update::RunUpdate(module, base, page, version) ? 0 : 5;
 }

@@ -146,25 +146,4 @@ TEST(FileMd5, DigestsWholeFilesAndLeavesTextAloneOnFailure)
     EXPECT_EQ(untouched, L"keep");
 }
 
-TEST(FolderEmpty, CountsEveryEntryButDots)
-{
-    TempDir dir;
-    EXPECT_TRUE(update::IsFolderEmpty(dir / L"missing"));
-    EXPECT_TRUE(update::IsFolderEmpty(dir.Path()));
-
-    const std::wstring withSub = dir / L"with-sub";
-    ASSERT_TRUE(::CreateDirectoryW(withSub.c_str(), nullptr));
-    ASSERT_TRUE(::CreateDirectoryW((withSub + L"\\empty").c_str(), nullptr));
-    EXPECT_FALSE(update::IsFolderEmpty(withSub));
-
-    const std::wstring withFile = dir / L"with-file";
-    ASSERT_TRUE(::CreateDirectoryW(withFile.c_str(), nullptr));
-    ASSERT_TRUE(WriteText(withFile + L"\\.hidden", "x"));
-    EXPECT_FALSE(update::IsFolderEmpty(withFile));
-
-    // "\*.*" and the terminating zero must fit in 260 characters, or the answer is "not empty".
-    EXPECT_TRUE(update::IsFolderEmpty(L"C:\\" + std::wstring(MAX_PATH - 8, L'a')));
-    EXPECT_FALSE(update::IsFolderEmpty(L"C:\\" + std::wstring(MAX_PATH - 7, L'a')));
-}
-
 } // namespace

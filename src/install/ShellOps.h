@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace login {
+namespace install {
 
 // Writes the shortcut "<folder>\<linkName>" to `target` with `arguments`, an empty
 // description and the normal show command; with `withIcon` its icon is
@@ -30,4 +30,4 @@ bool DeleteFolderAndNotify(const std::wstring& path);
 // it cannot give one, and the steps built on it are skipped.
 std::optional<std::wstring> ShellFolderPath(int csidl);
 
-} // namespace login
+} // namespace install

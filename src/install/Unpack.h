@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-namespace login {
+namespace install {
 
 // The value of Setting/start once unpacking has run.
 constexpr int kUnpackedMarker = 1001;
@@ -28,4 +28,4 @@ struct ResourceBytes {
 };
 ResourceBytes FindZipResource(HMODULE module, unsigned id);
 
-} // namespace login
+} // namespace install

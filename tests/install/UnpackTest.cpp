@@ -1,8 +1,8 @@
 // Unpacking the archive resource into the client folder's "res" folder.
 #include "client/Places.h"
 #include "client/Settings.h"
-#include "login/Unpack.h"
-#include "login/ZipReader.h"
+#include "install/Unpack.h"
+#include "install/ZipReader.h"
 #include "resource.h"
 #include "support/TestSupport.h"
 
@@ -30,7 +30,7 @@ std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin()
 
 std::vector<unsigned char> BuiltInArchive()
 {
-    const login::ResourceBytes archive = login::FindZipResource(nullptr, IDR_RES_ZIP);
+    const install::ResourceBytes archive = install::FindZipResource(nullptr, IDR_RES_ZIP);
     const auto* bytes = static_cast<const unsigned char*>(archive.data);
     return std::vector<unsigned char>(bytes, bytes + archive.size);
 }
@@ -60,7 +60,7 @@ protected:
 TEST(ArchiveResource, HoldsTheDeflatedSettingsFileAndIcon)
 {
     const std::vector<unsigned char> archive = BuiltInArchive();
-    login::MemoryZip zip;
+    install::MemoryZip zip;
     ASSERT_TRUE(zip.Open(archive.data(), archive.size()));
     ASSERT_EQ(zip.Count(), 2u);
     EXPECT_EQ(zip.Name(0), L"systemset.ini");
@@ -83,7 +83,7 @@ TEST(ArchiveResource, HoldsTheDeflatedSettingsFileAndIcon)
 TEST_F(Unpack, FirstStartWritesTheDefaultsTheIconAndTheMarker)
 {
     ASSERT_EQ(Marker(), L"-1");
-    login::UnpackResources(m_client);
+    install::UnpackResources(m_client);
 
     EXPECT_EQ(Marker(), L"1001");
     EXPECT_EQ(client::ReadSystemSetting(L"Start", L"firststart", L"0"), L"1");
@@ -92,7 +92,7 @@ TEST_F(Unpack, FirstStartWritesTheDefaultsTheIconAndTheMarker)
 
     // Once marked, a second run extracts nothing.
     ::DeleteFileW(m_icon.c_str());
-    login::UnpackResources(m_client);
+    install::UnpackResources(m_client);
     EXPECT_FALSE(Exists(m_icon));
 }
 
@@ -100,7 +100,7 @@ TEST_F(Unpack, AnExistingSettingsFileIsKeptAndOnlyMarked)
 {
     ::CreateDirectoryW(m_res.c_str(), nullptr);
     ASSERT_TRUE(WriteText(m_settings, "[Setting]\r\nfullscreen=F9\r\n[Info]\r\ncode=player\r\n"));
-    login::UnpackResources(m_client);
+    install::UnpackResources(m_client);
 
     EXPECT_EQ(ReadBytes(m_settings),
               Bytes("[Setting]\r\nfullscreen=F9\r\nstart=1001\r\n[Info]\r\ncode=player\r\n"));
@@ -109,11 +109,11 @@ TEST_F(Unpack, AnExistingSettingsFileIsKeptAndOnlyMarked)
 
 TEST_F(Unpack, ADeletedSettingsFileIsUnpackedAgain)
 {
-    login::UnpackResources(m_client);
+    install::UnpackResources(m_client);
     client::WriteSystemSetting(L"Start", L"firststart", L"0");
     ::DeleteFileW(m_settings.c_str());
 
-    login::UnpackResources(m_client);
+    install::UnpackResources(m_client);
     EXPECT_EQ(client::ReadSystemSetting(L"Start", L"firststart", L"0"), L"1");
     EXPECT_EQ(Marker(), L"1001");
 }
@@ -122,7 +122,7 @@ TEST_F(Unpack, AStaleDataZipIsDeleted)
 {
     ::CreateDirectoryW(m_res.c_str(), nullptr);
     ASSERT_TRUE(WriteText(m_res + L"\\data.zip", "old archive"));
-    login::UnpackResources(m_client);
+    install::UnpackResources(m_client);
     EXPECT_FALSE(Exists(m_res + L"\\data.zip"));
 }
 
@@ -138,7 +138,7 @@ TEST_F(Unpack, TheMarkerCountsByItsLeadingDigits)
         RemoveTree(m_res);
         ::CreateDirectoryW(m_res.c_str(), nullptr);
         client::WriteSystemSetting(L"Setting", L"start", c.marker);
-        login::UnpackResources(m_client);
+        install::UnpackResources(m_client);
         EXPECT_EQ(Exists(m_icon), c.unpacks);
     }
 }
@@ -165,21 +165,21 @@ TEST_F(Unpack, ADamagedArchiveLeavesFilesMissingAndStillMarks)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RemoveTree(m_res);
-        login::UnpackArchive(m_client, c.bytes->data(), c.bytes->size());
+        install::UnpackArchive(m_client, c.bytes->data(), c.bytes->size());
         EXPECT_EQ(Exists(m_icon), c.iconWritten);
         // The settings file holds the marker only: the damaged defaults were not written.
         EXPECT_EQ(ReadBytes(m_settings), Bytes("[Setting]\r\nstart=1001\r\n"));
     }
     RemoveTree(m_res);
-    login::UnpackArchive(m_client, nullptr, 0);
+    install::UnpackArchive(m_client, nullptr, 0);
     EXPECT_EQ(Marker(), L"1001");
 }
 
 TEST_F(Unpack, NamesLeavingTheResourceFolderAreSkipped)
 {
-    const login::ResourceBytes hostile = login::FindZipResource(nullptr, kHostileArchive);
+    const install::ResourceBytes hostile = install::FindZipResource(nullptr, kHostileArchive);
     ASSERT_NE(hostile.data, nullptr);
-    login::UnpackArchive(m_client, hostile.data, hostile.size);
+    install::UnpackArchive(m_client, hostile.data, hostile.size);
 
     EXPECT_TRUE(Exists(m_res + L"\\ok.txt"));
     EXPECT_TRUE(Exists(m_res + L"\\sub\\inner.txt"));
@@ -204,7 +204,7 @@ TEST(ArchiveNames, OnlyRelativeNamesBelowTheFolderAreSafe)
         {L"./x", false},          {L"a//b", false},          {L"..", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(login::IsSafeArchiveName(c.name), c.safe)
+        EXPECT_EQ(install::IsSafeArchiveName(c.name), c.safe)
             << std::string(c.name, c.name + wcslen(c.name));
 }
 

@@ -1,4 +1,4 @@
-#include "login/UpdateTrigger.h"
+#include "update/UpdateTrigger.h"
 
 #include "client/Places.h"
 #include "framework/Strings.h"
@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-namespace login {
+namespace update {
 
 bool TrimUpdateLog(const std::wstring& path)
 {
@@ -25,20 +25,19 @@ bool TrimUpdateLog(const std::wstring& path)
     return ::DeleteFileW(path.c_str()) != FALSE;
 }
 
-void RunUpdateCheck()
+bool RunUpdateCheck()
 {
     TrimUpdateLog(client::UpdateLogPath());
 
-    update::Updater module;
+    Updater module;
     module.Init(client::UpdateTempExeName(), client::ClientSubFolder());
 
     const std::wstring base = fw::LoadResString(IDS_VERSION_BASE_URL);
     const std::wstring page = fw::LoadResString(IDS_VERSION_PAGE);
-    const std::wstring version = update::GetFileVersionText(fw::ModulePath());
-    update::WriteUpdateLog(client::VersionCheckUrlFor(base, page, version));
+    const std::wstring version = GetFileVersionText(fw::ModulePath());
+    WriteUpdateLog(client::VersionCheckUrlFor(base, page, version));
 
-    // Returns unless a verified newer version was started as the finisher.
-    update::RunUpdate(module, base, page, version);
+    return RunUpdate(module, base, page, version);
 }
 
-} // namespace login
+} // namespace update

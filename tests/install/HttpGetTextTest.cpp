@@ -1,5 +1,5 @@
 // HttpGetText: the body as text, or empty text for every failure.
-#include "login/Install.h"
+#include "install/Install.h"
 #include "support/LoopbackHttp.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ TEST(HttpGetText, BodiesOfAnyLengthAndFailuresAsEmptyText)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.url.begin(), c.url.end()));
-        EXPECT_EQ(login::HttpGetText(c.url), c.text);
+        EXPECT_EQ(install::HttpGetText(c.url), c.text);
     }
 }
 

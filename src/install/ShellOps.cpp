@@ -1,4 +1,4 @@
-#include "login/ShellOps.h"
+#include "install/ShellOps.h"
 
 #include "client/InstallPlaces.h"
 #include "framework/ComPtr.h"
@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace login {
+namespace install {
 
 bool CreateShortcut(const std::wstring& arguments, const std::wstring& target, const std::wstring& folder,
                     const std::wstring& linkName, bool withIcon)
@@ -80,4 +80,4 @@ std::optional<std::wstring> ShellFolderPath(int csidl)
     return std::wstring(path);
 }
 
-} // namespace login
+} // namespace install

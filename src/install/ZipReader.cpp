@@ -1,4 +1,4 @@
-#include "login/ZipReader.h"
+#include "install/ZipReader.h"
 
 #include "framework/Handles.h"
 #include "framework/Strings.h"
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace login {
+namespace install {
 
 namespace {
 // Items bigger than this are not ours: refuse them rather than fill memory.
@@ -134,6 +134,8 @@ struct MemoryZip::Item {
     ZPOS64_T size = 0;
 };
 
+void MemoryZip::ArchiveCloser::operator()(void* zip) const noexcept { unzClose(zip); }
+
 MemoryZip::MemoryZip() = default;
 
 MemoryZip::~MemoryZip() { Close(); }
@@ -158,19 +160,20 @@ bool MemoryZip::Open(const void* data, size_t size)
     functions.zclose_file = &Source::CloseStream;
     functions.zerror_file = &Source::Error;
     functions.opaque = m_source.get();
-    m_zip = unzOpen2_64("memory", &functions);
+    m_zip.reset(unzOpen2_64("memory", &functions));
     if (!m_zip) {
         m_source.reset();
         return false;
     }
+    const unzFile zip = m_zip.get();
     // One walk over the central directory: names and places of every item.
-    for (int status = unzGoToFirstFile(m_zip); status == UNZ_OK; status = unzGoToNextFile(m_zip)) {
+    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
         unz_file_info64 info{};
         char name[512] = {};
-        if (unzGetCurrentFileInfo64(m_zip, &info, name, sizeof(name) - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof(name) - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
             break;
         Item item;
-        if (unzGetFilePos64(m_zip, &item.position) != UNZ_OK)
+        if (unzGetFilePos64(zip, &item.position) != UNZ_OK)
             break;
         // A name longer than the buffer is kept cut, and then no longer matches anything.
         item.name.assign(name, info.size_filename < sizeof(name) - 1 ? info.size_filename : sizeof(name) - 1);
@@ -184,10 +187,7 @@ bool MemoryZip::Open(const void* data, size_t size)
 
 void MemoryZip::Close()
 {
-    if (m_zip) {
-        unzClose(m_zip);
-        m_zip = nullptr;
-    }
+    m_zip.reset();
     m_items.clear();
     m_source.reset();
 }
@@ -210,11 +210,12 @@ bool MemoryZip::Extract(size_t index, const std::wstring& targetName)
     if (!m_zip || index >= m_items.size() || !IsSafeArchiveName(targetName) || m_folder.empty())
         return false;
     Item& item = m_items[index];
+    const unzFile zip = m_zip.get();
     // The archive carries no encrypted items; one marked so would be read as
     // plain data without its password.
-    if ((item.flag & kEncryptedFlag) || item.size > kMaxItemSize || unzGoToFilePos64(m_zip, &item.position) != UNZ_OK)
+    if ((item.flag & kEncryptedFlag) || item.size > kMaxItemSize || unzGoToFilePos64(zip, &item.position) != UNZ_OK)
         return false;
-    if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+    if (unzOpenCurrentFile(zip) != UNZ_OK)
         return false;
     // The whole item in memory first: a damaged item is found before any file is touched.
     std::vector<unsigned char> bytes(static_cast<size_t>(item.size));
@@ -226,7 +227,7 @@ bool MemoryZip::Extract(size_t index, const std::wstring& targetName)
         const unsigned want = got < bytes.size()
                                   ? static_cast<unsigned>(std::min<size_t>(bytes.size() - got, 1u << 20))
                                   : 1u;
-        const int n = unzReadCurrentFile(m_zip, into, want);
+        const int n = unzReadCurrentFile(zip, into, want);
         if (n < 0 || (n > 0 && got >= bytes.size())) {
             ok = false; // broken data, or more bytes than the directory announced
             break;
@@ -236,7 +237,7 @@ bool MemoryZip::Extract(size_t index, const std::wstring& targetName)
         got += static_cast<size_t>(n);
     }
     // Closing checks the CRC once the whole item was read.
-    if (unzCloseCurrentFile(m_zip) != UNZ_OK || got != bytes.size())
+    if (unzCloseCurrentFile(zip) != UNZ_OK || got != bytes.size())
         ok = false;
     if (!ok)
         return false;
@@ -262,4 +263,4 @@ bool MemoryZip::Extract(size_t index, const std::wstring& targetName)
     return whole;
 }
 
-} // namespace login
+} // namespace install

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace login {
+namespace install {
 
 // Sets the client up for the running executable; reports nothing and never fails
 // the login window: a failed step only leaves its item missing.
@@ -27,4 +27,4 @@ constexpr size_t kHttpTextLimit = 1u << 20;
 // How long the server may stay silent before HttpGetText gives up.
 constexpr unsigned long kHttpStallTimeoutMs = 30000;
 
-} // namespace login
+} // namespace install

@@ -1,13 +1,13 @@
-#include "login/Unpack.h"
+#include "install/Unpack.h"
 
 #include "client/Settings.h"
-#include "login/ZipReader.h"
+#include "install/ZipReader.h"
 #include "resource.h"
 
 #include <windows.h>
 #include <shlwapi.h>
 
-namespace login {
+namespace install {
 
 namespace {
 constexpr wchar_t kSettingsItem[] = L"systemset.ini";
@@ -61,4 +61,4 @@ void UnpackArchive(const std::wstring& clientFolder, const void* data, size_t si
     client::WriteSystemSetting(L"Setting", L"start", std::to_wstring(kUnpackedMarker));
 }
 
-} // namespace login
+} // namespace install

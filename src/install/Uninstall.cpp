@@ -1,4 +1,4 @@
-#include "app/Uninstall.h"
+#include "install/Uninstall.h"
 
 #include "client/CommandLine.h"
 #include "client/InstallPlaces.h"
@@ -7,29 +7,19 @@
 #include "framework/Handles.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
-#include "login/ShellOps.h"
-#include "resource.h"
-#include "ui/QuestionBox.h"
-#include "update/UpdateUtil.h"
+#include "install/ShellOps.h"
 
 #include <windows.h>
 #include <shlobj.h>
 #include <shlwapi.h>
 
-namespace app {
+namespace install {
 
 namespace {
 
 // How long stage 2 keeps trying to delete the installed executable while stage 1,
 // which runs from it, is still ending.
 constexpr DWORD kExeReleaseWaitMs = 10000;
-
-bool UserConfirms()
-{
-    ui::QuestionBox box;
-    box.SetText(L"卸载", fw::FormatText(L"您是否确认卸载《%ls》？", fw::LoadResString(IDS_GAME_NAME).c_str()));
-    return box.DoModal(nullptr) == IDOK;
-}
 
 // Deletes the installed executable. Stage 1 starts stage 2 before it ends, so the
 // file may still be in use for a moment: retry while it is, never for long.
@@ -41,16 +31,14 @@ void DeleteInstalledExe(const std::wstring& path)
 
 void DeleteIfEmpty(const std::wstring& folder)
 {
-    if (update::IsFolderEmpty(folder))
-        login::DeleteFolderAndNotify(folder);
+    if (fw::IsFolderEmpty(folder))
+        DeleteFolderAndNotify(folder);
 }
 
 } // namespace
 
-void RunUninstallStage1()
+void HandOverToStage2()
 {
-    if (!UserConfirms())
-        return;
     const std::wstring self = fw::ModulePath();
     const std::wstring appData = client::GetAppDataFolder();
     if (appData.empty() || self.empty())
@@ -69,27 +57,26 @@ void RunUninstallStage1()
         ::RegDeleteKeyExW(list.get(), client::RegistryKeyName().c_str(), KEY_WOW64_64KEY, 0);
 }
 
-void RunUninstallStage2(std::wstring_view commandLine)
+void RemoveInstallation(const std::wstring& installedExe)
 {
     // A folder the shell cannot give skips the steps built on it.
-    const auto desktop = login::ShellFolderPath(CSIDL_DESKTOP);
+    const auto desktop = ShellFolderPath(CSIDL_DESKTOP);
     if (desktop)
-        login::DeleteFolderAndNotify(*desktop + L"\\" + client::DesktopShortcutName());
-    const auto programs = login::ShellFolderPath(CSIDL_PROGRAMS);
+        DeleteFolderAndNotify(*desktop + L"\\" + client::DesktopShortcutName());
+    const auto programs = ShellFolderPath(CSIDL_PROGRAMS);
     if (programs) {
         const std::wstring folder = client::StartMenuFolder(*programs);
-        login::DeleteFolderAndNotify(folder + L"\\" + client::UninstallShortcutName());
-        login::DeleteFolderAndNotify(folder + L"\\" + client::GameShortcutName());
+        DeleteFolderAndNotify(folder + L"\\" + client::UninstallShortcutName());
+        DeleteFolderAndNotify(folder + L"\\" + client::GameShortcutName());
     }
 
-    const std::wstring installedExe = client::UninstallStage2Target(commandLine);
     if (!installedExe.empty())
         DeleteInstalledExe(installedExe);
     // Without a folder in front of the name there is no "res" beside it to remove
     // (never the "\res" at the root of the current drive).
     const size_t slash = installedExe.find_last_of(L'\\');
     if (slash != std::wstring::npos && slash > 0)
-        login::DeleteFolderAndNotify(installedExe.substr(0, slash) + L"\\res");
+        DeleteFolderAndNotify(installedExe.substr(0, slash) + L"\\res");
 
     if (programs) {
         DeleteIfEmpty(client::StartMenuFolder(*programs));
@@ -97,4 +84,4 @@ void RunUninstallStage2(std::wstring_view commandLine)
     }
 }
 
-} // namespace app
+} // namespace install

@@ -2,9 +2,9 @@
 // version-only programs, copied into a download folder as Orvane.exe.
 #include "client/Settings.h"
 #include "framework/Application.h"
-#include "login/Install.h"
-#include "login/InstallChecks.h"
-#include "login/ShellOps.h"
+#include "install/Install.h"
+#include "install/InstallChecks.h"
+#include "install/ShellOps.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ protected:
 TEST_F(Install, FirstStartFromADownloadFolderSetsEverythingUp)
 {
     const std::wstring running = Download(kOrvane);
-    login::InstallClientFrom(running);
+    install::InstallClientFrom(running);
     const InstallPlaces& p = m_places;
 
     EXPECT_EQ(ReadBytes(p.installedExe), ReadBytes(running));
@@ -95,15 +95,15 @@ TEST_F(Install, FirstStartFromADownloadFolderSetsEverythingUp)
 
 TEST_F(Install, AStartOfTheInstalledCopyRenewsShortcutsWithoutCopyingOrFirstStart)
 {
-    login::InstallClientFrom(Download(kOrvane));
+    install::InstallClientFrom(Download(kOrvane));
     const InstallPlaces& p = m_places;
     // A first-start flag the installed copy must not look at, a shortcut the player
     // deleted and one that points elsewhere.
     client::WriteSystemSetting(L"Start", L"firststart", L"1");
     ASSERT_TRUE(::DeleteFileW(p.desktopLink.c_str()));
-    ASSERT_TRUE(login::CreateShortcut(L"9", L"C:\\elsewhere.exe", p.startMenu, L"Orvane.lnk", false));
+    ASSERT_TRUE(install::CreateShortcut(L"9", L"C:\\elsewhere.exe", p.startMenu, L"Orvane.lnk", false));
 
-    login::InstallClientFrom(p.installedExe);
+    install::InstallClientFrom(p.installedExe);
 
     EXPECT_EQ(client::ReadSystemSetting(L"Start", L"firststart", L"?"), L"1");
     for (const std::wstring* link : {&p.desktopLink, &p.gameLink}) {
@@ -144,7 +144,7 @@ TEST_F(Install, TheRunningExecutableReplacesTheInstalledOneOnlyWhenNewer)
             ASSERT_TRUE(WriteBytes(m_places.installedExe, bytes.data(), bytes.size()));
         }
         const std::wstring running = Download(c.running);
-        login::InstallClientFrom(running);
+        install::InstallClientFrom(running);
         EXPECT_EQ(ReadBytes(m_places.installedExe) == ReadBytes(running), c.copied);
         // The first-start flag is handled exactly when a copy is due.
         EXPECT_EQ(client::ReadSystemSetting(L"Start", L"firststart", L"?"), c.copied ? L"0" : L"1");
@@ -157,7 +157,7 @@ TEST_F(Install, AnEntryFromAnotherPlaceIsKeptWhileTheMirrorIsCorrected)
     ASSERT_TRUE(WriteUninstallEntryValue(L"Path", other));
     ASSERT_TRUE(m_app.WriteProfileString(L"HalvexOrvane", L"Path", other));
 
-    login::InstallClientFrom(Download(kOrvane));
+    install::InstallClientFrom(Download(kOrvane));
 
     EXPECT_EQ(UninstallEntryValue(L"Path").value_or(L""), other);
     EXPECT_FALSE(UninstallEntryValue(L"UninstallString").has_value());
@@ -178,7 +178,7 @@ TEST(VersionNumber, DotsRemovedAndLeadingDigitsRead)
                  {L"2.0 beta", 20},
                  {L"99999.99999.99999.99999", INT_MAX}};
     for (const auto& c : cases)
-        EXPECT_EQ(login::VersionNumber(c.text), c.number) << c.number;
+        EXPECT_EQ(install::VersionNumber(c.text), c.number) << c.number;
 }
 
 TEST(ShellOps, DeleteFolderTakesLongPathsWhole)
@@ -194,13 +194,13 @@ TEST(ShellOps, DeleteFolderTakesLongPathsWhole)
     ASSERT_TRUE(::CreateDirectoryW(target.c_str(), nullptr));
     ASSERT_TRUE(WriteText(target + L"\\inside.txt", "x"));
 
-    EXPECT_TRUE(login::DeleteFolder(target));
+    EXPECT_TRUE(install::DeleteFolder(target));
     EXPECT_FALSE(PathExists(target));
     EXPECT_TRUE(PathExists(cut));
 
-    EXPECT_FALSE(login::DeleteFolder(target));
-    EXPECT_FALSE(login::DeleteFolderAndNotify(target));
-    EXPECT_FALSE(login::DeleteFolder(L""));
+    EXPECT_FALSE(install::DeleteFolder(target));
+    EXPECT_FALSE(install::DeleteFolderAndNotify(target));
+    EXPECT_FALSE(install::DeleteFolder(L""));
     ::CoUninitialize();
 }
 
@@ -212,7 +212,7 @@ TEST(ShellOps, NotifyFolderRemovedLeavesTheParentsPath)
     } cases[] = {{L"D:\\a\\b", L"D:\\a"}, {L"D:\\a\\b\\", L"D:\\a\\b"}, {L"nobackslash", L"nobackslash"}};
     for (const auto& c : cases) {
         std::wstring path = c.path;
-        login::NotifyFolderRemoved(path);
+        install::NotifyFolderRemoved(path);
         EXPECT_EQ(path, c.after);
     }
 }
@@ -221,8 +221,8 @@ TEST(ShellOps, AShortcutIntoAMissingFolderFails)
 {
     ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     TempDir dir;
-    EXPECT_FALSE(login::CreateShortcut(L"1", L"C:\\x.exe", dir / L"missing", L"x.lnk", false));
-    EXPECT_TRUE(login::CreateShortcut(L"1", L"C:\\x.exe", dir.Path(), L"x.lnk", false));
+    EXPECT_FALSE(install::CreateShortcut(L"1", L"C:\\x.exe", dir / L"missing", L"x.lnk", false));
+    EXPECT_TRUE(install::CreateShortcut(L"1", L"C:\\x.exe", dir.Path(), L"x.lnk", false));
     ::CoUninitialize();
 }
 

@@ -1,4 +1,4 @@
-#include "login/Install.h"
+#include "install/Install.h"
 
 #include "client/CommandLine.h"
 #include "client/InstallPlaces.h"
@@ -8,8 +8,8 @@
 #include "framework/Handles.h"
 #include "framework/Internet.h"
 #include "framework/Strings.h"
-#include "login/ShellOps.h"
-#include "login/Unpack.h"
+#include "install/ShellOps.h"
+#include "install/Unpack.h"
 #include "resource.h"
 #include "update/UpdateUtil.h"
 
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace login {
+namespace install {
 
 namespace {
 
@@ -209,4 +209,4 @@ std::wstring HttpGetText(const std::wstring& url)
     }
 }
 
-} // namespace login
+} // namespace install

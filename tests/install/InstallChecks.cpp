@@ -1,4 +1,4 @@
-#include "login/InstallChecks.h"
+#include "install/InstallChecks.h"
 
 #include "support/TestSupport.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace login {
+namespace install {
 
 // True for a stored item name that stays below the extraction folder: relative,
 // no drive or stream colon, no "." or ".." part, no empty part, no part that
@@ -33,22 +33,27 @@ public:
     size_t Count() const;
     // The item's stored name as wide text (UTF-8 when the archive says so, else the OEM code page).
     std::wstring Name(size_t index) const;
-    // The item's compression method (0 stored, 8 deflated).
+    // The item's compression method as the archive states it (0 stored, 8 deflated).
     unsigned long Method(size_t index) const;
 
     // Writes the item's bytes to "<extract folder>\<targetName>", replacing a file
-    // there and creating the folders on the way. Only a whole item whose checksum
-    // matches is written; an unsafe name, a damaged item or a failed write leaves
-    // no file behind. True when the file was written.
+    // there and creating the folders on the way. Only a whole item, stored or
+    // deflated, whose checksum matches is written; an item of any other method, an
+    // unsafe name, a damaged item or a failed write leaves no file behind. True
+    // when the file was written.
     bool Extract(size_t index, const std::wstring& targetName);
 
 private:
     struct Item;
     struct Source;
-    void* m_zip = nullptr;
+    // Closes an open archive handle of the ZIP library.
+    struct ArchiveCloser {
+        void operator()(void* zip) const noexcept;
+    };
+    std::unique_ptr<void, ArchiveCloser> m_zip;
     std::unique_ptr<Source> m_source;
     std::vector<Item> m_items;
     std::wstring m_folder;
 };
 
-} // namespace login
+} // namespace install

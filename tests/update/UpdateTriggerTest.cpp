@@ -2,9 +2,9 @@
 // address it writes to the log.
 #include "client/Places.h"
 #include "framework/Strings.h"
-#include "login/UpdateTrigger.h"
 #include "resource.h"
 #include "support/TestSupport.h"
+#include "update/UpdateTrigger.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +41,11 @@ TEST(UpdateTrigger, TheLogIsKeptUpToTenMebibytesAndDeletedAboveThem)
         SCOPED_TRACE(c.size);
         const std::wstring log = dir / L"update.log";
         ASSERT_TRUE(MakeFileOfSize(log, c.size));
-        EXPECT_EQ(login::TrimUpdateLog(log), c.deleted);
+        EXPECT_EQ(update::TrimUpdateLog(log), c.deleted);
         EXPECT_EQ(Exists(log), !c.deleted);
     }
     // A missing log is no error.
-    EXPECT_FALSE(login::TrimUpdateLog(dir / L"missing.log"));
+    EXPECT_FALSE(update::TrimUpdateLog(dir / L"missing.log"));
 }
 
 TEST(UpdateTrigger, TheVersionCheckAddressHasTheDoubledSlashAndTheVersion)
@@ -78,10 +78,11 @@ TEST_F(UpdateCheck, TrimsAnOversizedLogAndLogsTheRequestAddress)
                                            L"Server response check version msg:-1", L"Finish Update.",
                                            L"====================="};
     ASSERT_TRUE(MakeFileOfSize(m_log, 10485761));
-    login::RunUpdateCheck();
+    // "-1" hands over to nothing: the launcher goes on.
+    EXPECT_FALSE(update::RunUpdateCheck());
     EXPECT_EQ(UpdateLogMessages(m_log), run);
     // Under the limit the log grows.
-    login::RunUpdateCheck();
+    EXPECT_FALSE(update::RunUpdateCheck());
     std::vector<std::wstring> twice = run;
     twice.insert(twice.end(), run.begin(), run.end());
     EXPECT_EQ(UpdateLogMessages(m_log), twice);

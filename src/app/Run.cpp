@@ -1,0 +1,56 @@
+#include "app/Run.h"
+
+#include "app/ModeEntries.h"
+#include "app/UpdateFinisher.h"
+#include "client/CommandLine.h"
+#include "client/Places.h"
+#include "framework/Application.h"
+#include "framework/GdiPlus.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+namespace app {
+
+namespace {
+
+void InitCommonControls()
+{
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof(controls);
+    controls.dwICC = 0xFF;
+    ::InitCommonControlsEx(&controls);
+}
+
+} // namespace
+
+int Run(std::wstring_view commandLine)
+{
+    InitCommonControls();
+    // Alive until the mode has run: OLE for the browser control, the profile
+    // behind the installation's mirror of the Uninstall entry, the main window.
+    fw::Application application;
+    application.EnableControlContainer();
+    application.SetRegistryKey(client::RegistryKeyName());
+    // Every window draws its artwork through GDI+; a failed start-up only leaves
+    // the pictures out.
+    const fw::gdip::Session gdiplus;
+
+    switch (client::DecideStartMode(commandLine)) {
+    case client::StartMode::UpdateFinisher:
+        if (RunUpdateFinisher(commandLine) == FinisherResult::Replaced)
+            return 0;
+        return RunLauncher(commandLine);
+    case client::StartMode::UninstallStage2:
+        return RunUninstallStage2(commandLine);
+    case client::StartMode::UninstallStage1:
+        return RunUninstallStage1();
+    case client::StartMode::GameHost:
+        return RunGameHost(commandLine);
+    case client::StartMode::Launcher:
+        return RunLauncher(commandLine);
+    }
+    return 0;
+}
+
+} // namespace app
