@@ -18,6 +18,11 @@ constexpr ZPOS64_T kMaxItemSize = 64u << 20;
 // General-purpose flag bit 11: the name is UTF-8; bit 0: the item is encrypted.
 constexpr uLong kUtf8NameFlag = 1u << 11;
 constexpr uLong kEncryptedFlag = 1u;
+// The only methods the reader decompresses. The library opens an item of another
+// method (bzip2 without its support built in, for one) as raw data and skips the
+// checksum when closing it, so such an item would come out as wrong bytes.
+constexpr uLong kStored = 0;
+constexpr uLong kDeflated = Z_DEFLATED;
 
 // True for a name the system takes for a device wherever it stands in a path:
 // CON, PRN, AUX, NUL, COM0-9, LPT0-9 (and the console's CONIN$ and CONOUT$), in any
@@ -213,7 +218,8 @@ bool MemoryZip::Extract(size_t index, const std::wstring& targetName)
     const unzFile zip = m_zip.get();
     // The archive carries no encrypted items; one marked so would be read as
     // plain data without its password.
-    if ((item.flag & kEncryptedFlag) || item.size > kMaxItemSize || unzGoToFilePos64(zip, &item.position) != UNZ_OK)
+    if ((item.flag & kEncryptedFlag) || (item.method != kStored && item.method != kDeflated) ||
+        item.size > kMaxItemSize || unzGoToFilePos64(zip, &item.position) != UNZ_OK)
         return false;
     if (unzOpenCurrentFile(zip) != UNZ_OK)
         return false;

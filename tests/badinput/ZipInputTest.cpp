@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
+#include <zlib.h>
 
 #include <set>
 
@@ -120,6 +121,45 @@ ZipLayout Layout(const Bytes& zip)
     }
     return layout;
 }
+
+// An archive of one item whose bytes are `data` as they stand (compressed and
+// plain sizes alike), stated to be of `method`, with the checksum `crc`.
+Bytes OneItemArchive(const Bytes& data, std::uint16_t method, std::uint32_t crc)
+{
+    const std::string name = "item.ini";
+    const auto size = static_cast<std::uint32_t>(data.size());
+    Bytes zip(30);
+    Write32(zip, 0, 0x04034b50);
+    Write16(zip, 4, 20);
+    Write16(zip, 8, method);
+    Write32(zip, 14, crc);
+    Write32(zip, 18, size);
+    Write32(zip, 22, size);
+    Write16(zip, 26, static_cast<std::uint16_t>(name.size()));
+    zip.insert(zip.end(), name.begin(), name.end());
+    zip.insert(zip.end(), data.begin(), data.end());
+    const size_t central = zip.size();
+    zip.resize(central + 46);
+    Write32(zip, central, 0x02014b50);
+    Write16(zip, central + 4, 20);
+    Write16(zip, central + 6, 20);
+    Write16(zip, central + 10, method);
+    Write32(zip, central + 16, crc);
+    Write32(zip, central + 20, size);
+    Write32(zip, central + 24, size);
+    Write16(zip, central + 28, static_cast<std::uint16_t>(name.size()));
+    zip.insert(zip.end(), name.begin(), name.end());
+    const size_t end = zip.size();
+    zip.resize(end + 22);
+    Write32(zip, end, 0x06054b50);
+    Write16(zip, end + 8, 1);
+    Write16(zip, end + 10, 1);
+    Write32(zip, end + 12, static_cast<std::uint32_t>(end - central));
+    Write32(zip, end + 16, static_cast<std::uint32_t>(central));
+    return zip;
+}
+
+std::uint32_t Crc(const Bytes& data) { return static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size()))); }
 
 std::wstring WithBackslashes(std::wstring name)
 {
@@ -247,6 +287,10 @@ TEST(BadArchives, NastyArchivesHaveTheirDefinedResult)
              Write16(b, c0 + 10, 0);
              Write16(b, l0 + 8, 0);
          }), 1, 0},
+        {"marked bzip2", with([&](Bytes& b) {
+             Write16(b, c0 + 10, 12);
+             Write16(b, l0 + 8, 12);
+         }), 1, 0},
         {"an unknown method", with([&](Bytes& b) {
              Write16(b, c0 + 10, 99);
              Write16(b, l0 + 8, 99);
@@ -310,6 +354,54 @@ TEST(BadArchives, NastyArchivesHaveTheirDefinedResult)
         CheckReader(c.zip, dir.Path());
     }
     Record("archives (table)", std::size(cases));
+}
+
+// An item whose bytes stand as they are in the archive: only "stored" gives them,
+// and only with the right checksum. Any other method (bzip2, which the library
+// would hand over raw and unchecked, LZMA, deflate64, ...) is refused before the
+// item is opened, whatever its checksum says, and leaves no file.
+TEST(BadArchives, OnlyStoredAndDeflatedItemsAreExtracted)
+{
+    ASSERT_FALSE(OriginalItems().empty());
+    const Bytes item = OriginalItems()[0];
+    Bytes spoilt = item;
+    spoilt[spoilt.size() / 2] ^= 0x20;
+    const std::uint16_t otherMethods[] = {1, 6, 9, 12, 14, 19, 93, 95, 96, 97, 98, 99, 0xFFFF};
+    struct Case {
+        std::string name;
+        Bytes zip;
+        unsigned long method;
+        bool extracted;
+    };
+    std::vector<Case> cases = {
+        {"stored, right checksum", OneItemArchive(item, 0, Crc(item)), 0, true},
+        {"stored, spoilt bytes", OneItemArchive(spoilt, 0, Crc(item)), 0, false},
+        {"stored, checksum of the spoilt bytes", OneItemArchive(item, 0, Crc(spoilt)), 0, false},
+        {"deflated, bytes that are no deflate stream", OneItemArchive(item, 8, Crc(item)), 8, false},
+    };
+    for (std::uint16_t method : otherMethods) {
+        cases.push_back({"method " + std::to_string(method) + ", right checksum",
+                         OneItemArchive(item, method, Crc(item)), method, false});
+        cases.push_back({"method " + std::to_string(method) + ", spoilt bytes",
+                         OneItemArchive(spoilt, method, Crc(item)), method, false});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        install::MemoryZip zip;
+        ASSERT_TRUE(zip.Open(c.zip.data(), c.zip.size()));
+        ASSERT_EQ(zip.Count(), 1u);
+        EXPECT_EQ(zip.Method(0), c.method);
+        TempDir dir;
+        zip.SetExtractFolder(dir.Path());
+        EXPECT_EQ(zip.Extract(0, L"item.ini"), c.extracted);
+        if (c.extracted)
+            EXPECT_EQ(ReadBytes(dir / L"item.ini"), item);
+        else
+            EXPECT_EQ(::GetFileAttributesW((dir / L"item.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+        TempDir again;
+        CheckReader(c.zip, again.Path());
+    }
+    Record("archives (methods)", cases.size());
 }
 
 // Unpacking a damaged archive as the installation does: the player's settings
