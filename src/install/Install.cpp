@@ -12,13 +12,13 @@
 #include "install/Unpack.h"
 #include "resource.h"
 #include "update/UpdateUtil.h"
+#include "update/Verify.h"
 
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shlwapi.h>
 
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -133,19 +133,11 @@ void HandleFirstStart()
 
 } // namespace
 
-int VersionNumber(const std::wstring& versionText)
+bool InstalledCopyIsDue(const std::wstring& installedVersion, const std::wstring& runningVersion)
 {
-    long long value = 0;
-    for (wchar_t c : versionText) {
-        if (c == L'.')
-            continue;
-        if (c < L'0' || c > L'9')
-            break;
-        value = value * 10 + (c - L'0');
-        if (value > INT_MAX)
-            return INT_MAX;
-    }
-    return static_cast<int>(value);
+    if (!update::ParseVersionFields(installedVersion))
+        return true;
+    return update::IsNewerVersion(runningVersion, installedVersion);
 }
 
 void InstallClient() { InstallClientFrom(fw::ModulePath()); }
@@ -165,13 +157,13 @@ void InstallClientFrom(const std::wstring& runningExe)
     const std::wstring installedExe = client::InstalledExePath(clientFolder, runningExe);
     MakeShortcuts(installedExe);
 
-    const int installedVersion = VersionNumber(update::GetFileVersionText(installedExe));
-    const int runningVersion = VersionNumber(update::GetFileVersionText(runningExe));
+    const bool copyDue =
+        InstalledCopyIsDue(update::GetFileVersionText(installedExe), update::GetFileVersionText(runningExe));
 
     WriteUninstallEntry(installedExe);
     WriteProfileMirror(installedExe);
 
-    if (installedVersion == 0 || installedVersion < runningVersion) {
+    if (copyDue) {
         // The copy of itself fails when the installed copy is what runs; nothing to do then.
         if (_wcsicmp(runningExe.c_str(), installedExe.c_str()) != 0)
             ::CopyFileW(runningExe.c_str(), installedExe.c_str(), FALSE);

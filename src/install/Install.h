@@ -14,10 +14,11 @@ void InstallClient();
 // The same for a given executable standing in for the running one.
 void InstallClientFrom(const std::wstring& runningExe);
 
-// A file version text ("1.0.10.0") as a number: the dots removed, the leading
-// digits read (10100); 0 without digits, for a missing file or one without
-// version information.
-int VersionNumber(const std::wstring& versionText);
+// True when the running copy must replace the installed one: the installed file
+// has no version text that reads as one (missing file, no version information),
+// or the running version is greater, compared field by field ("1.1.0.0" is newer
+// than "1.0.10.0").
+bool InstalledCopyIsDue(const std::wstring& installedVersion, const std::wstring& runningVersion);
 
 // GETs `url` and returns the body as text in the thread's ANSI code page; empty
 // text when the URL cannot be opened, the status is 400 or more, or the request

@@ -123,8 +123,9 @@ TEST_F(Install, TheRunningExecutableReplacesTheInstalledOneOnlyWhenNewer)
         std::optional<Program> installed;
         bool copied;
     } cases[] = {
-        {"1.0.10.0 over 1.1.0.0 (10100 > 1100)", kVersion10100, kVersion1100, true},
-        {"1.1.0.0 over 1.0.10.0", kVersion1100, kVersion10100, false},
+        // Field by field: the third field's 10 does not make 1.0.10.0 newer than 1.1.0.0.
+        {"1.0.10.0 over 1.1.0.0", kVersion10100, kVersion1100, false},
+        {"1.1.0.0 over 1.0.10.0", kVersion1100, kVersion10100, true},
         {"the same version", kVersion1100, kVersion1100, false},
         {"no version over 1.1.0.0", kNoVersion, kVersion1100, false},
         {"1.1.0.0 over no version", kVersion1100, kNoVersion, true},
@@ -165,20 +166,26 @@ TEST_F(Install, AnEntryFromAnotherPlaceIsKeptWhileTheMirrorIsCorrected)
     EXPECT_EQ(Mirror(L"UninstallString"), L"\"" + m_places.installedExe + L"\" -u");
 }
 
-TEST(VersionNumber, DotsRemovedAndLeadingDigitsRead)
+TEST(InstalledCopy, IsReplacedWhenMissingUnreadableOrOlderFieldByField)
 {
     const struct {
-        const wchar_t* text;
-        int number;
-    } cases[] = {{L"1.0.1.0", 1010},
-                 {L"1.0.10.0", 10100},
-                 {L"1.1.0.0", 1100},
-                 {L"", 0},
-                 {L"None VerSion Supprot", 0},
-                 {L"2.0 beta", 20},
-                 {L"99999.99999.99999.99999", INT_MAX}};
+        const wchar_t* installed;
+        const wchar_t* running;
+        bool due;
+    } cases[] = {{L"1.0.10.0", L"1.1.0.0", true},   // joined digits would say 10100 > 1100
+                 {L"1.1.0.0", L"1.0.10.0", false},
+                 {L"1.1.10.0", L"1.2.0.0", true},    // joined digits would say 11100 > 1200
+                 {L"1.0.1.0", L"1.0.1.0", false},
+                 {L"1.0.1", L"1.0.1.0", false},      // a missing field counts as 0
+                 {L"1.0.1.0", L"1.0.1.1", true},
+                 {L"4294967295.0.0.0", L"1.0.0.0", false},
+                 {L"", L"1.0.1.0", true},            // nothing installed, or no version information
+                 {L"None VerSion Supprot", L"1.0.1.0", true},
+                 {L"1.1.0.0", L"", false},            // a running copy without a version never replaces one
+                 {L"", L"", true}};
     for (const auto& c : cases)
-        EXPECT_EQ(install::VersionNumber(c.text), c.number) << c.number;
+        EXPECT_EQ(install::InstalledCopyIsDue(c.installed, c.running), c.due)
+            << testing::PrintToString(std::wstring(c.installed)) << " <- " << testing::PrintToString(std::wstring(c.running));
 }
 
 TEST(ShellOps, DeleteFolderTakesLongPathsWhole)
