@@ -162,14 +162,20 @@ void LoginWindow::UpdateLayeredPicture()
     ::DeleteDC(memory);
 }
 
+POINT CentredInWorkArea(const RECT& work, SIZE size)
+{
+    const LONG x = work.left + ((work.right - work.left) - size.cx) / 2;
+    const LONG y = work.top + ((work.bottom - work.top) - size.cy) / 2;
+    return POINT{x < work.left ? work.left : x, y < work.top ? work.top : y};
+}
+
 void LoginWindow::CenterOnWorkArea()
 {
     RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const RECT rc = WindowRect();
-    const int x = work.left + ((work.right - work.left) - (rc.right - rc.left)) / 2;
-    const int y = work.top + ((work.bottom - work.top) - (rc.bottom - rc.top)) / 2;
-    ::SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT at = CentredInWorkArea(work, SIZE{rc.right - rc.left, rc.bottom - rc.top});
+    ::SetWindowPos(Handle(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void LoginWindow::PlacePopup(bool raise)

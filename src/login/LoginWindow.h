@@ -15,6 +15,11 @@
 
 namespace login {
 
+// Where a window of `size` goes in `work`: centred, but never with its top-left
+// corner outside the work area (a screen smaller than the artwork keeps the
+// window's top and left edges, with the version text and the buttons, on it).
+POINT CentredInWorkArea(const RECT& work, SIZE size);
+
 class LoginWindow : public fw::Dialog, private PopupOwner {
 public:
     LoginWindow();

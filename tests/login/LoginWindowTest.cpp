@@ -480,6 +480,28 @@ TEST(LoginPopup, TellsItsOwnerOfTheFirstPageEveryGameAndTheClose)
     popup.Destroy();
 }
 
+TEST(LoginWindowPlace, CentredWhereItFitsAndNeverAboveOrLeftOfTheWorkArea)
+{
+    const struct {
+        const char* name;
+        RECT work;
+        POINT at;
+    } cases[] = {
+        {"1920 x 1080", RECT{0, 0, 1920, 1080}, POINT{284, 166}},
+        {"exactly the artwork", RECT{0, 0, 1351, 747}, POINT{0, 0}},
+        {"1280 x 800: too narrow", RECT{0, 0, 1280, 800}, POINT{0, 26}},
+        {"1024 x 600: too small", RECT{0, 0, 1024, 600}, POINT{0, 0}},
+        {"a work area below a top task bar", RECT{0, 40, 1280, 800}, POINT{0, 46}},
+        {"a second screen on the left", RECT{-1280, 0, 0, 720}, POINT{-1280, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const POINT at = login::CentredInWorkArea(c.work, SIZE{1351, 747});
+        EXPECT_EQ(at.x, c.at.x);
+        EXPECT_EQ(at.y, c.at.y);
+    }
+}
+
 TEST(LoginPageView, GivesThePageAnEmptyExternalObject)
 {
     login::LoginPageView browser(nullptr, RECT{}, {});
