@@ -26,12 +26,7 @@ std::vector<std::wstring> InstallFolderLevels(const std::wstring& appData)
     return levels;
 }
 
-std::wstring InstalledExePath(const std::wstring& clientFolder, const std::wstring& runningExe)
-{
-    const size_t slash = runningExe.find_last_of(L'\\');
-    const std::wstring name = slash == std::wstring::npos ? runningExe : runningExe.substr(slash + 1);
-    return clientFolder + L"\\" + name;
-}
+std::wstring InstalledExePath(const std::wstring& clientFolder) { return clientFolder + L"\\" + kInstalledExeName; }
 
 std::wstring UninstallCommand(const std::wstring& installedExe)
 {

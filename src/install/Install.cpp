@@ -154,7 +154,7 @@ void InstallClientFrom(const std::wstring& runningExe)
     const std::wstring clientFolder = client::InstallFolder(appData);
     UnpackResources(clientFolder);
 
-    const std::wstring installedExe = client::InstalledExePath(clientFolder, runningExe);
+    const std::wstring installedExe = client::InstalledExePath(clientFolder);
     MakeShortcuts(installedExe);
 
     const bool copyDue =

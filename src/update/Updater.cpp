@@ -1,5 +1,6 @@
 #include "update/Updater.h"
 
+#include "client/InstallPlaces.h"
 #include "client/Places.h"
 #include "framework/File.h"
 #include "framework/Handles.h"
@@ -29,12 +30,6 @@ constexpr size_t kMaxCheckBody = 1 << 20;
 // it: an old version answer would hide an update, and the cache would hold a
 // second copy of the download.
 constexpr DWORD kRequestFlags = INTERNET_FLAG_TRANSFER_ASCII | INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
-
-std::wstring FileNameOf(const std::wstring& path)
-{
-    const size_t slash = path.find_last_of(L'\\');
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
 
 std::wstring StatusLine(DWORD status)
 {
@@ -80,7 +75,8 @@ void Updater::Init(const std::wstring& tempFileName, const std::wstring& clientS
         m_strTempFile = cache + tempFileName;
         if (::PathFileExistsW(m_strTempFile.c_str()))
             ::DeleteFileW(m_strTempFile.c_str());
-        m_strTargetPath = appData + clientSubFolder + FileNameOf(fw::ModulePath());
+        // The installed copy, whatever this running file is called.
+        m_strTargetPath = appData + clientSubFolder + client::kInstalledExeName;
     }
     m_strClientSubFolder = clientSubFolder;
 }

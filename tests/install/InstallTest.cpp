@@ -11,6 +11,8 @@
 
 #include <objbase.h>
 
+#include <vector>
+
 using namespace testing_support;
 
 namespace {
@@ -91,6 +93,53 @@ TEST_F(Install, FirstStartFromADownloadFolderSetsEverythingUp)
     EXPECT_EQ(Mirror(L"DisplayName"), L"Orvane");
     EXPECT_EQ(Mirror(L"Publisher"), L"Halvex");
     EXPECT_EQ(Mirror(L"UninstallString"), uninstall);
+}
+
+// The executables in a folder, by name.
+std::vector<std::wstring> ExecutablesIn(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((folder + L"\\*.exe").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(found.cFileName);
+    while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return names;
+}
+
+// A download the browser renamed, or the update's temporary file running as the
+// launcher, installs the same Orvane.exe as a download of that name: one copy in
+// the client folder, and every shortcut and value naming it.
+TEST_F(Install, TheInstalledCopyIsOrvaneExeWhateverTheRunningFileIsCalled)
+{
+    const InstallPlaces& p = m_places;
+    for (const wchar_t* name : {L"Orvane (1).exe", L"ktqvrztmp.exe"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+        RemoveInstallation();
+        // Executables other runs left in the client folder would hide what this one installs.
+        for (const std::wstring& left : ExecutablesIn(p.clientFolder))
+            ::DeleteFileW((p.clientFolder + L"\\" + left).c_str());
+        const std::wstring renamed = m_download / name;
+        ASSERT_TRUE(::CopyFileW(ProgramPath(kOrvane).c_str(), renamed.c_str(), FALSE));
+        install::InstallClientFrom(renamed);
+        install::InstallClientFrom(Download(kOrvane));
+
+        EXPECT_EQ(ExecutablesIn(p.clientFolder), std::vector<std::wstring>{L"Orvane.exe"});
+        EXPECT_EQ(ReadBytes(p.installedExe), ReadBytes(ProgramPath(kOrvane)));
+        for (const std::wstring* link : {&p.desktopLink, &p.gameLink, &p.uninstallLink}) {
+            const std::optional<ShortcutInfo> info = ReadShortcut(*link);
+            ASSERT_TRUE(info.has_value());
+            EXPECT_EQ(info->target, p.installedExe);
+        }
+        EXPECT_EQ(UninstallEntryValue(L"Path").value_or(L""), p.installedExe);
+        EXPECT_EQ(Mirror(L"Path"), p.installedExe);
+        EXPECT_EQ(Mirror(L"UninstallString"), L"\"" + p.installedExe + L"\" -u");
+        // A copy the old naming left behind would outlive the next test's clean-up.
+        ::DeleteFileW((p.clientFolder + L"\\" + name).c_str());
+    }
 }
 
 TEST_F(Install, AStartOfTheInstalledCopyRenewsShortcutsWithoutCopyingOrFirstStart)
