@@ -210,7 +210,8 @@ Capture StripLabel(HWND frame)
 HWND WaitForQuestion(HWND owner)
 {
     const HWND box = WaitFor([&] { return FindOwnedQuestionBox(owner); }, kWaitMs);
-    PumpMessages(300);  // painted before it is looked at or clicked
+    if (box)
+        WaitUntilDrawn(box);  // before it is looked at or clicked
     return box;
 }
 
