@@ -233,7 +233,7 @@ int RunRoad(const std::wstring& exe, DWORD restMs, const std::wstring& shots)
 
     ::PostMessageW(frame, WM_COMMAND, MAKEWPARAM(IDC_FRAME_CLOSE, BN_CLICKED), 0);
     const HWND question = PollFor([&] { return FindOwnedQuestionBox(frame); });
-    if (!question || !WaitUntilDrawn(question, kLimitMs))
+    if (!question || !WaitUntilDrawn(question, kLimitMs) || !WaitUntilDrawn(::GetDlgItem(question, IDOK), kLimitMs))
         return Missing("no exit question");
     steps.Seen("exit-question", "question box " + SizeText(question));
     if (!AnswerQuestionOf(frame, IDOK, kLimitMs))

@@ -210,8 +210,9 @@ Capture StripLabel(HWND frame)
 HWND WaitForQuestion(HWND owner)
 {
     const HWND box = WaitFor([&] { return FindOwnedQuestionBox(owner); }, kWaitMs);
-    if (box)
-        WaitUntilDrawn(box);  // before it is looked at or clicked
+    // Drawn with its buttons before it is looked at or clicked.
+    if (box && WaitUntilDrawn(box))
+        WaitUntilDrawn(::GetDlgItem(box, IDOK));
     return box;
 }
 
