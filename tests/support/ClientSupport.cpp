@@ -1,5 +1,5 @@
-// The parts of the test support that know the client's places: only the tests of
-// layers that have the client layer link them.
+// Test support that knows the client's places; only the tests of layers that
+// have the client layer link it.
 #include "client/Places.h"
 #include "support/TestSupport.h"
 

@@ -1,5 +1,5 @@
-// The parts of the window tests' support that draw the client's own artwork:
-// they need the ui layer, so only the tests of layers that have it link them.
+// Window-test support that draws the client's own artwork; it needs the ui
+// layer, so only the tests of layers that have it link it.
 #include "support/GuiSupport.h"
 
 #include "framework/Gdi.h"
