@@ -1,14 +1,25 @@
-# make        build build/Orvane.exe (runs the setup script when something is missing)
+# make        build $(BUILD)/Orvane.exe (runs the setup script when something is missing)
 # make test   setup, build, and every test under Wine through CTest
 # make demo   the client against the local platform simulator
 # make bench  the benchmarks, one table (bench/run; BENCH_ARGS="--runs 3" ...)
 # make badinput  the bad-input runs with their large bound (minutes); the seed and
-#                the number of inputs per kind are in build/badinput.log
+#                the number of inputs per kind are in $(BUILD)/badinput.log
+# make clean  removes everything the build and its runs made in $(BUILD) (the tests'
+#             and the demo's Wine prefixes included), but the dependencies of
+#             $(BUILD)/deps, which take minutes to make again
+#
+# BUILD (default build) is the build tree; CMAKE_ARGS its CMake settings: given and
+# different from those it was configured with, the tree is configured again.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_ARGS ?=
 
 BENCH_ARGS ?=
+
+# The dependencies scripts/setup builds, inside the build tree (CMake's default too).
+DEPS = $(BUILD)/deps
+# The CMake arguments the tree was last configured with through make.
+ARGS_STAMP = $(BUILD)/cmake-args.txt
 
 .PHONY: all setup configure test demo bench clean badinput
 
@@ -16,11 +27,18 @@ all: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
 setup:
-	@./scripts/setup
+	@./scripts/setup $(DEPS)
 
+# The arguments travel through the environment, so quotes in them are compared and
+# stored as they are.
+configure: export ORVANE_CMAKE_ARGS = $(strip $(CMAKE_ARGS))
 configure: setup
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -G "Unix Makefiles" \
-	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_ARGS)
+	@if [ ! -f $(BUILD)/CMakeCache.txt ] || { [ -n "$$ORVANE_CMAKE_ARGS" ] && \
+	        [ "$$ORVANE_CMAKE_ARGS" != "$$(cat $(ARGS_STAMP) 2>/dev/null)" ]; }; then \
+	    cmake -S . -B $(BUILD) -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	        -DORVANE_DEPS=$(abspath $(DEPS)) $(CMAKE_ARGS) && \
+	    printf '%s' "$$ORVANE_CMAKE_ARGS" > $(ARGS_STAMP); \
+	fi
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -35,5 +53,16 @@ demo: all
 bench: all
 	@./bench/run --build $(BUILD) $(BENCH_ARGS)
 
+# Servers and Wine of this tree first, so nothing keeps running on what is removed.
 clean:
-	rm -rf $(BUILD)/CMakeFiles $(BUILD)/CMakeCache.txt $(BUILD)/Orvane.exe $(BUILD)/tests
+	@if [ -d $(BUILD) ]; then \
+	    for wine in $(BUILD)/wine $(BUILD)/demo/wine $(BUILD)/bench/wine; do \
+	        [ -d $$wine ] && tests/wine-run --build $$(dirname $$wine) --stop >/dev/null 2>&1; \
+	    done; \
+	    for pid in $(BUILD)/platform-sim/sim.pid $(BUILD)/demo/platform-sim.pid $(BUILD)/bench/bench-work/sim.pid \
+	               $(BUILD)/platform-sim-tls/sim.pid; do \
+	        [ -f $$pid ] && python3 tools/platform-sim/platform_sim.py stop --pidfile $$pid; \
+	    done; \
+	    [ -f $(BUILD)/tests/pages-server.pid ] && tests/browser/pages-server stop $(BUILD)/tests/pages-server.pid; \
+	    find $(BUILD) -mindepth 1 -maxdepth 1 ! -name deps -exec rm -rf {} +; \
+	fi; true

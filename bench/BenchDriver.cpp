@@ -5,10 +5,14 @@
 //   bench_driver window EXE REST_MS   start EXE (the minimal window program), time
 //                                     until its window is visible, its private
 //                                     memory after REST_MS, then close it
-//   bench_driver road EXE REST_MS     "Orvane.exe 1": start to login window shown,
+//   bench_driver road EXE REST_MS [SHOTS]
+//                                     "Orvane.exe 1": start to login window shown,
 //                                     click on the first server to game page shown
 //                                     in the frame, private memory of the launcher
-//                                     and the host after REST_MS, then exit (OK)
+//                                     and the host after REST_MS, then exit (OK).
+//                                     Each step seen is printed ("step NAME what");
+//                                     with the folder SHOTS (the demo's road), a
+//                                     screenshot of the screen is saved at each.
 //   bench_driver download BASE_URL    the self-update against the platform at
 //                                     BASE_URL, which announces a file that is no
 //                                     program: its download, MD5 and checks, timed
@@ -44,6 +48,8 @@ constexpr int kLoginWidth = 1351;
 constexpr int kLoginHeight = 747;
 // A line only the simulator's game page has.
 constexpr wchar_t kGamePageMark[] = L"载入时间";
+// What the frame's strip reads after a pick of the login page's first server.
+constexpr wchar_t kFirstServerLabel[] = L"[ 1区 ]";
 
 class Stopwatch {
 public:
@@ -101,10 +107,64 @@ int Missing(const char* step)
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
+// The steps of the road as they are seen: printed, and with a screenshot each
+// when a folder is given.
+class Steps {
+public:
+    explicit Steps(std::wstring folder) : m_folder(std::move(folder)) {}
+
+    void Seen(const char* name, const std::string& what)
+    {
+        ++m_count;
+        std::string shot;
+        if (!m_folder.empty()) {
+            const std::string file = std::to_string(m_count) + "-" + name + ".png";
+            const Capture screen =
+                CaptureScreen(RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)});
+            if (SavePng(screen, m_folder + L"\\" + std::wstring(file.begin(), file.end())))
+                shot = " -> " + file;
+        }
+        std::printf("step %s %s%s\n", name, what.c_str(), shot.c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    std::wstring m_folder;
+    int m_count = 0;
+};
+
+std::string SizeText(HWND hwnd)
+{
+    const RECT rc = ScreenRect(hwnd);
+    return std::to_string(rc.right - rc.left) + "x" + std::to_string(rc.bottom - rc.top) + " at (" +
+           std::to_string(rc.left) + ", " + std::to_string(rc.top) + ")";
+}
+
+// The screen colour at a client point of `hwnd`, 0x00RRGGBB.
+uint32_t ScreenColourAt(HWND hwnd, int x, int y)
+{
+    const POINT at = ScreenPoint(hwnd, x, y);
+    return CaptureScreen(RECT{at.x, at.y, at.x + 1, at.y + 1}).At(0, 0);
+}
+
+uint32_t PageBackground()
+{
+    const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+    return (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
+}
+
+// Whether the frame's strip shows `label` on screen as the frame draws it.
+bool StripReads(HWND frame, const std::wstring& label)
+{
+    const POINT strip = ScreenPoint(frame, 203, 0);
+    const Capture shown = CaptureScreen(RECT{strip.x, strip.y, strip.x + 240, strip.y + 30});
+    return DifferentPixels(shown, ExpectedStripLabel(label)) == 0;
+}
+
 int RunWindow(const std::wstring& exe, DWORD restMs)
 {
     const Stopwatch clock;
-    LauncherProcess program(exe, Quoted(exe));
+    ChildProcess program(exe, Quoted(exe));
     if (!program.Started())
         return Missing("the minimal window program did not start");
     const HWND window = PollFor([&] { return VisibleWindowOf(program.Id(), kMinimalTitle, 0, 0); });
@@ -117,10 +177,11 @@ int RunWindow(const std::wstring& exe, DWORD restMs)
     return program.WaitForExit(kLimitMs) == 0 ? 0 : Missing("the minimal program did not end with 0");
 }
 
-int RunRoad(const std::wstring& exe, DWORD restMs)
+int RunRoad(const std::wstring& exe, DWORD restMs, const std::wstring& shots)
 {
+    Steps steps(shots);
     const Stopwatch start;
-    LauncherProcess launcher(exe, L"Orvane.exe 1");
+    ChildProcess launcher(exe, L"Orvane.exe 1");
     if (!launcher.Started())
         return Missing("Orvane.exe did not start");
     const HWND login =
@@ -128,12 +189,18 @@ int RunRoad(const std::wstring& exe, DWORD restMs)
     if (!login)
         return Missing("no login window");
     Report("login_shown_ms", start.Milliseconds());
+    if (!WaitUntilDrawn(login, kLimitMs))
+        return Missing("the login window is not drawn");
+    steps.Seen("login-window", "\"Orvane登录器\" " + SizeText(login));
 
-    // The login page with its servers, in the popup's browser.
+    // The login page with its servers, in the popup's browser, on screen: the
+    // page's white where its first server's row is.
     const HWND server = PollFor([&] { return LoginPageOf(login); });
     if (!server)
         return Missing("no login page with servers");
-    PumpMessages(300);
+    if (!PumpUntil([&] { return ScreenColourAt(server, 400, 20) == PageBackground(); }, kLimitMs))
+        return Missing("the login page is not on screen");
+    steps.Seen("login-page", "the page lists the servers " + SizeText(server));
 
     ClickFirstServer(server);
     const Stopwatch pick;
@@ -154,6 +221,9 @@ int RunRoad(const std::wstring& exe, DWORD restMs)
     if (!game)
         return Missing(frame ? (host ? "no game page in the host" : "no game host over the frame") : "no frame");
     Report("game_shown_ms", pick.Milliseconds());
+    if (!PumpUntil([&] { return StripReads(frame, kFirstServerLabel); }, kLimitMs))
+        return Missing("the strip does not read the first server's name");
+    steps.Seen("frame", "maximised " + SizeText(frame) + ", its strip reads \"[ 1区 ]\", the game page below it");
 
     ::Sleep(restMs);
     DWORD hostPid = 0;
@@ -162,9 +232,17 @@ int RunRoad(const std::wstring& exe, DWORD restMs)
     Report("host_private_kib", static_cast<double>(PrivateKib(hostPid)));
 
     ::PostMessageW(frame, WM_COMMAND, MAKEWPARAM(IDC_FRAME_CLOSE, BN_CLICKED), 0);
-    if (!AnswerQuestionOf(frame, IDOK, kLimitMs))
+    const HWND question = PollFor([&] { return FindOwnedQuestionBox(frame); });
+    if (!question || !WaitUntilDrawn(question, kLimitMs) || !WaitUntilDrawn(::GetDlgItem(question, IDOK), kLimitMs))
         return Missing("no exit question");
-    return launcher.WaitForExit(kLimitMs) == 0 ? 0 : Missing("the launcher did not end with 0");
+    steps.Seen("exit-question", "question box " + SizeText(question));
+    if (!AnswerQuestionOf(frame, IDOK, kLimitMs))
+        return Missing("the exit question could not be answered");
+    const long status = launcher.WaitForExit(kLimitMs);
+    if (status != 0)
+        return Missing("the launcher did not end with 0");
+    steps.Seen("answered-ok", "Orvane.exe ended with status 0");
+    return 0;
 }
 
 int RunDownload(const std::wstring& baseUrl)
@@ -212,12 +290,12 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring mode = argc > 1 ? argv[1] : L"";
     if (mode == L"window" && argc == 4)
         return RunWindow(argv[2], static_cast<DWORD>(_wtoi(argv[3])));
-    if (mode == L"road" && argc == 4)
-        return RunRoad(argv[2], static_cast<DWORD>(_wtoi(argv[3])));
+    if (mode == L"road" && (argc == 4 || argc == 5))
+        return RunRoad(argv[2], static_cast<DWORD>(_wtoi(argv[3])), argc == 5 ? argv[4] : L"");
     if (mode == L"download" && argc == 3)
         return RunDownload(argv[2]);
     if (mode == L"clean" && argc == 3)
         return RunClean(argv[2]);
-    std::fprintf(stderr, "usage: bench_driver window EXE REST_MS | road EXE REST_MS | download BASE_URL | clean FOLDER\n");
+    std::fprintf(stderr, "usage: bench_driver window EXE REST_MS | road EXE REST_MS [SHOTS] | download BASE_URL | clean FOLDER\n");
     return 2;
 }

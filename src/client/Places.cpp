@@ -6,18 +6,44 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <mutex>
+
 namespace client {
+
+namespace {
+
+// The application-data folder a test put in place of the user's; empty when none.
+// Behind a lock: the update check and cache cleaning read it from their threads.
+std::mutex g_testFolderLock;
+std::wstring g_testFolder;
+
+std::wstring SystemAppDataFolder()
+{
+    wchar_t appData[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData)))
+        return std::wstring();
+    return appData;
+}
+
+} // namespace
 
 std::wstring GetAppDataFolder()
 {
-    // Filled on first use. Callers that start threads touch it before they do.
-    static std::wstring folder;
-    if (folder.empty()) {
-        wchar_t appData[MAX_PATH] = {};
-        if (SUCCEEDED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData)))
-            folder = appData;
+    {
+        const std::lock_guard<std::mutex> lock(g_testFolderLock);
+        if (!g_testFolder.empty())
+            return g_testFolder;
     }
+    // Built once, on first use, by whichever thread comes first; the language makes
+    // the initialisation of a function-local static safe between threads.
+    static const std::wstring folder = SystemAppDataFolder();
     return folder;
+}
+
+void SetAppDataFolderForTests(const std::wstring& folder)
+{
+    const std::lock_guard<std::mutex> lock(g_testFolderLock);
+    g_testFolder = folder;
 }
 
 std::wstring ClientSubFolder()
@@ -31,13 +57,8 @@ std::wstring GetClientFolder()
 {
     // Empty when the system cannot name the application-data folder: relative
     // paths would otherwise land in whatever folder is current.
-    static std::wstring folder;
-    if (folder.empty()) {
-        const std::wstring appData = GetAppDataFolder();
-        if (!appData.empty())
-            folder = ClientFolderFor(appData);
-    }
-    return folder;
+    const std::wstring appData = GetAppDataFolder();
+    return appData.empty() ? std::wstring() : ClientFolderFor(appData);
 }
 
 std::wstring UpdateLogPathFor(const std::wstring& clientFolder) { return clientFolder + L"res\\update.log"; }

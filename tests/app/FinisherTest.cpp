@@ -39,7 +39,7 @@ std::vector<std::wstring> FinisherLines(const std::wstring& log)
 // Runs `exe` with `commandLine` when that starts the launcher, and closes its login.
 long RunLauncherAndCloseTheLogin(const std::wstring& exe, const std::wstring& commandLine)
 {
-    LauncherProcess launcher(exe, commandLine);
+    ChildProcess launcher(exe, commandLine);
     return CloseTheLogin(launcher.Id());
 }
 
@@ -80,7 +80,7 @@ TEST_F(Finisher, CopiesItselfOverTheTargetLogsAndEndsWithStatusZero)
         if (c.heldMs == 0)
             ::CloseHandle(lock);
 
-        LauncherProcess finisher(m_download, L"-d " + target);
+        ChildProcess finisher(m_download, L"-d " + target);
         ASSERT_TRUE(finisher.Started());
         if (c.heldMs != 0) {
             ::Sleep(c.heldMs);

@@ -17,38 +17,6 @@ namespace {
 
 constexpr DWORD kWaitMs = 60000;
 
-struct Child {
-    fw::ScopedHandle process;
-    DWORD id = 0;
-};
-
-Child Start(const std::wstring& exe, const std::wstring& commandLine)
-{
-    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-    line.push_back(L'\0');
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    Child child;
-    if (::CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-        ::CloseHandle(info.hThread);
-        child.process.reset(info.hProcess);
-        child.id = info.dwProcessId;
-    }
-    return child;
-}
-
-// The exit status, or -1 when the process did not end in time (it is then ended).
-long WaitExit(const fw::ScopedHandle& process)
-{
-    DWORD status = static_cast<DWORD>(-1);
-    if (::WaitForSingleObject(process.get(), kWaitMs) == WAIT_OBJECT_0)
-        ::GetExitCodeProcess(process.get(), &status);
-    else
-        ::TerminateProcess(process.get(), 99);
-    return static_cast<long>(status);
-}
-
 // The question of process `id`, once it is there and has had a moment to paint
 // before it is clicked or photographed.
 HWND WaitForQuestion(DWORD id)
@@ -106,9 +74,9 @@ protected:
     // Stage 1 as the uninstall shortcut starts it, answered with the button `id`.
     long RunStage1(int id, const std::wstring& screenshot = {})
     {
-        Child stage1 = Start(m_p.installedExe, L"\"" + m_p.installedExe + L"\" -u");
-        EXPECT_TRUE(stage1.process);
-        const HWND box = WaitForQuestion(stage1.id);
+        ChildProcess stage1(m_p.installedExe, L"\"" + m_p.installedExe + L"\" -u");
+        EXPECT_TRUE(stage1.Started());
+        const HWND box = WaitForQuestion(stage1.Id());
         EXPECT_NE(box, nullptr);
         if (box && !screenshot.empty()) {
             RECT r{};
@@ -117,7 +85,7 @@ protected:
         }
         if (box)
             ClickButton(box, id);
-        return WaitExit(stage1.process);
+        return stage1.WaitForExitOrEnd(kWaitMs);
     }
 
     TempDir m_download;
@@ -184,9 +152,9 @@ TEST_F(Uninstall, StageTwoByHandWithAMissingFile)
     ASSERT_TRUE(WriteText(elsewhere / L"res\\update.log", "log"));
     ASSERT_TRUE(WriteText(elsewhere / L"keep.txt", "kept"));
 
-    Child stage2 = Start(m_downloaded, L"-u " + (elsewhere / L"Orvane.exe"));
-    ASSERT_TRUE(stage2.process);
-    EXPECT_EQ(WaitExit(stage2.process), 0);
+    ChildProcess stage2(m_downloaded, L"-u " + (elsewhere / L"Orvane.exe"));
+    ASSERT_TRUE(stage2.Started());
+    EXPECT_EQ(stage2.WaitForExitOrEnd(kWaitMs), 0);
 
     EXPECT_FALSE(PathExists(elsewhere / L"res"));
     EXPECT_TRUE(PathExists(elsewhere / L"keep.txt"));

@@ -2,7 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace {
+
+TEST(ClientFolder, IsTheSameForEveryThreadThatAsksFirst)
+{
+    // First in this program, so these threads race to the first use, which builds
+    // the folder: every one of them gets the same answer.
+    std::vector<std::wstring> seen(8);
+    std::vector<std::thread> threads;
+    for (auto& s : seen)
+        threads.emplace_back([&s] { s = client::GetClientFolder(); });
+    for (auto& t : threads)
+        t.join();
+    for (const auto& s : seen)
+        EXPECT_EQ(s, seen.front());
+    EXPECT_FALSE(seen.front().empty());
+}
 
 TEST(ClientFolder, IsBelowApplicationDataAndEndsWithABackslash)
 {
@@ -13,6 +32,26 @@ TEST(ClientFolder, IsBelowApplicationDataAndEndsWithABackslash)
     EXPECT_EQ(folder.substr(folder.size() - 12), L"\\vexom\\qvrz\\");
     EXPECT_EQ(folder, client::GetClientFolder());
     EXPECT_EQ(folder, client::ClientFolderFor(client::GetAppDataFolder()));
+}
+
+TEST(ClientFolder, FollowsAnApplicationDataFolderSetByATest)
+{
+    const std::wstring user = client::GetAppDataFolder();
+    ASSERT_FALSE(user.empty());
+    client::SetAppDataFolderForTests(L"C:\\T\\Data");
+    const struct {
+        std::wstring actual;
+        const wchar_t* expected;
+    } cases[] = {
+        {client::GetAppDataFolder(), L"C:\\T\\Data"},
+        {client::GetClientFolder(), L"C:\\T\\Data\\vexom\\qvrz\\"},
+        {client::UpdateLogPath(), L"C:\\T\\Data\\vexom\\qvrz\\res\\update.log"},
+    };
+    client::SetAppDataFolderForTests(std::wstring());
+    for (const auto& c : cases)
+        EXPECT_EQ(c.actual, c.expected);
+    // Cleared, the user's folder is back.
+    EXPECT_EQ(client::GetAppDataFolder(), user);
 }
 
 TEST(Places, NamesBuiltFromTheStringTable)

@@ -18,6 +18,8 @@
 #include <shlobj.h>
 #include <wininet.h>
 
+#include <optional>
+
 using namespace testing_support;
 using namespace road;
 
@@ -154,204 +156,284 @@ std::string FileVersion(const std::wstring& path)
 
 std::string Text(const std::wstring& wide) { return std::string(wide.begin(), wide.end()); }
 
-TEST(GameRoad, FromTheDownloadFolderToTheGameAndOut)
-{
-    const size_t since = PlatformRequests().size();
-    const InstallPlaces places = Places();
-    DownloadedClient download;
-    MovePointer(POINT{5, 5});
-    ASSERT_FALSE(TrayShowsAnIcon()) << "a notification icon is there before the road";
-
-    // 1. A first start from the download folder: the login window with its popup
-    //    and the platform's login page.
-    LauncherProcess launcher(download.Exe(), L"\"" + download.Exe() + L"\"");
-    ASSERT_TRUE(launcher.Started());
-    const HWND login = WaitForLoginWindow(launcher.Id());
-    ASSERT_TRUE(login) << "no login window";
-    const HWND loginPage = WaitForLoginPage(login);
-    ASSERT_TRUE(loginPage) << "the login page does not show its servers";
-    const RECT popup = ScreenRect(::GetAncestor(loginPage, GA_ROOT));
-    const RECT loginRect = ScreenRect(login);
-    EXPECT_EQ(popup.left - loginRect.left, 240);
-    EXPECT_EQ(popup.top - loginRect.top, 60);
-    // The page's white is on screen where its first server's row is.
-    EXPECT_TRUE(PumpUntil([&] { return ScreenColourAt(loginPage, 400, 20) == PageBackground(); }))
-        << "the login page is not on screen";
-    SaveScreen(L"road-01-login.png");
-
-    // 2. The installation: the client folder with the copy and its resources,
-    //    three shortcuts to the copy, the Uninstall entry, the first start done.
-    EXPECT_TRUE(PathExists(places.installedExe));
-    EXPECT_EQ(ReadBytes(places.installedExe), ReadBytes(download.Exe())) << "the installed copy is the download";
-    EXPECT_TRUE(PathExists(places.res + L"\\uninstall.ico"));
-    const struct {
-        const std::wstring& link;
-        const wchar_t* arguments;
-    } shortcuts[] = {{places.desktopLink, L"1"}, {places.gameLink, L"1"}, {places.uninstallLink, L"-u"}};
-    for (const auto& shortcut : shortcuts) {
-        const std::optional<ShortcutInfo> info = ReadShortcut(shortcut.link);
-        ASSERT_TRUE(info) << Text(shortcut.link);
-        EXPECT_EQ(info->target, places.installedExe) << Text(shortcut.link);
-        EXPECT_EQ(info->arguments, shortcut.arguments) << Text(shortcut.link);
-    }
-    EXPECT_EQ(UninstallEntryValue(L"Path"), places.installedExe);
-    EXPECT_EQ(UninstallEntryValue(L"UninstallString"), L"\"" + places.installedExe + L"\" -u");
-    EXPECT_EQ(UninstallEntryValue(L"DisplayName"), L"Orvane");
-    wchar_t mirrored[MAX_PATH] = {};
-    DWORD size = sizeof(mirrored);
-    ::RegGetValueW(HKEY_CURRENT_USER, (std::wstring(kClientProfile) + L"\\HalvexOrvane").c_str(), L"Path",
-                   RRF_RT_REG_SZ, nullptr, mirrored, &size);
-    EXPECT_EQ(mirrored, places.installedExe) << "the profile does not mirror the Uninstall entry";
-    wchar_t firstStart[16] = {};
-    ::GetPrivateProfileStringW(L"Start", L"firststart", L"missing", firstStart, 16,
-                               (places.res + L"\\systemset.ini").c_str());
-    EXPECT_STREQ(firstStart, L"0");
-    SaveScreen(L"road-02-installed.png");
-
-    // 3. The update check, answered "-1": asked once, nothing downloaded, the login goes on.
-    ASSERT_TRUE(WaitForRequests(since, "version", "getClientVersion.php?p=vexom&g=qvrz&v=", 1));
-    const std::vector<PlatformRequest> checks = RequestsSince(since, "version");
-    EXPECT_EQ(checks.back().status, 200);
-    EXPECT_EQ(checks.back().versionScenario, "none") << "the simulator answers \"-1\"";
-    EXPECT_EQ(checks.back().sent, 2);
-    const std::string version = FileVersion(download.Exe());
-    ASSERT_FALSE(version.empty());
-    EXPECT_EQ(checks.back().target.substr(checks.back().target.size() - version.size() - 2), "v=" + version)
-        << checks.back().target;
-    EXPECT_TRUE(::IsWindowVisible(login));
-    SaveScreen(L"road-03-update-check.png");
-
-    // 4. The player picks the first server: the login window ends, the frame shows
-    //    maximised with the server's name in its strip.
-    ClickFirstServer(loginPage);
-    const HWND frame = WaitForMaximisedFrame(launcher.Id());
-    ASSERT_TRUE(frame) << "no maximised frame";
-    EXPECT_FALSE(::IsWindow(login));
-    EXPECT_TRUE(PumpUntil([&] { return DifferentPixels(StripLabel(frame), ExpectedStripLabel(L"[ 1区 ]")) == 0; }))
-        << "the strip does not read \"[ 1区 ]\"";
-    EXPECT_TRUE(TrayShowsAnIcon()) << "no notification icon";
-    SaveScreen(L"road-04-frame.png");
-
-    // 5. The game page inside the frame below the strip, drawn by the host process.
-    const HWND host = WaitForGameHost(frame);
-    ASSERT_TRUE(host) << "no game host over the frame";
-    DWORD hostPid = 0;
-    ::GetWindowThreadProcessId(host, &hostPid);
-    EXPECT_NE(hostPid, launcher.Id());
-    EXPECT_TRUE(ProcessRuns(hostPid));
-    EXPECT_TRUE(WaitForRequests(since, "game", kFirstServer, 1));
-    const std::vector<PlatformRequest> firstGame = RequestsSince(since, "game", kFirstServer);
-    ASSERT_FALSE(firstGame.empty());
-    EXPECT_NE(firstGame.front().cookie.find(kLoginCookie), std::string::npos) << "the game page came without the login";
-    ASSERT_TRUE(PumpUntil([&] { return LoadNumber(GamePageText(host)) > 0; }, kWaitMs)) << Text(GamePageText(host));
-    EXPECT_NE(GamePageText(host).find(L"Orvane · 1区"), std::wstring::npos);
-    EXPECT_TRUE(HostCovers(host, frame, false));
-    const RECT client = [&] {
-        RECT rc{};
-        ::GetClientRect(frame, &rc);
-        return rc;
-    }();
-    const int pageX = client.right - 300;  // right of the page's text lines
-    EXPECT_TRUE(PumpUntil([&] { return ScreenColourAt(frame, pageX, 200) == PageBackground(); }))
-        << "the page is not drawn inside the frame";
-    EXPECT_EQ(DifferentPixels(StripLabel(frame), ExpectedStripLabel(L"[ 1区 ]")), 0) << "the page covers the strip";
-    SaveScreen(L"road-05-game-page.png");
-
-    // 6. Refresh reloads the page: the platform sees a second request for it.
-    const int firstLoad = LoadNumber(GamePageText(host));
-    const size_t beforeRefresh = PlatformRequests().size();
-    ClickButton(frame, IDC_FRAME_REFRESH);
-    EXPECT_TRUE(WaitForRequests(beforeRefresh, "game", kFirstServer, 1));
-    EXPECT_TRUE(PumpUntil([&] { return LoadNumber(GamePageText(host)) > firstLoad; })) << Text(GamePageText(host));
-    EXPECT_TRUE(PumpUntil([&] { return ScreenColourAt(frame, pageX, 200) == PageBackground(); }))
-        << "the page is not drawn inside the frame after a click on the strip";
-    SaveScreen(L"road-06-refreshed.png");
-
-    // 7. F10 from another program's window hides the frame with its page, and shows
-    //    them again. The key goes through SendInput into Wine's input queue, where
-    //    the system's hotkeys are matched whichever window has the focus (xdotool's
-    //    keys reach Wine only while one of its windows has the X focus).
+// The road as named steps over one player's session; each step starts where the
+// one before it left the client. A step that cannot go on (a fatal failure) ends
+// the road there, and every failure names its step.
+class GameRoad : public testing::Test {
+protected:
+    void TearDown() override
     {
-        TestWindow other(L"STATIC", WS_POPUP | WS_VISIBLE | WS_BORDER, RECT{500, 300, 900, 500}, nullptr, nullptr,
-                         L"another program");
-        Click(POINT{700, 400});
-        ASSERT_TRUE(PumpUntil([&] {
-            ::SetForegroundWindow(other.get());
-            return ::GetForegroundWindow() == other.get();
-        }));
-        PressKey(VK_F10);
-        EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(frame) && !::IsWindowVisible(host); }))
-            << "F10 did not hide the frame and its page";
-        EXPECT_EQ(::GetForegroundWindow(), other.get());
-        SaveScreen(L"road-07-f10-hidden.png");
-        PressKey(VK_F10);
-        EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(frame) && ::IsWindowVisible(host); }))
-            << "F10 did not show the frame and its page again";
-        EXPECT_TRUE(HostCovers(host, frame, false));
+        if (m_launcher)
+            m_launcher.reset();
+        EndProcess(m_hostPid);
+        RemoveInstallation();
     }
-    EXPECT_TRUE(PumpUntil([&] { return ScreenColourAt(frame, pageX, 200) == PageBackground(); }));
-    SaveScreen(L"road-08-f10-shown.png");
 
-    // 8. F11 while the player is in the game: full screen, the page over the strip;
-    //    F11 again: back below the strip.
-    Click(ScreenPoint(frame, pageX, client.bottom - 40));
-    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == host || ::GetForegroundWindow() == frame; }));
-    PressKey(VK_F11);
-    EXPECT_TRUE(HostCovers(host, frame, true)) << "F11 did not put the page over the whole frame";
-    EXPECT_TRUE(SameRect(ScreenRect(frame),
-                         RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}));
-    EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(::GetDlgItem(frame, IDC_FRAME_CLOSE)); }));
-    EXPECT_TRUE(PumpUntil([&] { return ScreenColourAt(frame, pageX, 10) == PageBackground(); }))
-        << "the page does not cover the strip";
-    SaveScreen(L"road-09-f11-full-screen.png");
-    PressKey(VK_F11);
-    EXPECT_TRUE(HostCovers(host, frame, false)) << "F11 did not bring the strip back";
-    EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(::GetDlgItem(frame, IDC_FRAME_CLOSE)) != FALSE; }));
-    EXPECT_TRUE(PumpUntil([&] { return DifferentPixels(StripLabel(frame), ExpectedStripLabel(L"[ 1区 ]")) == 0; }));
-    SaveScreen(L"road-10-f11-back.png");
+public:
+    // The steps, public so that the test's table can name them.
 
-    // 9. Clear cache: the cover panel lies over the frame while the cache folder is
-    //    emptied; the login cookie stays, and the game goes on with it.
-    const std::wstring cache = FillInternetCache(1500);
-    ASSERT_GE(CountFiles(cache), 1500);
-    ClickButton(frame, IDC_FRAME_CLEANCACHE);
-    HWND cover = nullptr;
-    EXPECT_TRUE(PumpUntil([&] { return (cover = CoverPanelOver(frame)) != nullptr; }, 20000)) << "no cover panel";
-    if (cover) {
-        // Over the page too: the page's white is darkened under it.
-        EXPECT_TRUE(PumpUntil([&] { return ScreenColourAt(frame, pageX, 200) != PageBackground(); }, 2000))
-            << "the cover panel is under the page";
-        SaveScreen(L"road-11-cover-panel.png");
+    // A first start from the download folder: the login window with its popup and
+    // the platform's login page.
+    void LoginWindowWithItsPage()
+    {
+        MovePointer(POINT{5, 5});
+        ASSERT_FALSE(TrayShowsAnIcon()) << "a notification icon is there before the road";
+        m_launcher.emplace(m_download.Exe(), L"\"" + m_download.Exe() + L"\"");
+        ASSERT_TRUE(m_launcher->Started());
+        m_login = WaitForLoginWindow(m_launcher->Id());
+        ASSERT_TRUE(m_login) << "no login window";
+        m_loginPage = WaitForLoginPage(m_login);
+        ASSERT_TRUE(m_loginPage) << "the login page does not show its servers";
+        const RECT popup = ScreenRect(::GetAncestor(m_loginPage, GA_ROOT));
+        const RECT loginRect = ScreenRect(m_login);
+        EXPECT_EQ(popup.left - loginRect.left, 240);
+        EXPECT_EQ(popup.top - loginRect.top, 60);
+        // The page's white is on screen where its first server's row is.
+        EXPECT_TRUE(PumpUntil([&] { return ScreenColourAt(m_loginPage, 400, 20) == PageBackground(); }))
+            << "the login page is not on screen";
+        SaveScreen(L"road-01-login.png");
     }
-    EXPECT_TRUE(PumpUntil([&] { return !CoverPanelOver(frame); }, kWaitMs)) << "the cover panel stays";
-    EXPECT_LT(CountFiles(cache), 10) << "the cache folder was not emptied";
-    EXPECT_NE(PlatformCookies().find(kLoginCookie), std::string::npos) << "the login cookie is gone";
-    const size_t beforeSecondRefresh = PlatformRequests().size();
-    ClickButton(frame, IDC_FRAME_REFRESH);
-    EXPECT_TRUE(WaitForRequests(beforeSecondRefresh, "game", kFirstServer, 1));
-    const std::vector<PlatformRequest> games = RequestsSince(since, "game", kFirstServer);
-    ASSERT_FALSE(games.empty());
-    EXPECT_NE(games.back().cookie.find(kLoginCookie), std::string::npos) << "the game page came without the login";
-    SaveScreen(L"road-12-cache-cleaned.png");
 
-    // 10. The close question, answered OK, ends both processes and takes the
-    //     notification icon away.
-    ClickButton(frame, IDC_FRAME_CLOSE);
-    const HWND question = WaitForQuestion(frame);
-    ASSERT_TRUE(question) << "no close question";
-    SaveScreen(L"road-13-close-question.png");
-    ClickButton(question, IDOK);
-    EXPECT_EQ(launcher.WaitForExit(kWaitMs), 0);
-    EXPECT_TRUE(WaitForProcessEnd(hostPid)) << "the game host still runs";
-    EXPECT_TRUE(PumpUntil([] { return !TrayShowsAnIcon(); })) << "the notification icon stays";
-    SaveScreen(L"road-14-closed.png");
+    // The installation: the client folder with the copy and its resources, three
+    // shortcuts to the copy, the Uninstall entry, the first start done.
+    void Installed()
+    {
+        const InstallPlaces& places = m_places;
+        EXPECT_TRUE(PathExists(places.installedExe));
+        EXPECT_EQ(ReadBytes(places.installedExe), ReadBytes(m_download.Exe())) << "the installed copy is the download";
+        EXPECT_TRUE(PathExists(places.res + L"\\uninstall.ico"));
+        const struct {
+            const std::wstring& link;
+            const wchar_t* arguments;
+        } shortcuts[] = {{places.desktopLink, L"1"}, {places.gameLink, L"1"}, {places.uninstallLink, L"-u"}};
+        for (const auto& shortcut : shortcuts) {
+            const std::optional<ShortcutInfo> info = ReadShortcut(shortcut.link);
+            ASSERT_TRUE(info) << Text(shortcut.link);
+            EXPECT_EQ(info->target, places.installedExe) << Text(shortcut.link);
+            EXPECT_EQ(info->arguments, shortcut.arguments) << Text(shortcut.link);
+        }
+        EXPECT_EQ(UninstallEntryValue(L"Path"), places.installedExe);
+        EXPECT_EQ(UninstallEntryValue(L"UninstallString"), L"\"" + places.installedExe + L"\" -u");
+        EXPECT_EQ(UninstallEntryValue(L"DisplayName"), L"Orvane");
+        wchar_t mirrored[MAX_PATH] = {};
+        DWORD size = sizeof(mirrored);
+        ::RegGetValueW(HKEY_CURRENT_USER, (std::wstring(kClientProfile) + L"\\HalvexOrvane").c_str(), L"Path",
+                       RRF_RT_REG_SZ, nullptr, mirrored, &size);
+        EXPECT_EQ(mirrored, places.installedExe) << "the profile does not mirror the Uninstall entry";
+        wchar_t firstStart[16] = {};
+        ::GetPrivateProfileStringW(L"Start", L"firststart", L"missing", firstStart, 16,
+                                   (places.res + L"\\systemset.ini").c_str());
+        EXPECT_STREQ(firstStart, L"0");
+        SaveScreen(L"road-02-installed.png");
+    }
 
-    // Nothing was downloaded on the whole road.
-    EXPECT_TRUE(RequestsSince(since, "download").empty());
-    EXPECT_FALSE(PathExists(places.appData + L"\\cache\\ktqvrztmp.exe"));
+    // The update check, answered "-1": asked once, nothing downloaded, the login goes on.
+    void UpdateCheckAnsweredNone()
+    {
+        ASSERT_TRUE(WaitForRequests(m_since, "version", "getClientVersion.php?p=vexom&g=qvrz&v=", 1));
+        const std::vector<PlatformRequest> checks = RequestsSince(m_since, "version");
+        EXPECT_EQ(checks.back().status, 200);
+        EXPECT_EQ(checks.back().versionScenario, "none") << "the simulator answers \"-1\"";
+        EXPECT_EQ(checks.back().sent, 2);
+        const std::string version = FileVersion(m_download.Exe());
+        ASSERT_FALSE(version.empty());
+        EXPECT_EQ(checks.back().target.substr(checks.back().target.size() - version.size() - 2), "v=" + version)
+            << checks.back().target;
+        EXPECT_TRUE(::IsWindowVisible(m_login));
+        SaveScreen(L"road-03-update-check.png");
+    }
 
-    EndProcess(hostPid);
-    RemoveInstallation();
+    // The player picks the first server: the login window ends, the frame shows
+    // maximised with the server's name in its strip.
+    void ServerPicked()
+    {
+        ClickFirstServer(m_loginPage);
+        m_frame = WaitForMaximisedFrame(m_launcher->Id());
+        ASSERT_TRUE(m_frame) << "no maximised frame";
+        EXPECT_FALSE(::IsWindow(m_login));
+        EXPECT_TRUE(PumpUntil([&] { return StripReadsFirstServer(); })) << "the strip does not read \"[ 1区 ]\"";
+        EXPECT_TRUE(TrayShowsAnIcon()) << "no notification icon";
+        SaveScreen(L"road-04-frame.png");
+    }
+
+    // The game page inside the frame below the strip, drawn by the host process.
+    void GamePageInTheFrame()
+    {
+        m_host = WaitForGameHost(m_frame);
+        ASSERT_TRUE(m_host) << "no game host over the frame";
+        ::GetWindowThreadProcessId(m_host, &m_hostPid);
+        EXPECT_NE(m_hostPid, m_launcher->Id());
+        EXPECT_TRUE(ProcessRuns(m_hostPid));
+        EXPECT_TRUE(WaitForRequests(m_since, "game", kFirstServer, 1));
+        const std::vector<PlatformRequest> firstGame = RequestsSince(m_since, "game", kFirstServer);
+        ASSERT_FALSE(firstGame.empty());
+        EXPECT_NE(firstGame.front().cookie.find(kLoginCookie), std::string::npos)
+            << "the game page came without the login";
+        ASSERT_TRUE(PumpUntil([&] { return LoadNumber(GamePageText(m_host)) > 0; }, kWaitMs))
+            << Text(GamePageText(m_host));
+        EXPECT_NE(GamePageText(m_host).find(L"Orvane · 1区"), std::wstring::npos);
+        EXPECT_TRUE(HostCovers(m_host, m_frame, false));
+        ::GetClientRect(m_frame, &m_client);
+        m_pageX = m_client.right - 300;  // right of the page's text lines
+        EXPECT_TRUE(PageShownAt(200)) << "the page is not drawn inside the frame";
+        EXPECT_TRUE(StripReadsFirstServer()) << "the page covers the strip";
+        SaveScreen(L"road-05-game-page.png");
+    }
+
+    // Refresh reloads the page: the platform sees a second request for it.
+    void RefreshReloads()
+    {
+        const int firstLoad = LoadNumber(GamePageText(m_host));
+        const size_t beforeRefresh = PlatformRequests().size();
+        ClickButton(m_frame, IDC_FRAME_REFRESH);
+        EXPECT_TRUE(WaitForRequests(beforeRefresh, "game", kFirstServer, 1));
+        EXPECT_TRUE(PumpUntil([&] { return LoadNumber(GamePageText(m_host)) > firstLoad; }))
+            << Text(GamePageText(m_host));
+        EXPECT_TRUE(PageShownAt(200)) << "the page is not drawn inside the frame after a click on the strip";
+        SaveScreen(L"road-06-refreshed.png");
+    }
+
+    // F10 from another program's window hides the frame with its page, and shows
+    // them again. The key goes through SendInput into Wine's input queue, where the
+    // system's hotkeys are matched whichever window has the focus (xdotool's keys
+    // reach Wine only while one of its windows has the X focus).
+    void BossKeyFromAnotherWindow()
+    {
+        {
+            TestWindow other(L"STATIC", WS_POPUP | WS_VISIBLE | WS_BORDER, RECT{500, 300, 900, 500}, nullptr,
+                             nullptr, L"another program");
+            Click(POINT{700, 400});
+            ASSERT_TRUE(PumpUntil([&] {
+                ::SetForegroundWindow(other.get());
+                return ::GetForegroundWindow() == other.get();
+            }));
+            PressKey(VK_F10);
+            EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(m_frame) && !::IsWindowVisible(m_host); }))
+                << "F10 did not hide the frame and its page";
+            EXPECT_EQ(::GetForegroundWindow(), other.get());
+            SaveScreen(L"road-07-f10-hidden.png");
+            PressKey(VK_F10);
+            EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(m_frame) && ::IsWindowVisible(m_host); }))
+                << "F10 did not show the frame and its page again";
+            EXPECT_TRUE(HostCovers(m_host, m_frame, false));
+        }
+        EXPECT_TRUE(PageShownAt(200));
+        SaveScreen(L"road-08-f10-shown.png");
+    }
+
+    // F11 while the player is in the game: full screen, the page over the strip;
+    // F11 again: back below the strip.
+    void FullScreenAndBack()
+    {
+        Click(ScreenPoint(m_frame, m_pageX, m_client.bottom - 40));
+        ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == m_host || ::GetForegroundWindow() == m_frame; }));
+        PressKey(VK_F11);
+        EXPECT_TRUE(HostCovers(m_host, m_frame, true)) << "F11 did not put the page over the whole frame";
+        EXPECT_TRUE(SameRect(ScreenRect(m_frame),
+                             RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}));
+        EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(::GetDlgItem(m_frame, IDC_FRAME_CLOSE)); }));
+        EXPECT_TRUE(PageShownAt(10)) << "the page does not cover the strip";
+        SaveScreen(L"road-09-f11-full-screen.png");
+        PressKey(VK_F11);
+        EXPECT_TRUE(HostCovers(m_host, m_frame, false)) << "F11 did not bring the strip back";
+        EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(::GetDlgItem(m_frame, IDC_FRAME_CLOSE)) != FALSE; }));
+        EXPECT_TRUE(PumpUntil([&] { return StripReadsFirstServer(); }));
+        SaveScreen(L"road-10-f11-back.png");
+    }
+
+    // Clear cache: the cover panel lies over the frame while the cache folder is
+    // emptied; the login cookie stays, and the game goes on with it.
+    void CacheCleanedKeepingTheLogin()
+    {
+        const std::wstring cache = FillInternetCache(1500);
+        ASSERT_GE(CountFiles(cache), 1500);
+        ClickButton(m_frame, IDC_FRAME_CLEANCACHE);
+        HWND cover = nullptr;
+        EXPECT_TRUE(PumpUntil([&] { return (cover = CoverPanelOver(m_frame)) != nullptr; }, 20000))
+            << "no cover panel";
+        if (cover) {
+            // Over the page too: the page's white is darkened under it.
+            EXPECT_TRUE(PumpUntil([&] { return ScreenColourAt(m_frame, m_pageX, 200) != PageBackground(); }, 2000))
+                << "the cover panel is under the page";
+            SaveScreen(L"road-11-cover-panel.png");
+        }
+        EXPECT_TRUE(PumpUntil([&] { return !CoverPanelOver(m_frame); }, kWaitMs)) << "the cover panel stays";
+        EXPECT_LT(CountFiles(cache), 10) << "the cache folder was not emptied";
+        EXPECT_NE(PlatformCookies().find(kLoginCookie), std::string::npos) << "the login cookie is gone";
+        const size_t beforeSecondRefresh = PlatformRequests().size();
+        ClickButton(m_frame, IDC_FRAME_REFRESH);
+        EXPECT_TRUE(WaitForRequests(beforeSecondRefresh, "game", kFirstServer, 1));
+        const std::vector<PlatformRequest> games = RequestsSince(m_since, "game", kFirstServer);
+        ASSERT_FALSE(games.empty());
+        EXPECT_NE(games.back().cookie.find(kLoginCookie), std::string::npos) << "the game page came without the login";
+        SaveScreen(L"road-12-cache-cleaned.png");
+    }
+
+    // The close question, answered OK, ends both processes and takes the
+    // notification icon away. Nothing was downloaded on the whole road.
+    void ClosedWithOk()
+    {
+        ClickButton(m_frame, IDC_FRAME_CLOSE);
+        const HWND question = WaitForQuestion(m_frame);
+        ASSERT_TRUE(question) << "no close question";
+        SaveScreen(L"road-13-close-question.png");
+        ClickButton(question, IDOK);
+        EXPECT_EQ(m_launcher->WaitForExit(kWaitMs), 0);
+        EXPECT_TRUE(WaitForProcessEnd(m_hostPid)) << "the game host still runs";
+        EXPECT_TRUE(PumpUntil([] { return !TrayShowsAnIcon(); })) << "the notification icon stays";
+        SaveScreen(L"road-14-closed.png");
+        EXPECT_TRUE(RequestsSince(m_since, "download").empty());
+        EXPECT_FALSE(PathExists(m_places.appData + L"\\cache\\ktqvrztmp.exe"));
+    }
+
+private:
+    bool StripReadsFirstServer() const
+    {
+        return DifferentPixels(StripLabel(m_frame), ExpectedStripLabel(L"[ 1区 ]")) == 0;
+    }
+
+    // The page's white on screen at height `y` of the frame, right of the page's text.
+    bool PageShownAt(int y) const
+    {
+        return PumpUntil([&] { return ScreenColourAt(m_frame, m_pageX, y) == PageBackground(); });
+    }
+
+    const size_t m_since = PlatformRequests().size();
+    const InstallPlaces m_places = Places();
+    DownloadedClient m_download;
+    std::optional<ChildProcess> m_launcher;
+    HWND m_login = nullptr;
+    HWND m_loginPage = nullptr;
+    HWND m_frame = nullptr;
+    HWND m_host = nullptr;
+    DWORD m_hostPid = 0;
+    RECT m_client{};
+    int m_pageX = 0;
+};
+
+TEST_F(GameRoad, FromTheDownloadFolderToTheGameAndOut)
+{
+    const struct {
+        const char* name;
+        void (GameRoad::*walk)();
+    } steps[] = {
+        {"1. first start: the login window with its page", &GameRoad::LoginWindowWithItsPage},
+        {"2. the installation", &GameRoad::Installed},
+        {"3. the update check, answered \"-1\"", &GameRoad::UpdateCheckAnsweredNone},
+        {"4. the first server picked: the frame", &GameRoad::ServerPicked},
+        {"5. the game page in the frame", &GameRoad::GamePageInTheFrame},
+        {"6. refresh", &GameRoad::RefreshReloads},
+        {"7. F10 from another window", &GameRoad::BossKeyFromAnotherWindow},
+        {"8. F11: full screen and back", &GameRoad::FullScreenAndBack},
+        {"9. cache cleaning", &GameRoad::CacheCleanedKeepingTheLogin},
+        {"10. the close question answered OK", &GameRoad::ClosedWithOk},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        (this->*step.walk)();
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 } // namespace

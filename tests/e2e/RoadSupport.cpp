@@ -210,7 +210,9 @@ Capture StripLabel(HWND frame)
 HWND WaitForQuestion(HWND owner)
 {
     const HWND box = WaitFor([&] { return FindOwnedQuestionBox(owner); }, kWaitMs);
-    PumpMessages(300);  // painted before it is looked at or clicked
+    // Drawn with its buttons before it is looked at or clicked.
+    if (box && WaitUntilDrawn(box))
+        WaitUntilDrawn(::GetDlgItem(box, IDOK));
     return box;
 }
 

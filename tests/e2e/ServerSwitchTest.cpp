@@ -22,7 +22,7 @@ TEST(ServerSwitch, CancelChangesNothingAndOkStartsTheLoginAgain)
     DownloadedClient download;
     MovePointer(POINT{5, 5});
 
-    LauncherProcess launcher(download.Exe(), L"\"" + download.Exe() + L"\"");
+    ChildProcess launcher(download.Exe(), L"\"" + download.Exe() + L"\"");
     ASSERT_TRUE(launcher.Started());
     const HWND login = WaitForLoginWindow(launcher.Id());
     ASSERT_TRUE(login) << "no login window";
@@ -51,7 +51,9 @@ TEST(ServerSwitch, CancelChangesNothingAndOkStartsTheLoginAgain)
     const size_t beforeCancel = PlatformRequests().size();
     ClickButton(question, IDCANCEL);
     EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(question); }));
-    PumpMessages(1000);
+    // The frame and the host have taken the answer in full before they are looked at.
+    Settle(frame);
+    Settle(host);
     EXPECT_TRUE(::IsWindowVisible(frame));
     EXPECT_TRUE(SameRect(ScreenRect(frame), frameRect));
     EXPECT_TRUE(::IsWindowVisible(host));

@@ -64,7 +64,7 @@ TEST_F(UninstallRoad, TheStartMenuUninstallRemovesTheInstallationAndKeepsThePlay
     const std::wstring downloaded = download / L"Orvane.exe";
     ASSERT_TRUE(::CopyFileW(WindowsPathOf(TestArgument(2)).c_str(), downloaded.c_str(), FALSE));
     {
-        LauncherProcess first(downloaded, L"\"" + downloaded + L"\"");
+        ChildProcess first(downloaded, L"\"" + downloaded + L"\"");
         ASSERT_TRUE(first.Started());
         const HWND login = WaitForProcessWindow(first.Id(), L"Orvane登录器", 1351, 747, kWaitMs);
         ASSERT_TRUE(login) << "no login window on the first start";
@@ -86,13 +86,13 @@ TEST_F(UninstallRoad, TheStartMenuUninstallRemovesTheInstallationAndKeepsThePlay
     ASSERT_TRUE(shortcut);
     EXPECT_EQ(shortcut->target, m_p.installedExe);
     EXPECT_EQ(shortcut->arguments, L"-u");
-    LauncherProcess stage1(shortcut->target, L"\"" + shortcut->target + L"\" " + shortcut->arguments);
+    ChildProcess stage1(shortcut->target, L"\"" + shortcut->target + L"\" " + shortcut->arguments);
     ASSERT_TRUE(stage1.Started());
 
     // The question, answered OK with the pointer.
     const HWND question = WaitForProcessDialog(stage1.Id(), kWaitMs);
     ASSERT_TRUE(question) << "no uninstall question";
-    PumpMessages(300);
+    EXPECT_TRUE(WaitUntilDrawn(question));
     RECT box{};
     ::GetWindowRect(question, &box);
     Save(CaptureScreen(box), L"uninstall_road_question.png");

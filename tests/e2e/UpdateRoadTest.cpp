@@ -246,7 +246,7 @@ TEST_F(UpdateRoad, TheInstalledClientReplacesItselfWithTheAnnouncedReleaseAndRes
     // The client where the installation puts it, started as its shortcuts start it.
     EnsureClientResFolder();
     ASSERT_TRUE(::CopyFileW(ClientExe().c_str(), m_p.installedExe.c_str(), FALSE));
-    LauncherProcess launcher(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
+    ChildProcess launcher(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
     ASSERT_TRUE(launcher.Started());
     // Its login window lasts only as long as the check: the check runs as soon as
     // its login page has loaded and holds the window's thread until the process
@@ -270,7 +270,7 @@ TEST_F(UpdateRoad, TheInstalledClientReplacesItselfWithTheAnnouncedReleaseAndRes
 
     // Its own check, once its login page has loaded, goes out with the new version.
     ASSERT_TRUE(PumpUntil([&] { return UpdateRequests().size() >= 3; }, kWaitMs));
-    PumpMessages(500);
+    EXPECT_TRUE(WaitUntilDrawn(newLogin));
     Save(CaptureScreen(RectOf(newLogin)), L"update_road_after.png");
     const std::wstring base = PlatformUrl();
     const std::wstring path = base.substr(base.find(L'/', base.find(L"//") + 2));

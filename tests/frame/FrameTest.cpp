@@ -90,15 +90,6 @@ bool Visible(HWND frame, int id) { return ::IsWindowVisible(::GetDlgItem(frame, 
 // game host) keep getting their messages meanwhile.
 bool WaitFor(const std::function<bool()>& done, DWORD limitMs = 10000) { return PumpUntil(done, limitMs); }
 
-// Returns once the frame's thread has finished the handler it is in: a posted command
-// can be seen half done from the driver thread (the close button shows before the
-// restore button does), and a sent message is only taken between handlers.
-void Settle(HWND frame)
-{
-    DWORD_PTR result = 0;
-    ::SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
-}
-
 // A window standing in for the game host's dialog: it records the protocol
 // messages it receives.
 struct HostMessage {
@@ -159,27 +150,17 @@ bool Answer(HWND frame, int answer)
 void RunFrame(const std::function<void(TestFrame&, HWND)>& script)
 {
     TestFrame frame;
-    std::atomic<bool> finished{false};
-    std::thread driver([&] {
-        HWND hwnd = nullptr;
-        const bool shown = WaitFor([&] {
-            hwnd = frame.Handle();
-            return frame.initialised && hwnd && ::IsWindowVisible(hwnd);
-        });
-        EXPECT_TRUE(shown) << "the frame did not show";
-        if (shown) {
-            Settle(hwnd);
-            script(frame, hwnd);
-        }
-        // However the script ended, the frame is closed so that DoModal returns.
-        if (hwnd && ::IsWindow(hwnd) && !finished) {
+    RunModalDriven(
+        frame,
+        [&]() -> HWND {
+            const HWND hwnd = frame.Handle();
+            return frame.initialised && hwnd && ::IsWindowVisible(hwnd) ? hwnd : nullptr;
+        },
+        [&](HWND hwnd) { script(frame, hwnd); },
+        [](HWND hwnd) {
             Command(hwnd, IDC_FRAME_CLOSE, false);
             Answer(hwnd, IDOK);
-        }
-    });
-    frame.DoModal(nullptr);
-    finished = true;
-    driver.join();
+        });
 }
 
 void WriteHotKeySettings(const wchar_t* bossKey, const wchar_t* fullScreen)

@@ -46,12 +46,6 @@ protected:
     }
 };
 
-void Settle(HWND frame)
-{
-    DWORD_PTR result = 0;
-    ::SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
-}
-
 void Command(HWND frame, int id, bool wait = true)
 {
     const WPARAM wParam = MAKEWPARAM(id, BN_CLICKED);
@@ -163,27 +157,17 @@ TEST(LauncherHost, FrameShowsTheGamePageBelowItsStripAndEndsItsHostOnExit)
         finished = true;
     };
 
-    std::atomic<bool> modalReturned{false};
-    std::thread driver([&] {
-        HWND hwnd = nullptr;
-        const bool shown = PumpUntil([&] {
-            hwnd = frame.Handle();
-            return frame.initialised && hwnd && ::IsWindowVisible(hwnd);
-        });
-        EXPECT_TRUE(shown) << "the frame did not show";
-        if (shown) {
-            Settle(hwnd);
-            script(hwnd);
-        }
-        // However the script ended, the frame is closed so that DoModal returns.
-        if (hwnd && ::IsWindow(hwnd) && !modalReturned) {
+    RunModalDriven(
+        frame,
+        [&]() -> HWND {
+            const HWND hwnd = frame.Handle();
+            return frame.initialised && hwnd && ::IsWindowVisible(hwnd) ? hwnd : nullptr;
+        },
+        script,
+        [](HWND hwnd) {
             Command(hwnd, IDC_FRAME_CLOSE, false);
             Answer(hwnd, IDOK);
-        }
-    });
-    frame.DoModal(nullptr);
-    modalReturned = true;
-    driver.join();
+        });
     EXPECT_TRUE(finished);
 }
 

@@ -36,7 +36,7 @@ RECT RectOf(HWND hwnd)
 
 TEST(LauncherProcess, LogsInThroughTheLoginPageAndEndsFromTheFrameWithStatusZero)
 {
-    LauncherProcess launcher(WindowsPathOf(TestArgument(1)), L"Orvane.exe 1");
+    ChildProcess launcher(WindowsPathOf(TestArgument(1)), L"Orvane.exe 1");
     ASSERT_TRUE(launcher.Started());
 
     const HWND login = WaitForProcessWindow(launcher.Id(), kTitle, 1351, 747, kWaitMs);

@@ -120,13 +120,6 @@ RECT WindowRectOf(HWND hwnd)
     return rc;
 }
 
-// Returns once the login's thread has finished the handler it is in.
-void Settle(HWND hwnd)
-{
-    DWORD_PTR result = 0;
-    ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
-}
-
 // The browser control's window (the stand-in's "Shell Embedding"), whose place
 // and visibility are the container's.
 HWND ControlWindow(HWND server)
@@ -187,29 +180,21 @@ bool Answer(HWND owner, int answer)
 // login open, a game URL ends it. The login's DoModal result is returned.
 INT_PTR RunLogin(TestLogin& login, const std::function<void(HWND, HWND)>& script)
 {
-    std::atomic<bool> finished{false};
-    std::thread driver([&] {
-        HWND hwnd = nullptr;
-        HWND popup = nullptr;
-        // A login page may end the login before the driver sees it.
-        bool shown = false;
-        EXPECT_TRUE(PumpUntil([&] {
-            hwnd = login.Handle();
+    HWND popup = nullptr;
+    return RunModalDriven(
+        login,
+        [&]() -> HWND {
+            const HWND hwnd = login.Handle();
             popup = login.Popup() ? login.Popup()->Handle() : nullptr;
-            shown = login.initialised && hwnd && ::IsWindowVisible(hwnd) && popup && ::IsWindowVisible(popup);
-            return shown || finished;
-        })) << "the login window and its popup did not show";
-        if (shown) {
-            Settle(hwnd);
-            script(hwnd, popup);
-        }
-        if (hwnd && !finished && ::IsWindow(hwnd) && login.GetGameUrl().empty())
-            NavigateTo(hwnd, L"http://127.0.0.1:9/play_gamecode?end");
-    });
-    const INT_PTR result = login.DoModal();
-    finished = true;
-    driver.join();
-    return result;
+            return login.initialised && hwnd && ::IsWindowVisible(hwnd) && popup && ::IsWindowVisible(popup)
+                       ? hwnd
+                       : nullptr;
+        },
+        [&](HWND hwnd) { script(hwnd, popup); },
+        [&](HWND hwnd) {
+            if (login.GetGameUrl().empty())
+                NavigateTo(hwnd, L"http://127.0.0.1:9/play_gamecode?end");
+        });
 }
 
 void SaveScreenshot(HWND hwnd, const wchar_t* name)

@@ -1,8 +1,6 @@
 #include "support/GuiSupport.h"
 
 #include "browser/standin/Layout.h"
-#include "ui/Drawing.h"
-#include "ui/PngResource.h"
 
 #include "framework/Gdi.h"
 #include "framework/GdiPlus.h"
@@ -15,9 +13,12 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace testing_support {
 
@@ -101,9 +102,6 @@ bool SameRect(const RECT& a, const RECT& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-namespace {
-
-// Runs `draw` into a fresh 32-bit top-down DIB of the given size and returns its pixels.
 Capture CaptureDrawing(int width, int height, const std::function<void(HDC)>& draw)
 {
     Capture capture;
@@ -136,8 +134,6 @@ Capture CaptureDrawing(int width, int height, const std::function<void(HDC)>& dr
     return capture;
 }
 
-} // namespace
-
 Capture CaptureClient(HWND hwnd)
 {
     RECT rc{};
@@ -155,19 +151,6 @@ Capture CaptureScreen(const RECT& area)
         HDC screenDc = ::GetDC(nullptr);
         ::BitBlt(memDc, 0, 0, area.right - area.left, area.bottom - area.top, screenDc, area.left, area.top, SRCCOPY);
         ::ReleaseDC(nullptr, screenDc);
-    });
-}
-
-Capture CapturePng(UINT id)
-{
-    const std::unique_ptr<ui::PngImage> image = ui::LoadPngResource(id);
-    if (!image)
-        return {};
-    return CaptureDrawing(static_cast<int>(image->Width()), static_cast<int>(image->Height()), [&](HDC memDc) {
-        fw::gdip::Graphics g = fw::gdip::GraphicsFromDC(memDc);
-        if (g)
-            fw::gdip::GdipDrawImageRectI(g.get(), image->Get(), 0, 0, static_cast<INT>(image->Width()),
-                                         static_cast<INT>(image->Height()));
     });
 }
 
@@ -210,6 +193,51 @@ INT_PTR RunModalWith(fw::Dialog& dialog, std::function<void(HWND)> action, HWND 
     // A dialog that never showed leaves no timer behind for the next run.
     ::KillTimer(nullptr, s_timer);
     return result;
+}
+
+INT_PTR RunModalDriven(fw::Dialog& dialog, const std::function<HWND()>& shown,
+                       const std::function<void(HWND)>& script, const std::function<void(HWND)>& close)
+{
+    std::atomic<bool> returned{false};
+    std::thread driver([&] {
+        HWND hwnd = nullptr;
+        PumpUntil([&] { return (hwnd = shown()) != nullptr || returned; }, 30000);
+        EXPECT_TRUE(hwnd || returned) << "the dialog did not show";
+        if (!hwnd)
+            return;
+        Settle(hwnd);
+        script(hwnd);
+        if (!returned && ::IsWindow(hwnd))
+            close(hwnd);
+    });
+    const INT_PTR result = dialog.DoModal(nullptr);
+    returned = true;
+    driver.join();
+    return result;
+}
+
+void Settle(HWND hwnd)
+{
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+}
+
+bool WaitUntilDrawn(HWND hwnd, DWORD limitMs)
+{
+    Settle(hwnd);
+    return PumpUntil(
+        [&] {
+            const Capture shown = CaptureScreen(ScreenRect(hwnd));
+            std::vector<uint32_t> colours;
+            for (uint32_t pixel : shown.pixels) {
+                if (std::find(colours.begin(), colours.end(), pixel) == colours.end())
+                    colours.push_back(pixel);
+                if (colours.size() > 2)
+                    return true;
+            }
+            return false;
+        },
+        limitMs);
 }
 
 std::wstring OutputFolder()
@@ -278,43 +306,6 @@ int RunGuiTests(int argc, char** argv)
 } // namespace testing_support
 
 namespace testing_support {
-
-Capture ExpectedStripLabel(const std::wstring& label)
-{
-    Capture capture;
-    capture.width = 240;
-    capture.height = 30;
-    HDC screen = ::GetDC(nullptr);
-    {
-        fw::MemoryDC target(fw::DcRef(screen), capture.width, capture.height);
-        const RECT area{0, 0, capture.width, capture.height};
-        {
-            ui::OffscreenBuffer buffer(target, area);
-            const std::unique_ptr<ui::PngImage> middle = ui::LoadPngResource(172);
-            if (buffer.Ok() && middle) {
-                ui::TileImage(buffer.Graphics(), middle->Get(),
-                              RECT{0, 0, capture.width, static_cast<int>(middle->Height())});
-                ui::UseSmoothText(buffer.Graphics());
-                ui::DrawStyledTextAt(buffer.Graphics(), ui::TextStyle::TitleLabel, label, 5.0f, 4.0f);
-            }
-            buffer.Present(target);
-        }
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = capture.width;
-        info.bmiHeader.biHeight = -capture.height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        capture.pixels.resize(static_cast<size_t>(capture.width) * capture.height);
-        HBITMAP bitmap = static_cast<HBITMAP>(::GetCurrentObject(target.Get(), OBJ_BITMAP));
-        ::GetDIBits(target.Get(), bitmap, 0, capture.height, capture.pixels.data(), &info, DIB_RGB_COLORS);
-        for (uint32_t& pixel : capture.pixels)
-            pixel &= 0xFFFFFF;
-    }
-    ::ReleaseDC(nullptr, screen);
-    return capture;
-}
 
 int DifferentPixels(const Capture& a, const Capture& b)
 {

@@ -44,6 +44,8 @@ struct Capture {
     std::vector<uint32_t> pixels;
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
+// What `draw` paints into a fresh 32-bit top-down bitmap of the given size.
+Capture CaptureDrawing(int width, int height, const std::function<void(HDC)>& draw);
 // The client area of `hwnd` as it is drawn now.
 Capture CaptureClient(HWND hwnd);
 // The screen pixels of `area` (screen coordinates): what a person sees there.
@@ -59,6 +61,24 @@ std::wstring OutputFolder();
 // `action` runs once with it, from a thread timer inside the dialog's own loop.
 // Returns what DoModal returned.
 INT_PTR RunModalWith(fw::Dialog& dialog, std::function<void(HWND)> action, HWND owner = nullptr);
+
+// Runs `dialog` modally on this thread while a driver thread of its own acts on
+// it: once `shown()` gives the dialog's window (polled until the dialog ends), the
+// dialog's thread is let finish its handler and `script` runs with the window;
+// if the dialog still runs after the script, `close` is asked to end it, so that
+// DoModal returns however the script ended. Returns what DoModal returned.
+INT_PTR RunModalDriven(fw::Dialog& dialog, const std::function<HWND()>& shown,
+                       const std::function<void(HWND)>& script, const std::function<void(HWND)>& close);
+
+// Returns once the thread of `hwnd` (any process) has finished the handler it is
+// in: a posted command can be seen half done from another thread, and a sent
+// message is only taken between handlers.
+void Settle(HWND hwnd);
+
+// Waits until `hwnd` (any process) is drawn on screen: its thread has finished the
+// handler it was in and the screen where it lies shows more than two colours (a
+// window not yet painted is one colour, or two with its border). False after `limitMs`.
+bool WaitUntilDrawn(HWND hwnd, DWORD limitMs = 10000);
 
 // The question box `owner` shows now: a visible dialog of the owner's thread,
 // owned by it, with an OK button. Null while there is none.

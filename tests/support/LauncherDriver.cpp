@@ -48,37 +48,6 @@ BOOL CALLBACK MatchQuestion(HWND hwnd, LPARAM param)
 
 } // namespace
 
-LauncherProcess::LauncherProcess(const std::wstring& exe, const std::wstring& commandLine)
-{
-    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-    line.push_back(L'\0');
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    if (!::CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_info))
-        m_info = PROCESS_INFORMATION{};
-}
-
-LauncherProcess::~LauncherProcess()
-{
-    if (!m_info.hProcess)
-        return;
-    if (::WaitForSingleObject(m_info.hProcess, 0) == WAIT_TIMEOUT) {
-        ::TerminateProcess(m_info.hProcess, 99);
-        ::WaitForSingleObject(m_info.hProcess, 10000);
-    }
-    ::CloseHandle(m_info.hThread);
-    ::CloseHandle(m_info.hProcess);
-}
-
-long LauncherProcess::WaitForExit(DWORD limitMs)
-{
-    DWORD status = 0;
-    if (!m_info.hProcess || ::WaitForSingleObject(m_info.hProcess, limitMs) != WAIT_OBJECT_0 ||
-        !::GetExitCodeProcess(m_info.hProcess, &status))
-        return -1;
-    return static_cast<long>(status);
-}
-
 HWND WaitForWindow(const std::function<HWND()>& found, DWORD limitMs, DWORD stepMs)
 {
     const ULONGLONG end = ::GetTickCount64() + limitMs;

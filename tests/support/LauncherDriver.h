@@ -2,30 +2,14 @@
 // windows, answering its questions and waiting for its end.
 #pragma once
 
+#include "support/TestSupport.h"
+
 #include <windows.h>
 
 #include <functional>
 #include <string>
 
 namespace testing_support {
-
-// A started process; ended (and waited for) on destruction if still running.
-class LauncherProcess {
-public:
-    // Starts `exe` with `commandLine` as its whole command line.
-    LauncherProcess(const std::wstring& exe, const std::wstring& commandLine);
-    LauncherProcess(const LauncherProcess&) = delete;
-    LauncherProcess& operator=(const LauncherProcess&) = delete;
-    ~LauncherProcess();
-
-    bool Started() const { return m_info.hProcess != nullptr; }
-    DWORD Id() const { return m_info.dwProcessId; }
-    // The exit status once the process has ended within `limitMs`; -1 otherwise.
-    long WaitForExit(DWORD limitMs);
-
-private:
-    PROCESS_INFORMATION m_info{};
-};
 
 // A visible top-level window of process `pid` (0: any) titled `title`, `width` × `height`
 // when those are not 0, once there is one within `limitMs`; null otherwise.

@@ -122,10 +122,6 @@ std::wstring TestArgument(int index)
 }
 } // namespace testing_support
 
-#include "client/Places.h"
-
-#include <shlobj.h>
-
 namespace testing_support {
 std::vector<std::wstring> UpdateLogMessages(const std::wstring& logPath)
 {
@@ -143,10 +139,6 @@ std::vector<std::wstring> UpdateLogMessages(const std::wstring& logPath)
     return messages;
 }
 
-void EnsureClientResFolder()
-{
-    ::SHCreateDirectoryExW(nullptr, (client::GetClientFolder() + L"res").c_str(), nullptr);
-}
 } // namespace testing_support
 
 #include "framework/MessageLoop.h"
@@ -231,26 +223,60 @@ void CollectDebugEvents(const PROCESS_INFORMATION& info, ProcessRun& run)
 }
 } // namespace
 
-ProcessRun RunProcess(const std::wstring& application, const std::wstring& commandLine, bool debugOutput)
+ChildProcess::ChildProcess(const std::wstring& application, const std::wstring& commandLine, bool debugged)
 {
-    ProcessRun run;
+    // CreateProcessW may write into the command line: it gets a private copy.
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE,
-                          debugOutput ? DEBUG_ONLY_THIS_PROCESS : 0, nullptr, nullptr, &startup, &info))
+    if (!::CreateProcessW(application.empty() ? nullptr : application.c_str(), line.data(), nullptr, nullptr,
+                          FALSE, debugged ? DEBUG_ONLY_THIS_PROCESS : 0, nullptr, nullptr, &startup, &m_info))
+        m_info = PROCESS_INFORMATION{};
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (!m_info.hProcess)
+        return;
+    if (::WaitForSingleObject(m_info.hProcess, 0) == WAIT_TIMEOUT) {
+        ::TerminateProcess(m_info.hProcess, 99);
+        ::WaitForSingleObject(m_info.hProcess, 10000);
+    }
+    ::CloseHandle(m_info.hThread);
+    ::CloseHandle(m_info.hProcess);
+}
+
+long ChildProcess::WaitForExit(DWORD limitMs)
+{
+    DWORD status = 0;
+    if (!m_info.hProcess || ::WaitForSingleObject(m_info.hProcess, limitMs) != WAIT_OBJECT_0 ||
+        !::GetExitCodeProcess(m_info.hProcess, &status))
+        return -1;
+    return static_cast<long>(status);
+}
+
+long ChildProcess::WaitForExitOrEnd(DWORD limitMs)
+{
+    const long status = WaitForExit(limitMs);
+    if (status == -1 && m_info.hProcess)
+        ::TerminateProcess(m_info.hProcess, 99);
+    return status;
+}
+
+ProcessRun RunProcess(const std::wstring& application, const std::wstring& commandLine, bool debugOutput)
+{
+    ProcessRun run;
+    ChildProcess child(application, commandLine, debugOutput);
+    if (!child.Started())
         return run;
     if (debugOutput) {
+        PROCESS_INFORMATION info{};
+        info.hProcess = child.Handle();
         CollectDebugEvents(info, run);
-    } else if (::WaitForSingleObject(info.hProcess, kProcessWaitMs) == WAIT_OBJECT_0) {
-        ::GetExitCodeProcess(info.hProcess, &run.exitCode);
     } else {
-        ::TerminateProcess(info.hProcess, 99);
+        run.exitCode = static_cast<DWORD>(child.WaitForExitOrEnd(kProcessWaitMs));
     }
-    ::CloseHandle(info.hThread);
-    ::CloseHandle(info.hProcess);
     return run;
 }
 

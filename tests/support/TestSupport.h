@@ -62,6 +62,29 @@ bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 5000);
 } // namespace testing_support
 
 namespace testing_support {
+// A child process of the test: started at construction, ended (and waited for) on
+// destruction if it still runs. Every test starts its programs through this.
+class ChildProcess {
+public:
+    // Starts `application` (empty: the first word of `commandLine`) with `commandLine`
+    // as its whole command line; `debugged` makes this process its debugger.
+    ChildProcess(const std::wstring& application, const std::wstring& commandLine, bool debugged = false);
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
+
+    bool Started() const { return m_info.hProcess != nullptr; }
+    DWORD Id() const { return m_info.dwProcessId; }
+    HANDLE Handle() const { return m_info.hProcess; }
+    // The exit status once the process has ended within `limitMs`; -1 otherwise.
+    long WaitForExit(DWORD limitMs);
+    // The same, but a process still running after `limitMs` is ended.
+    long WaitForExitOrEnd(DWORD limitMs);
+
+private:
+    PROCESS_INFORMATION m_info{};
+};
+
 // What a finished child process left: its exit status (-1 when it could not be
 // started or did not end within a minute, and was ended), and, when asked for,
 // the lines it wrote to the debugger output.

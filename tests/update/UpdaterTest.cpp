@@ -39,20 +39,7 @@ std::vector<std::string> SimLog(size_t since) { return SimulatorLog(Control(), s
 // Runs `exe` with `arguments`; its exit status, or -1.
 long RunToExit(const std::wstring& exe, const std::wstring& arguments)
 {
-    std::wstring line = L"\"" + exe + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-        return -1;
-    ::CloseHandle(info.hThread);
-    DWORD status = static_cast<DWORD>(-1);
-    if (::WaitForSingleObject(info.hProcess, kWaitMs) == WAIT_OBJECT_0)
-        ::GetExitCodeProcess(info.hProcess, &status);
-    else
-        ::TerminateProcess(info.hProcess, 99);
-    ::CloseHandle(info.hProcess);
-    return static_cast<long>(status);
+    return ChildProcess(exe, L"\"" + exe + L"\" " + arguments).WaitForExitOrEnd(kWaitMs);
 }
 
 // True when `lines` equals `expected`, where an expected line ending in '*' is

@@ -10,6 +10,8 @@ Serves, on loopback only:
   /client/download/NAME             a file to download
   /_sim/scenario[?key=value...]     control: read or change the scenario (JSON)
   /_sim/log[?since=N]               control: the request log (JSON lines)
+  /_sim/tree                        control: the text given with --tree (which
+                                    build tree's run this simulator serves)
 
 Every request but the control ones is logged, one JSON object a line, to the log
 file given with --log and in memory for /_sim/log.
@@ -17,6 +19,7 @@ file given with --log and in memory for /_sim/log.
 Commands:
   platform_sim.py serve [options]             run in the foreground
   platform_sim.py start --pidfile F [options] run as a daemon, wait until it answers
+                                              with its own --tree (default: F's path)
   platform_sim.py stop --pidfile F            end the daemon started with F
 """
 
@@ -127,10 +130,11 @@ def parse_scenario(items, base=None):
 class Platform:
     """The state shared by the request handlers: scenario, files, log."""
 
-    def __init__(self, base_path=DEFAULT_BASE, files_dir=None, log_path=None, scenario=None):
+    def __init__(self, base_path=DEFAULT_BASE, files_dir=None, log_path=None, scenario=None, tree=""):
         if not base_path.startswith("/") or not base_path.endswith("/"):
             raise ValueError("the base path must start and end with /")
         self.base_path = base_path
+        self.tree = tree
         self.files_dir = files_dir
         self.log_path = log_path
         self.initial = dict(scenario or SCENARIO_DEFAULTS)
@@ -400,6 +404,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             first = int(since) if since.isdigit() else 0
             lines = "".join(json.dumps(e, ensure_ascii=False) + "\n" for e in self.platform.log_since(first))
             self.respond(200, lines.encode("utf-8"), "application/x-ndjson; charset=utf-8")
+        elif what == "tree":
+            self.text(200, self.platform.tree)
         else:
             self.text(404, "unknown control\n")
 
@@ -440,6 +446,8 @@ def add_server_options(parser):
     parser.add_argument("--files", help="folder of files served under " + DOWNLOAD_PREFIX)
     parser.add_argument("--tls-cert", help="serve https with this certificate (PEM); needs --tls-key")
     parser.add_argument("--tls-key", help="the certificate's private key (PEM)")
+    parser.add_argument("--tree", default="", help="answered on /_sim/tree: names the run (build tree) "
+                        "this simulator serves, so a readiness check knows it is its own")
     parser.add_argument("--scenario", action="append", default=[], metavar="KEY=VALUE",
                         help="initial scenario: " + "; ".join(f"{k}: {'|'.join(v)}" for k, v in SCENARIO_CHOICES.items())
                         + "; error_status: 400-599; file: a name in --files; frames: 0-16")
@@ -447,22 +455,27 @@ def add_server_options(parser):
 
 def server_arguments(args):
     out = ["--port", str(args.port), "--base-path", args.base_path]
-    for name in ("log", "files", "tls_cert", "tls_key"):
+    for name in ("log", "files", "tls_cert", "tls_key", "tree"):
         if getattr(args, name):
-            out += [f"--{name.replace('_', '-')}", os.path.abspath(getattr(args, name))]
+            value = getattr(args, name)
+            out += [f"--{name.replace('_', '-')}", value if name == "tree" else os.path.abspath(value)]
     for item in args.scenario:
         out += ["--scenario", item]
     return out
 
 
-def answers(port, timeout=1.0, tls=False):
+def answers(port, timeout=1.0, tls=False, tree=None):
+    """True when a simulator answers on the port; given `tree`, only when it is the
+    simulator of that tree (another build tree's run may hold the port)."""
     # Our own daemon on loopback: its certificate is the one we gave it.
     context = ssl._create_unverified_context() if tls else None
     scheme = "https" if tls else "http"
+    what = "scenario" if tree is None else "tree"
     try:
-        with urllib.request.urlopen(f"{scheme}://127.0.0.1:{port}{CONTROL_PREFIX}scenario", timeout=timeout,
+        with urllib.request.urlopen(f"{scheme}://127.0.0.1:{port}{CONTROL_PREFIX}{what}", timeout=timeout,
                                     context=context) as r:
-            return r.status == 200
+            body = r.read()
+            return r.status == 200 and (tree is None or body.decode("utf-8", "replace") == tree)
     except OSError:
         return False
 
@@ -496,6 +509,7 @@ def stop(pidfile):
 
 def start(args):
     stop(args.pidfile)
+    args.tree = args.tree or os.path.abspath(args.pidfile)
     tls = bool(args.tls_cert)
     if answers(args.port, tls=tls):  # another simulator (another build tree's run?) has the port
         print(f"platform-sim: 127.0.0.1:{args.port} is already served by another simulator", file=sys.stderr)
@@ -512,7 +526,7 @@ def start(args):
     for _ in range(100):
         if process.poll() is not None:
             break
-        if answers(args.port, tls=tls):
+        if answers(args.port, tls=tls, tree=args.tree):
             scheme = "https" if tls else "http"
             print(f"platform simulator on {scheme}://127.0.0.1:{args.port}{args.base_path} (pid {process.pid})")
             return 0
@@ -550,7 +564,7 @@ def main(argv=None):
     if args.command == "start":
         return start(args)
 
-    platform = Platform(args.base_path, args.files, args.log, scenario)
+    platform = Platform(args.base_path, args.files, args.log, scenario, args.tree)
     server = make_server(platform, port=args.port, tls_cert=args.tls_cert, tls_key=args.tls_key)
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.shutdown).start())
     print(f"platform simulator on http://127.0.0.1:{args.port}{args.base_path}", flush=True)

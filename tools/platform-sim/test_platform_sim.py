@@ -307,6 +307,32 @@ class Daemon(unittest.TestCase):
             server.shutdown()
             server.server_close()
 
+    def test_readiness_asks_for_the_tree_of_the_run(self):
+        server = platform_sim.make_server(platform_sim.Platform(tree="/work/one/build"), port=0)
+        threading.Thread(target=server.serve_forever, args=(0.05,), daemon=True).start()
+        port = server.server_address[1]
+        try:
+            cases = [(None, True), ("/work/one/build", True), ("/work/two/build", False),
+                     ("/work/one/build/", False), ("", False)]
+            for tree, answered in cases:
+                with self.subTest(tree=tree):
+                    self.assertEqual(platform_sim.answers(port, tree=tree), answered)
+        finally:
+            server.shutdown()
+            server.server_close()
+        self.assertFalse(platform_sim.answers(port, tree="/work/one/build"))
+
+    def test_started_daemon_answers_with_its_pid_files_path_as_its_tree(self):
+        with tempfile.TemporaryDirectory() as d:
+            pidfile, port = os.path.join(d, "sim.pid"), free_port()
+            started = self.run_sim("start", "--pidfile", pidfile, "--port", str(port))
+            try:
+                self.assertEqual(started.returncode, 0, started.stderr)
+                self.assertTrue(platform_sim.answers(port, tree=os.path.abspath(pidfile)))
+                self.assertFalse(platform_sim.answers(port, tree=os.path.join(d, "other.pid")))
+            finally:
+                self.run_sim("stop", "--pidfile", pidfile)
+
     def test_stop_leaves_a_process_that_is_not_the_simulator(self):
         with tempfile.TemporaryDirectory() as d:
             pidfile = os.path.join(d, "sim.pid")
