@@ -12,13 +12,11 @@ namespace app {
 
 using client::kExitModeNotBuilt;
 
-// Runs the launcher frame modally; returns when it has ended.
+// Runs the login window and then, with the game URL it gave, the launcher frame;
+// returns when both have ended.
 void RunLauncher();
 
-// Runs the game host: its window inside `frame` showing `gameUrl`, until the
-// frame closes it (or the host's watcher ends the process once the frame is
-// gone). Returns at once when `frame` names no window. The process then ends
-// with status 0.
-void RunGameHost(HWND frame, const std::wstring& gameUrl);
+// Runs the game host (frame::RunGameHost) and keeps its status as the process's.
+void RunGameHost(HWND frameWindow, const std::wstring& gameUrl);
 
 } // namespace app

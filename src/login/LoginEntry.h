@@ -1,4 +1,4 @@
-// The login subsystem's one entry for the launcher frame.
+// The login subsystem's one entry for the launcher.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@ namespace login {
 
 // Shows the login window modally and returns the game URL the player chose;
 // empty when the login gave none (closed, failed, or not part of this build),
-// in which case the frame ends.
+// in which case no frame is shown.
 std::wstring RunLoginWindow();
 
 } // namespace login

@@ -202,7 +202,7 @@ bool HostCovers(HWND host, HWND frame, bool fullScreen)
             ::GetClientRect(frame, &area);
             ::MapWindowPoints(frame, HWND_DESKTOP, reinterpret_cast<POINT*>(&area), 2);
             if (!fullScreen)
-                area.top += kGameHostTitleHeight;
+                area.top += kTitleStripHeight;
             return SameRect(ScreenRect(host), area);
         },
         5000);

@@ -1,0 +1,37 @@
+#include "frame/FrameEntry.h"
+
+#include "frame/GameHostWindow.h"
+#include "frame/LauncherFrame.h"
+#include "framework/Application.h"
+#include "framework/MessageLoop.h"
+
+namespace frame {
+
+int RunLauncherFrame(const std::wstring& gameUrl)
+{
+    LauncherFrame launcherFrame(gameUrl);
+    launcherFrame.DoModal(nullptr);
+    return 0;
+}
+
+int RunGameHost(HWND frame, const std::wstring& gameUrl)
+{
+    // A handle that names no window cannot be a parent; the host would otherwise
+    // linger as an invisible process with nothing to watch.
+    if (!::IsWindow(frame))
+        return 0;
+    GameHostWindow host(frame, gameUrl);
+    if (!host.Create())
+        return 0;
+    host.Show();
+    auto* application = fw::Application::Current();
+    if (application)
+        application->SetMainWindow(host.Handle());
+    // The host sees F5 before the page does (see GameHostWindow::PreTranslateMessage).
+    const int status = fw::RunMessageLoop(&host);
+    if (application)
+        application->SetMainWindow(nullptr);
+    return status;
+}
+
+} // namespace frame

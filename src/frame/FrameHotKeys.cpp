@@ -1,0 +1,24 @@
+#include "frame/FrameHotKeys.h"
+
+#include "client/Settings.h"
+#include "frame/HotKeyText.h"
+
+#include <string>
+
+void RegisterFrameHotKeys(HWND frame)
+{
+    const KeyNameTable table;
+    const struct {
+        int id;
+        const wchar_t* setting;
+    } hotkeys[] = {{kBossKeyHotKey, L"screentoggle"}, {kFullScreenHotKey, L"fullscreen"}};
+    for (const auto& hotkey : hotkeys) {
+        const std::wstring text = client::ReadSystemSetting(L"Setting", hotkey.setting, L"0");
+        if (text.empty())
+            continue;
+        ::UnregisterHotKey(frame, hotkey.id);
+        UINT modifiers = 0, key = 0;
+        ParseHotKey(table, text, modifiers, key);
+        ::RegisterHotKey(frame, hotkey.id, modifiers, key);
+    }
+}
