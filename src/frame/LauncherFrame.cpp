@@ -66,9 +66,7 @@ bool LauncherFrame::OnInitDialog()
     m_states.CenterOnScreen();
     m_states.Enter(FrameState::WorkArea);
 
-    m_cover = std::make_unique<ui::CoverPanel>();
-    if (m_cover->Create(hwnd))
-        ::ShowWindow(m_cover->Handle(), SW_HIDE);
+    m_cleaning.Create(hwnd, m_seams.startCacheCleaner);
 
     m_accelerators = ::LoadAcceleratorsW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_FRAME_ACCEL));
     RegisterFrameHotKeys(hwnd);
@@ -221,10 +219,10 @@ bool LauncherFrame::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)
         return true;
     case IDC_FRAME_CLEANCACHE:
     case ID_MENU_CLEAN_CACHE:
-        StartCacheCleaning();
+        m_cleaning.Start();
         return true;
     case ID_CACHE_CLEAN_DONE:
-        OnCacheCleanDone();
+        m_cleaning.Done();
         return true;
     case IDC_FRAME_SERVER:
         SelectNewServer();
@@ -273,26 +271,4 @@ void LauncherFrame::SelectNewServer()
     if (m_seams.startNewLauncher)
         m_seams.startNewLauncher();
     EndDialog(0);
-}
-
-void LauncherFrame::StartCacheCleaning()
-{
-    if (!m_cover || !m_cover->IsWindow())
-        return;
-    const RECT frame = WindowRect();
-    ::SetWindowPos(m_cover->Handle(), nullptr, frame.left, frame.top, frame.right - frame.left,
-                   frame.bottom - frame.top, SWP_NOZORDER);
-    m_cover->SetTimer(ui::TIMER_SPINNER, 200);
-    ::ShowWindow(m_cover->Handle(), SW_SHOW);
-    // A worker that never starts never reports: the run is over at once.
-    if (!m_seams.startCacheCleaner || !m_seams.startCacheCleaner(Handle()))
-        OnCacheCleanDone();
-}
-
-void LauncherFrame::OnCacheCleanDone()
-{
-    if (!m_cover || !m_cover->IsWindow())
-        return;
-    m_cover->KillTimer(ui::TIMER_SPINNER);
-    ::ShowWindow(m_cover->Handle(), SW_HIDE);
 }

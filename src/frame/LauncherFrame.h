@@ -1,19 +1,18 @@
 // The launcher frame: a borderless skinned dialog with the title strip above the
 // game page, which the game-host process places inside it. It ties its parts
 // together: the title strip, the window states, the link to the game host, the
-// tray icon, the hotkeys and cache cleaning. Only the exit question (OK) and the
+// tray icon, the hotkeys and the cleaning cover. Only the exit question (OK) and the
 // server switch end it.
 #pragma once
 
+#include "frame/CleaningCover.h"
 #include "frame/GameHostLink.h"
 #include "frame/TitleStrip.h"
 #include "frame/TrayIcon.h"
 #include "frame/WindowStates.h"
 #include "framework/Dialog.h"
-#include "ui/CoverPanel.h"
 
 #include <functional>
-#include <memory>
 #include <string>
 
 // What the frame starts outside itself.
@@ -63,17 +62,13 @@ private:
     // The server question; OK ends the frame and starts a new launcher.
     void SelectNewServer();
 
-    // Cache cleaning: the cover panel over the frame until the worker is done.
-    void StartCacheCleaning();
-    void OnCacheCleanDone();
-
     std::wstring m_gameUrl;
     FrameSeams m_seams;
     TitleStrip m_strip;
     GameHostLink m_host;
     WindowStates m_states{m_strip, m_host};
     TrayIcon m_tray;
-    std::unique_ptr<ui::CoverPanel> m_cover;
+    CleaningCover m_cleaning;
     HACCEL m_accelerators = nullptr;
     HICON m_icon = nullptr;  // the shared application icon (not destroyed)
 };
