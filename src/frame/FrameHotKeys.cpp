@@ -14,11 +14,10 @@ void RegisterFrameHotKeys(HWND frame)
     } hotkeys[] = {{kBossKeyHotKey, L"screentoggle"}, {kFullScreenHotKey, L"fullscreen"}};
     for (const auto& hotkey : hotkeys) {
         const std::wstring text = client::ReadSystemSetting(L"Setting", hotkey.setting, L"0");
-        if (text.empty())
+        UINT modifiers = 0, key = 0;
+        if (!HotKeyFromSetting(table, text, modifiers, key))
             continue;
         ::UnregisterHotKey(frame, hotkey.id);
-        UINT modifiers = 0, key = 0;
-        ParseHotKey(table, text, modifiers, key);
         ::RegisterHotKey(frame, hotkey.id, modifiers, key);
     }
 }

@@ -9,5 +9,6 @@
 constexpr int kBossKeyHotKey = 2;
 constexpr int kFullScreenHotKey = 3;
 
-// Registers both for `frame` from the settings; an empty text registers none.
+// Registers both for `frame` from the settings; a text that names no key, or the
+// 0 key (what a missing setting reads as), registers none.
 void RegisterFrameHotKeys(HWND frame);

@@ -47,6 +47,26 @@ RECT WindowRectOf(HWND hwnd)
 // game host) keep getting their messages meanwhile.
 bool WaitFor(const std::function<bool()>& done, DWORD limitMs = 10000) { return PumpUntil(done, limitMs); }
 
+// Brings `hwnd` to the front.
+bool MakeForeground(HWND hwnd)
+{
+    return WaitFor([&] {
+        ::SetForegroundWindow(hwnd);
+        return ::GetForegroundWindow() == hwnd;
+    });
+}
+
+// Whether another program holds the hotkey: this thread cannot register it. A
+// registration that succeeds is given back at once.
+bool HeldElsewhere(UINT modifiers, UINT key)
+{
+    constexpr int kProbe = 77;
+    if (!::RegisterHotKey(nullptr, kProbe, modifiers, key))
+        return true;
+    ::UnregisterHotKey(nullptr, kProbe);
+    return false;
+}
+
 // The launchers a server switch started.
 std::atomic<int> g_launchersStarted{0};
 
@@ -293,17 +313,33 @@ TEST_F(Frame, FullScreenHotKeyActsOnlyWhileTheFrameIsActive)
 
 TEST_F(Frame, HotKeysComeFromTheSettings)
 {
-    // The frame holds F10 and F11: another registration of them fails.
-    RunTestFrame([](HWND) {
-        EXPECT_FALSE(::RegisterHotKey(nullptr, 77, 0, VK_F10));
-        EXPECT_FALSE(::RegisterHotKey(nullptr, 78, 0, VK_F11));
+    // The frame holds F10 and, while it is active, F11: another registration of them fails.
+    RunTestFrame([](HWND hwnd) {
+        ASSERT_TRUE(MakeForeground(hwnd));
+        EXPECT_TRUE(WaitFor([] { return HeldElsewhere(0, VK_F10); }));
+        EXPECT_TRUE(WaitFor([] { return HeldElsewhere(0, VK_F11); }));
     });
     // An empty boss-key text registers no boss key.
     WriteHotKeySettings(L"", L"Ctrl+Shift+F12");
-    RunTestFrame([](HWND) {
-        EXPECT_TRUE(::RegisterHotKey(nullptr, 77, 0, VK_F10));
-        ::UnregisterHotKey(nullptr, 77);
-        EXPECT_FALSE(::RegisterHotKey(nullptr, 78, MOD_CONTROL | MOD_SHIFT, VK_F12));
+    RunTestFrame([](HWND hwnd) {
+        ASSERT_TRUE(MakeForeground(hwnd));
+        EXPECT_FALSE(HeldElsewhere(0, VK_F10));
+        EXPECT_TRUE(WaitFor([] { return HeldElsewhere(MOD_CONTROL | MOD_SHIFT, VK_F12); }));
+    });
+}
+
+// A settings file without the two keys (an older client's) reads as "0" for both:
+// neither takes the 0 key from other programs.
+TEST_F(Frame, MissingHotKeySettingsTakeNoKey)
+{
+    ::DeleteFileW(client::GetSystemSetPath().c_str());
+    client::WriteSystemSetting(L"Setting", L"other", L"1");
+    RunTestFrame([](HWND hwnd) {
+        ASSERT_TRUE(MakeForeground(hwnd));
+        Settle(hwnd);
+        EXPECT_FALSE(HeldElsewhere(0, '0'));
+        EXPECT_FALSE(HeldElsewhere(0, VK_F10));
+        EXPECT_FALSE(HeldElsewhere(0, VK_F11));
     });
 }
 
