@@ -5,19 +5,28 @@
 
 #include <string>
 
-void RegisterFrameHotKeys(HWND frame)
+void FrameHotKeys::Register(HWND frame)
 {
+    m_frame = frame;
     const KeyNameTable table;
-    const struct {
-        int id;
-        const wchar_t* setting;
-    } hotkeys[] = {{kBossKeyHotKey, L"screentoggle"}, {kFullScreenHotKey, L"fullscreen"}};
-    for (const auto& hotkey : hotkeys) {
-        const std::wstring text = client::ReadSystemSetting(L"Setting", hotkey.setting, L"0");
-        UINT modifiers = 0, key = 0;
-        if (!HotKeyFromSetting(table, text, modifiers, key))
-            continue;
-        ::UnregisterHotKey(frame, hotkey.id);
-        ::RegisterHotKey(frame, hotkey.id, modifiers, key);
+    UINT modifiers = 0, key = 0;
+    if (HotKeyFromSetting(table, client::ReadSystemSetting(L"Setting", L"screentoggle", L"0"), modifiers, key)) {
+        ::UnregisterHotKey(frame, kBossKeyHotKey);
+        ::RegisterHotKey(frame, kBossKeyHotKey, modifiers, key);
+    }
+    m_hasFullScreenKey = HotKeyFromSetting(table, client::ReadSystemSetting(L"Setting", L"fullscreen", L"0"),
+                                           m_fullScreenModifiers, m_fullScreenKey);
+}
+
+void FrameHotKeys::HoldFullScreenKey(bool active)
+{
+    if (!m_hasFullScreenKey || active == m_fullScreenKeyHeld)
+        return;
+    if (active) {
+        // Taken by another program now: tried again on the next change.
+        m_fullScreenKeyHeld = ::RegisterHotKey(m_frame, kFullScreenHotKey, m_fullScreenModifiers, m_fullScreenKey);
+    } else {
+        ::UnregisterHotKey(m_frame, kFullScreenHotKey);
+        m_fullScreenKeyHeld = false;
     }
 }

@@ -15,6 +15,10 @@ namespace {
 
 // Back from minimised: the work area again, a moment after the system's restore.
 constexpr UINT_PTR kRestoreTimer = 102;
+// Whether the player is in the frame, looked at four times a second: the game page
+// of a popup host is another process's window, whose activation the frame is not told.
+constexpr UINT_PTR kActivityTimer = 103;
+constexpr UINT kActivityCheckMs = 250;
 
 // Asks the skinned yes/no question; true only for OK.
 bool AskQuestion(HWND owner, UINT caption, UINT message)
@@ -69,7 +73,9 @@ bool LauncherFrame::OnInitDialog()
     m_cleaning.Create(hwnd, m_seams.startCacheCleaner);
 
     m_accelerators = ::LoadAcceleratorsW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_FRAME_ACCEL));
-    RegisterFrameHotKeys(hwnd);
+    m_hotKeys.Register(hwnd);
+    m_hotKeys.HoldFullScreenKey(IsActive());
+    SetTimer(kActivityTimer, kActivityCheckMs);
     m_host.Start(hwnd, m_gameUrl);
     return true;
 }
@@ -104,6 +110,8 @@ bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         if (FrameActivationReachesGameHost(Handle(), wParam, reinterpret_cast<HWND>(lParam), m_host.Host(),
                                            GameHostEmbedding()))
             m_host.Relayout(m_states.FullScreen());
+        if (LOWORD(wParam) != WA_INACTIVE)
+            m_hotKeys.HoldFullScreenKey(true);
         result = 0;
         return true;
     case WM_GAMEWND_ATTACH:
@@ -168,6 +176,8 @@ void LauncherFrame::OnTimer(WPARAM id)
     if (id == kRestoreTimer) {
         m_states.MaximizeToWorkArea();
         KillTimer(kRestoreTimer);
+    } else if (id == kActivityTimer) {
+        m_hotKeys.HoldFullScreenKey(IsActive());
     }
 }
 

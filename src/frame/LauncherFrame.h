@@ -6,6 +6,7 @@
 #pragma once
 
 #include "frame/CleaningCover.h"
+#include "frame/FrameHotKeys.h"
 #include "frame/GameHostLink.h"
 #include "frame/TitleStrip.h"
 #include "frame/TrayIcon.h"
@@ -47,9 +48,11 @@ private:
 
     // WM_SYSCOMMAND: back from minimised to the work area; the close question.
     void OnSysCommand(WPARAM command);
-    // WM_TIMER: the work area again once the system has restored the frame.
+    // WM_TIMER: the work area again once the system has restored the frame; the
+    // full-screen key held while the player is in the frame.
     void OnTimer(WPARAM id);
-    // WM_HOTKEY: the boss key always, the full-screen key while the frame is active.
+    // WM_HOTKEY: the boss key always, the full-screen key while the frame is active
+    // (a key pressed as the frame loses the activation can still arrive).
     void OnHotKey(int id);
     // WM_GAMEWND_ATTACH: the host window now sits inside the frame.
     void OnGameHostAttach(HWND host);
@@ -68,6 +71,7 @@ private:
     GameHostLink m_host;
     WindowStates m_states{m_strip, m_host};
     TrayIcon m_tray;
+    FrameHotKeys m_hotKeys;
     CleaningCover m_cleaning;
     HACCEL m_accelerators = nullptr;
     HICON m_icon = nullptr;  // the shared application icon (not destroyed)

@@ -343,6 +343,31 @@ TEST_F(Frame, MissingHotKeySettingsTakeNoKey)
     });
 }
 
+// The full-screen key is the frame's only while the player is in the frame: other
+// programs get it otherwise, and it works again once the frame is back in front.
+TEST_F(Frame, FullScreenKeyIsHeldOnlyWhileTheFrameIsActive)
+{
+    RunTestFrame([](HWND hwnd) {
+        ASSERT_TRUE(MakeForeground(hwnd));
+        EXPECT_TRUE(WaitFor([] { return HeldElsewhere(0, VK_F11); }));
+
+        HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr,
+                                       nullptr, nullptr, nullptr);
+        ASSERT_TRUE(MakeForeground(other));
+        EXPECT_TRUE(WaitFor([] { return !HeldElsewhere(0, VK_F11); })) << "F11 is free for other programs";
+        // The boss key stays the frame's.
+        EXPECT_TRUE(HeldElsewhere(0, VK_F10));
+
+        ASSERT_TRUE(MakeForeground(hwnd));
+        EXPECT_TRUE(WaitFor([] { return HeldElsewhere(0, VK_F11); })) << "F11 is the frame's again";
+        ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
+        EXPECT_TRUE(InFullScreen(hwnd));
+        ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
+        EXPECT_TRUE(InWorkArea(hwnd));
+        ::DestroyWindow(other);
+    });
+}
+
 TEST_F(Frame, CloseQuestionCancelKeepsEverythingAndOkEndsTheFrame)
 {
     RunTestFrame([](HWND hwnd) {
