@@ -20,6 +20,17 @@ constexpr UINT_PTR kRestoreTimer = 102;
 constexpr UINT_PTR kActivityTimer = 103;
 constexpr UINT kActivityCheckMs = 250;
 
+// The frame of this thread, for the foreground hook, whose callback has no context.
+thread_local HWND t_frameOfThread = nullptr;
+
+// Another window came to the front, perhaps of another program: the frame looks
+// at once whether the player is still in it.
+void CALLBACK OnForegroundChanged(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD)
+{
+    if (t_frameOfThread)
+        ::PostMessageW(t_frameOfThread, WM_TIMER, kActivityTimer, 0);
+}
+
 // Asks the skinned yes/no question; true only for OK.
 bool AskQuestion(HWND owner, UINT caption, UINT message)
 {
@@ -44,7 +55,14 @@ LauncherFrame::LauncherFrame(std::wstring gameUrl, FrameSeams seams)
 {
 }
 
-LauncherFrame::~LauncherFrame() { m_tray.Remove(); }
+LauncherFrame::~LauncherFrame()
+{
+    if (m_foregroundHook) {
+        ::UnhookWinEvent(m_foregroundHook);
+        t_frameOfThread = nullptr;
+    }
+    m_tray.Remove();
+}
 
 bool LauncherFrame::OnInitDialog()
 {
@@ -76,6 +94,9 @@ bool LauncherFrame::OnInitDialog()
     m_hotKeys.Register(hwnd);
     m_hotKeys.HoldFullScreenKey(IsActive());
     SetTimer(kActivityTimer, kActivityCheckMs);
+    t_frameOfThread = hwnd;
+    m_foregroundHook = ::SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
+                                         OnForegroundChanged, 0, 0, WINEVENT_OUTOFCONTEXT);
     m_host.Start(hwnd, m_gameUrl);
     return true;
 }

@@ -75,4 +75,7 @@ private:
     CleaningCover m_cleaning;
     HACCEL m_accelerators = nullptr;
     HICON m_icon = nullptr;  // the shared application icon (not destroyed)
+    // Tells the frame of every change of the foreground window, so that the
+    // full-screen key follows the player at once.
+    HWINEVENTHOOK m_foregroundHook = nullptr;
 };
