@@ -11,6 +11,8 @@ namespace {
 // process, and how long the host's window has to end the loop once asked.
 constexpr DWORD kWindowCheckMs = 500;
 constexpr DWORD kCloseGraceMs = 1000;
+// How long the host waits for the frame to take its attach message.
+constexpr UINT kAttachLimitMs = 2000;
 
 // Watches the frame from a thread of its own until its process has ended (waited
 // on through a handle to it) or its window is gone: the launcher ended without
@@ -77,7 +79,10 @@ bool GameHostWindow::OnInitDialog()
         MoveWindowTo(Handle(), GameHostArea(m_frame, false, m_embedding), true);
         m_view->MoveWindow(ClientRect(), false);
         JoinFrame(Handle(), m_frame, m_embedding);
-        ::SendMessageW(m_frame, WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(Handle()), 0);
+        // A frame that does not answer within a moment cannot hold the host's start.
+        DWORD_PTR answer = 0;
+        ::SendMessageTimeoutW(m_frame, WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(Handle()), 0,
+                              SMTO_NORMAL | SMTO_ABORTIFHUNG, kAttachLimitMs, &answer);
     }
     StartFrameWatch();
     return true;

@@ -297,6 +297,10 @@ void LauncherFrame::SelectNewServer()
 {
     if (!AskQuestion(Handle(), IDS_FRAME_SERVER_CAPTION, IDS_FRAME_SERVER_QUESTION))
         return;
+    // A host that no longer answers is ended first: hiding the frame would hand the
+    // activation to the host's hung window and wait on it.
+    if (!m_host.Responds())
+        m_host.Close();
     m_states.Hide();
     m_host.Close();
     if (m_seams.startNewLauncher)

@@ -130,4 +130,46 @@ TEST(LauncherHost, FrameShowsTheGamePageBelowItsStripAndEndsItsHostOnExit)
     EXPECT_TRUE(finished);
 }
 
+// A game page whose script hangs the host's window thread: a re-layout still comes
+// back, and the exit and the server switch still finish and end the host's
+// process. (The frame's changes of window state are left out: under Wine the host
+// is a popup owned by the frame, and Wine itself keeps owned popups of another
+// thread in step with their owner through a message it waits for.)
+TEST(LauncherHost, AHungHostCannotHoldTheFrame)
+{
+    const struct {
+        const char* name;
+        int button;
+        int launchers;
+    } cases[] = {
+        {"exit", IDC_FRAME_CLOSE, 0},
+        {"server switch", IDC_FRAME_SERVER, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> launchers{0};
+        LauncherFrame frame(std::wstring(L"http://127.0.0.1/game") + kHungHostPage,
+                            FrameSeams{[&launchers] { ++launchers; }, [](HWND) { return false; }});
+        bool ended = false;
+        RunFrame(frame, [&](HWND hwnd) {
+            HWND host = nullptr;
+            ASSERT_TRUE(PumpUntil([&] { return (host = GameHostOver(hwnd)) != nullptr; }, 30000)) << "no host";
+            HostProcess hostProcess;
+            ASSERT_TRUE(hostProcess.Open(host));
+            Settle(hwnd);
+
+            // A re-layout the host never takes comes back.
+            ::SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, 0);
+
+            Command(hwnd, c.button, false);
+            ASSERT_TRUE(Answer(hwnd, IDOK));
+            EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hwnd); }, 15000)) << "the frame ended";
+            EXPECT_NE(hostProcess.WaitForExit(15000), HostProcess::kStillRunning) << "the host was ended";
+            ended = true;
+        });
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(launchers, c.launchers);
+    }
+}
+
 } // namespace
