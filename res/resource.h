@@ -54,6 +54,49 @@
 #define ID_MENU_EXIT             32777
 #define ID_ACCEL_F5              32778
 
+/* Launcher frame: the title strip's artwork (each button: face, hover, pressed) */
+#define IDB_FRAME_TITLE_LEFT        203
+#define IDB_FRAME_TITLE_MIDDLE      172
+#define IDB_FRAME_TITLE_RIGHT       206
+#define IDB_FRAME_CLOSE             207
+#define IDB_FRAME_CLOSE_HOVER       208
+#define IDB_FRAME_CLOSE_PRESSED     227
+#define IDB_FRAME_MAXIMIZE          220
+#define IDB_FRAME_MAXIMIZE_HOVER    213
+#define IDB_FRAME_MAXIMIZE_PRESSED  228
+#define IDB_FRAME_RESTORE           221
+#define IDB_FRAME_RESTORE_HOVER     217
+#define IDB_FRAME_RESTORE_PRESSED   229
+#define IDB_FRAME_MINIMIZE          209
+#define IDB_FRAME_MINIMIZE_HOVER    210
+#define IDB_FRAME_MINIMIZE_PRESSED  230
+#define IDB_FRAME_SERVER            211
+#define IDB_FRAME_SERVER_HOVER      212
+#define IDB_FRAME_SERVER_PRESSED    231
+#define IDB_FRAME_BOSSKEY           223
+#define IDB_FRAME_BOSSKEY_HOVER     215
+#define IDB_FRAME_BOSSKEY_PRESSED   233
+#define IDB_FRAME_FULLSCREEN        224
+#define IDB_FRAME_FULLSCREEN_HOVER  214
+#define IDB_FRAME_FULLSCREEN_PRESSED 234
+#define IDB_FRAME_REFRESH           226
+#define IDB_FRAME_REFRESH_HOVER     219
+#define IDB_FRAME_REFRESH_PRESSED   236
+#define IDB_FRAME_CLEANCACHE        252
+#define IDB_FRAME_CLEANCACHE_HOVER  253
+#define IDB_FRAME_CLEANCACHE_PRESSED 261
+
+/* Launcher frame: tooltips and questions (string table) */
+#define IDS_FRAME_TIP_SERVER        401
+#define IDS_FRAME_TIP_BOSSKEY       402
+#define IDS_FRAME_TIP_FULLSCREEN    403
+#define IDS_FRAME_TIP_REFRESH       404
+#define IDS_FRAME_TIP_CLEANCACHE    405
+#define IDS_FRAME_EXIT_CAPTION      406
+#define IDS_FRAME_EXIT_QUESTION     407
+#define IDS_FRAME_SERVER_CAPTION    408
+#define IDS_FRAME_SERVER_QUESTION   409
+
 /* Installation: the archive with the default settings file and the uninstall icon */
 #define IDR_RES_ZIP              269
 

@@ -9,8 +9,8 @@ namespace frame {
 
 int RunLauncherFrame(const std::wstring& gameUrl)
 {
-    LauncherFrame launcher(gameUrl);
-    launcher.DoModal(nullptr);
+    LauncherFrame launcherFrame(gameUrl);
+    launcherFrame.DoModal(nullptr);
     return 0;
 }
 
@@ -28,10 +28,10 @@ int RunGameHost(HWND frame, const std::wstring& gameUrl)
     if (application)
         application->SetMainWindow(host.Handle());
     // The host sees F5 before the page does (see GameHostWindow::PreTranslateMessage).
-    const int code = fw::RunMessageLoop(&host);
+    const int status = fw::RunMessageLoop(&host);
     if (application)
         application->SetMainWindow(nullptr);
-    return code;
+    return status;
 }
 
 } // namespace frame

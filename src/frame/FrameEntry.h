@@ -1,5 +1,5 @@
-// The frame subsystem's two entries: the launcher frame for a chosen game, and
-// the game host process's window inside that frame.
+// The frame subsystem's entries for the two processes it runs: the launcher frame
+// (once the login has given a game URL) and the game host inside it.
 #pragma once
 
 #include <windows.h>
@@ -8,14 +8,13 @@
 
 namespace frame {
 
-// Runs the launcher frame modally for `gameUrl`; returns the launcher's exit
-// status once the frame has ended (0).
+// Runs the launcher frame for `gameUrl` modally until the exit question or the
+// server switch ends it. Returns the launcher process's exit status (0).
 int RunLauncherFrame(const std::wstring& gameUrl);
 
 // Runs the game host: its window inside `frame` showing `gameUrl`, until the
-// frame closes it or is gone. Returns the host process's exit status: the code
-// its message loop ended with, 0 when `frame` names no window or the host could
-// not be made.
+// frame closes it or the frame (its window or its process) is gone. Returns the
+// host process's exit status: 0, also at once when `frame` names no window.
 int RunGameHost(HWND frame, const std::wstring& gameUrl);
 
 } // namespace frame

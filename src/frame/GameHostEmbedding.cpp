@@ -29,7 +29,7 @@ RECT GameHostArea(HWND frame, bool fullScreen, HostEmbedding how)
     RECT area{};
     ::GetClientRect(frame, &area);
     if (!fullScreen)
-        area.top += kGameHostTitleHeight;
+        area.top += kTitleStripHeight;
     if (how == HostEmbedding::OwnedPopup)
         ::MapWindowPoints(frame, HWND_DESKTOP, reinterpret_cast<POINT*>(&area), 2);
     return area;

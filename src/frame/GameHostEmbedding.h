@@ -12,10 +12,9 @@
 // that it follows the frame and hides with it.
 #pragma once
 
-#include <windows.h>
+#include "frame/GameHostProtocol.h"
 
-// The frame's title strip, which the host leaves free unless in full screen.
-constexpr int kGameHostTitleHeight = 30;
+#include <windows.h>
 
 enum class HostEmbedding {
     Child,       // a child window of the frame

@@ -1,6 +1,7 @@
-#include "frame/GameHostProtocol.h"
+#include "frame/GameHostLink.h"
 
 #include "client/CommandLine.h"
+#include "frame/GameHostProtocol.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
 #include "framework/Thread.h"
@@ -21,4 +22,65 @@ void StartGameHost(HWND frame, const std::wstring& gameUrl)
                 fw::StartCommandLine(line);
         },
         L"the game-host starter");
+}
+
+namespace {
+
+// How long the frame waits for the host's window to take a message, and for the
+// host's process to end once closed.
+constexpr UINT kSendLimitMs = 500;
+constexpr DWORD kEndLimitMs = 2000;
+
+// Sends `message` to `host` and waits for it at most kSendLimitMs; false when the
+// host did not take it in that time.
+bool SendBounded(HWND host, UINT message, WPARAM wParam)
+{
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutW(host, message, wParam, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kSendLimitMs, &result) != 0;
+}
+
+} // namespace
+
+void GameHostLink::Start(HWND frame, const std::wstring& gameUrl) { StartGameHost(frame, gameUrl); }
+
+bool GameHostLink::Attach(HWND frame, HWND host)
+{
+    // Only a window that really is our child (or, as a popup, owned by us) can be
+    // the game host.
+    if (!host || ::GetParent(host) != frame)
+        return false;
+    m_host = host;
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(host, &pid);
+    m_process.reset(pid && pid != ::GetCurrentProcessId()
+                        ? ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid)
+                        : nullptr);
+    return true;
+}
+
+bool GameHostLink::Responds() const { return !m_host || SendBounded(m_host, WM_NULL, 0); }
+
+void GameHostLink::Relayout(bool fullScreen) const
+{
+    if (m_host)
+        SendBounded(m_host, WM_GAMEWND_RELAYOUT, fullScreen ? 1 : 0);
+}
+
+void GameHostLink::Reload() const
+{
+    if (m_host)
+        ::PostMessageW(m_host, WM_GAMEWND_RELOAD, 0, 0);
+}
+
+void GameHostLink::Close()
+{
+    if (!m_host)
+        return;
+    SendBounded(m_host, WM_CLOSE, 0);
+    if (m_process && ::WaitForSingleObject(m_process.get(), kEndLimitMs) == WAIT_TIMEOUT)
+        ::TerminateProcess(m_process.get(), 0);
+    else if (!m_process)
+        ::Sleep(50);  // a moment for a host of this process to let its page go
+    m_process.reset();
+    m_host = nullptr;
 }

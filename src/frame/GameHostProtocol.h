@@ -1,10 +1,13 @@
-// Window messages between the launcher frame and the game-host process, and the
-// tray icon's callback message.
+// Window messages between the launcher frame and the game-host process.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+
+// The height of the frame's title strip, which the game host leaves free unless
+// the frame is in full screen: both processes place the page by it.
+constexpr int kTitleStripHeight = 30;
 
 // Host to frame, once the host window sits inside the frame: wParam is its handle.
 constexpr UINT WM_GAMEWND_ATTACH = WM_USER + 2001;
@@ -12,8 +15,6 @@ constexpr UINT WM_GAMEWND_ATTACH = WM_USER + 2001;
 constexpr UINT WM_GAMEWND_RELOAD = WM_USER + 2002;
 // Frame to host: wParam 0 places the host below the title strip, 1 over the whole client area.
 constexpr UINT WM_GAMEWND_RELAYOUT = WM_USER + 2003;
-// The tray icon's mouse events; the low word of lParam is the mouse message.
-constexpr UINT WM_TRAYICON_NOTIFY = WM_USER + 1;
 
 // The game-host command line for `frame` (client::HostCommandLine): window
 // handles are 32-bit values even in 64-bit processes and travel as a signed

@@ -1,22 +1,41 @@
 #include "frame/GameHostWindow.h"
 
 #include "frame/GameHostProtocol.h"
+#include "framework/Handles.h"
 #include "framework/Thread.h"
 #include "resource.h"
 
 namespace {
 
-// Once a second: is the frame still there? When it is gone (the launcher ended
-// without closing the host), the host is asked to close, and the process ends a
-// second later whatever the dialog has done by then. The watcher has its own
-// copies of the two handles and never touches the dialog object.
-void FrameWatchThread(HWND frame, HWND host)
+// How often the watcher looks at the frame's window while it waits on the frame's
+// process, and how long the host's window has to end the loop once asked.
+constexpr DWORD kWindowCheckMs = 500;
+constexpr DWORD kCloseGraceMs = 1000;
+// How long the host waits for the frame to take its attach message.
+constexpr UINT kAttachLimitMs = 2000;
+
+// Watches the frame from a thread of its own until its process has ended (waited
+// on through a handle to it) or its window is gone: the launcher ended without
+// closing the host. The host's window is then asked to close, which ends the
+// host's message loop; should it not answer (a page in a modal loop of its own),
+// the host's thread is told to quit a moment later. The watcher has its own
+// copies of the handles and never touches the dialog object.
+void WatchFrame(HWND frame, HWND host, DWORD hostThread)
 {
-    while (::IsWindow(frame))
-        ::Sleep(1000);
+    DWORD framePid = 0;
+    ::GetWindowThreadProcessId(frame, &framePid);
+    const fw::ScopedHandle frameProcess(framePid ? ::OpenProcess(SYNCHRONIZE, FALSE, framePid) : nullptr);
+    while (::IsWindow(frame)) {
+        // Without a handle to the frame's process, its window alone is watched.
+        const DWORD waited = frameProcess ? ::WaitForSingleObject(frameProcess.get(), kWindowCheckMs) : WAIT_FAILED;
+        if (waited == WAIT_OBJECT_0)
+            break;
+        if (waited == WAIT_FAILED)
+            ::Sleep(kWindowCheckMs);
+    }
     ::PostMessageW(host, WM_CLOSE, 0, 0);
-    ::Sleep(1000);
-    ::ExitProcess(0);
+    ::Sleep(kCloseGraceMs);
+    ::PostThreadMessageW(hostThread, WM_QUIT, 0, 0);
 }
 
 void MoveWindowTo(HWND hwnd, const RECT& rc, bool repaint)
@@ -27,7 +46,7 @@ void MoveWindowTo(HWND hwnd, const RECT& rc, bool repaint)
 } // namespace
 
 GameHostWindow::GameHostWindow(HWND frame, std::wstring url)
-    : fw::Dialog(IDD_GAME_HOST), m_hFrameWnd(frame), m_strUrl(std::move(url)),
+    : fw::Dialog(IDD_GAME_HOST), m_frame(frame), m_url(std::move(url)),
       m_embedding(GameHostEmbedding())
 {
 }
@@ -36,31 +55,34 @@ GameHostWindow::~GameHostWindow()
 {
     // The view's window goes with the dialog's; the object is ours to delete.
     Destroy();
-    m_pView.reset();
+    m_view.reset();
 }
 
 bool GameHostWindow::Create()
 {
     const StyleChange style = HostTemplateStyle(m_embedding);
-    return fw::Dialog::Create(m_hFrameWnd, style.remove, style.add);
+    return fw::Dialog::Create(m_frame, style.remove, style.add);
 }
 
 void GameHostWindow::Show()
 {
-    if (GameHostMayShow(m_hFrameWnd, m_embedding))
+    if (GameHostMayShow(m_frame, m_embedding))
         ::ShowWindow(Handle(), GameHostShowCommand(m_embedding));
 }
 
 bool GameHostWindow::OnInitDialog()
 {
-    if (m_hFrameWnd) {
-        m_pView = std::make_unique<browser::GamePageView>();
-        if (m_pView->Create(L"MyWebBrowser", WS_CHILD | WS_VISIBLE, RECT{}, Handle(), IDC_GAME_VIEW))
-            m_pView->Navigate(m_strUrl);
-        MoveWindowTo(Handle(), GameHostArea(m_hFrameWnd, false, m_embedding), true);
-        m_pView->MoveWindow(ClientRect(), false);
-        JoinFrame(Handle(), m_hFrameWnd, m_embedding);
-        ::SendMessageW(m_hFrameWnd, WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(Handle()), 0);
+    if (m_frame) {
+        m_view = std::make_unique<browser::GamePageView>();
+        if (m_view->Create(L"MyWebBrowser", WS_CHILD | WS_VISIBLE, RECT{}, Handle(), IDC_GAME_VIEW))
+            m_view->Navigate(m_url);
+        MoveWindowTo(Handle(), GameHostArea(m_frame, false, m_embedding), true);
+        m_view->MoveWindow(ClientRect(), false);
+        JoinFrame(Handle(), m_frame, m_embedding);
+        // A frame that does not answer within a moment cannot hold the host's start.
+        DWORD_PTR answer = 0;
+        ::SendMessageTimeoutW(m_frame, WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(Handle()), 0,
+                              SMTO_NORMAL | SMTO_ABORTIFHUNG, kAttachLimitMs, &answer);
     }
     StartFrameWatch();
     return true;
@@ -68,8 +90,9 @@ bool GameHostWindow::OnInitDialog()
 
 void GameHostWindow::StartFrameWatch()
 {
-    fw::StartThread([frame = m_hFrameWnd, host = Handle()] { FrameWatchThread(frame, host); },
-                    L"the frame watcher");
+    fw::StartThread([frame = m_frame, host = Handle(), thread = ::GetCurrentThreadId()] {
+        WatchFrame(frame, host, thread);
+    }, L"the frame watcher");
 }
 
 bool GameHostWindow::IsOwnWindow(HWND hwnd) const
@@ -132,34 +155,34 @@ bool GameHostWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, L
 
 void GameHostWindow::OnClose()
 {
-    if (m_pView) {
-        m_pView->DestroyWindow();
-        m_pView.reset();
+    if (m_view) {
+        m_view->DestroyWindow();
+        m_view.reset();
     }
     ::PostQuitMessage(0);
 }
 
 void GameHostWindow::OnSize()
 {
-    if (m_pView && m_pView->GetSafeHwnd())
-        m_pView->MoveWindow(ClientRect(), false);
+    if (m_view && m_view->GetSafeHwnd())
+        m_view->MoveWindow(ClientRect(), false);
 }
 
 void GameHostWindow::Reload()
 {
-    if (m_pView)
-        m_pView->Navigate(m_strUrl);
+    if (m_view)
+        m_view->Navigate(m_url);
 }
 
 void GameHostWindow::OnRelayout(WPARAM fullScreen)
 {
-    if (!m_hFrameWnd)
+    if (!m_frame)
         return;
-    if (!GameHostMayShow(m_hFrameWnd, m_embedding)) {
+    if (!GameHostMayShow(m_frame, m_embedding)) {
         ::ShowWindow(Handle(), SW_HIDE);
         return;
     }
-    MoveGameHost(Handle(), GameHostArea(m_hFrameWnd, fullScreen != 0, m_embedding), m_embedding);
+    MoveGameHost(Handle(), GameHostArea(m_frame, fullScreen != 0, m_embedding), m_embedding);
     if (!::IsWindowVisible(Handle()))
         ::ShowWindow(Handle(), GameHostShowCommand(m_embedding));
 }

@@ -1,7 +1,7 @@
 // The game host's window: a borderless dialog in the second process that holds
 // the game page view and sits inside the launcher frame below its title strip.
 // It talks to the frame only through the window messages of GameHostProtocol.h
-// and watches the frame window, ending the process once the frame is gone.
+// and watches the frame, ending its message loop once the frame is gone.
 #pragma once
 
 #include "browser/GamePageView.h"
@@ -22,8 +22,8 @@ public:
     // Shows the window, unless a popup host would then stand over a hidden frame.
     void Show();
 
-    HWND FrameWnd() const { return m_hFrameWnd; }
-    const std::wstring& Url() const { return m_strUrl; }
+    HWND FrameWnd() const { return m_frame; }
+    const std::wstring& Url() const { return m_url; }
 
     // F5 for one of the host's windows reloads the start URL. The host's message
     // loop offers every message here before the chain, because the page's control
@@ -53,8 +53,8 @@ private:
     bool IsOwnWindow(HWND hwnd) const;
     void StartFrameWatch();
 
-    std::unique_ptr<browser::GamePageView> m_pView;
-    HWND m_hFrameWnd;
-    std::wstring m_strUrl;
+    std::unique_ptr<browser::GamePageView> m_view;
+    HWND m_frame;
+    std::wstring m_url;
     HostEmbedding m_embedding;
 };

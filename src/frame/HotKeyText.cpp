@@ -48,3 +48,9 @@ void ParseHotKey(const KeyNameTable& table, std::wstring text, UINT& modifiers, 
     }
     key = table.Find(rest);
 }
+
+bool HotKeyFromSetting(const KeyNameTable& table, const std::wstring& text, UINT& modifiers, UINT& key)
+{
+    ParseHotKey(table, text, modifiers, key);
+    return key != 0 && key != table.Find(L"0");
+}

@@ -25,3 +25,9 @@ private:
 // last '+' set MOD_ALT, MOD_CONTROL and MOD_SHIFT (other words are skipped), and
 // the text after the last '+' names the key (0 when unknown or empty).
 void ParseHotKey(const KeyNameTable& table, std::wstring text, UINT& modifiers, UINT& key);
+
+// The hotkey a settings text asks for, ready for RegisterHotKey: false (no hotkey)
+// when the text names no key or names the 0 key, with or without modifiers. "0"
+// is what a missing setting reads as, and a bare 0 taken system-wide would keep
+// the player from typing it anywhere.
+bool HotKeyFromSetting(const KeyNameTable& table, const std::wstring& text, UINT& modifiers, UINT& key);

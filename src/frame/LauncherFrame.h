@@ -1,109 +1,81 @@
-// The launcher frame: a borderless skinned dialog with a 30-pixel title strip and
-// nine image buttons above the game page, which the game-host process places
-// inside it. It owns the window states (work area, normal, full screen,
-// minimised, hidden), the tray icon and its menu, the hotkeys, cache cleaning and
-// the link to the game host.
+// The launcher frame: a borderless skinned dialog with the title strip above the
+// game page, which the game-host process places inside it. It ties its parts
+// together: the title strip, the window states, the link to the game host, the
+// tray icon, the hotkeys and the cleaning cover. Only the exit question (OK) and the
+// server switch end it.
 #pragma once
 
-#include "frame/GameHostProtocol.h"
+#include "frame/CleaningCover.h"
+#include "frame/FrameHotKeys.h"
+#include "frame/GameHostLink.h"
+#include "frame/TitleStrip.h"
 #include "frame/TrayIcon.h"
+#include "frame/WindowStates.h"
 #include "framework/Dialog.h"
-#include "framework/Handles.h"
-#include "ui/CoverPanel.h"
-#include "ui/PngResource.h"
-#include "ui/ImageButton.h"
 
-#include <array>
-#include <memory>
+#include <functional>
 #include <string>
 
-class LauncherFrame : public fw::Dialog {
+// What the frame starts outside itself.
+struct FrameSeams {
+    // Starts the launcher again (without a command line), for a new server choice.
+    std::function<void()> startNewLauncher;
+    // Starts the cache-cleaning worker, which sends WM_COMMAND ID_CACHE_CLEAN_DONE
+    // to `frame` when it has finished; false when it could not start.
+    std::function<bool(HWND frame)> startCacheCleaner;
+};
+
+// The player's: a detached copy of this executable, and the cleaning thread.
+FrameSeams PlayerFrameSeams();
+
+class LauncherFrame final : public fw::Dialog {
 public:
-    // `gameUrl` is the game the player chose in the login; empty ends the frame
-    // before it shows.
-    explicit LauncherFrame(std::wstring gameUrl);
+    // A frame for the game at `gameUrl`, the URL the login gave. With an empty URL
+    // the frame ends from its initialisation, before it is ever shown.
+    explicit LauncherFrame(std::wstring gameUrl, FrameSeams seams = PlayerFrameSeams());
     ~LauncherFrame() override;
 
-protected:
-    // Starts the cache-cleaning worker, which reports ID_CACHE_CLEAN_DONE; false
-    // when it could not start.
-    virtual bool StartCacheCleanWorker();
-    // Starts the launcher again (without a command line), for a new server choice.
-    virtual void StartNewLauncher();
-
+private:
     bool OnInitDialog() override;
     // Enter and Escape never close the frame; the close question is the only way out.
     void OnOK() override {}
+    // IDCANCEL comes from the default handling of WM_CLOSE: it leaves full screen.
     void OnCancel() override;
     bool OnCommand(UINT id, UINT code, HWND control) override;
-    HACCEL Accelerators() const override { return m_hAccel; }
+    HACCEL Accelerators() const override { return m_accelerators; }
     bool TranslateTopLevel(MSG& msg) override;
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-    // Window states.
-    enum class FrameState {
-        WorkArea,    // maximised to the work area, the nine buttons shown
-        Normal,      // 1000 × 700 as placed by the player
-        FullScreen,  // the whole screen for the game page, no buttons
-    };
-    void EnterState(FrameState state);
-    void MaximizeToWorkArea();
-    void OnMaximizeButton();
-    void OnRestoreButton();
-    void OnFullScreenButton();
-    void ToggleFullScreen();
-    void OnDoubleClick();
-    void LayoutTitleButtons();
-    void ShowTitleButtons(int command);
-    void ShowMaximizeRestore(bool maximized);
-    void InvalidateTitleStrip();
-    void CenterOnScreen();
-
-    // Questions and endings.
-    void ConfirmExit();
-    void SelectNewServer();
-    void CloseGameHost();
-
-    // Title strip painting.
-    void PaintTitleStrip();
-
-    // Hotkeys.
-    void RegisterHotKeys();
-    void OnHotKey(int id);
-    bool IsTopParentActive() const;
-
-    // Cache cleaning.
-    void StartCacheCleaning();
-    void OnCacheCleanDone();
-
-    // Message handlers.
-    void OnPaint();
-    void OnLButtonDown(LPARAM lParam);
+    // WM_SYSCOMMAND: back from minimised to the work area; the close question.
     void OnSysCommand(WPARAM command);
+    // WM_TIMER: the work area again once the system has restored the frame; the
+    // full-screen key held while the player is in the frame.
     void OnTimer(WPARAM id);
+    // WM_HOTKEY: the boss key always, the full-screen key while the frame is active
+    // (a key pressed as the frame loses the activation can still arrive).
+    void OnHotKey(int id);
+    // WM_GAMEWND_ATTACH: the host window now sits inside the frame.
     void OnGameHostAttach(HWND host);
-    void OnTrayNotify(LPARAM lParam);
-    void ShowTrayMenu();
+    // The frame, or the game page inside it, is what the player is using.
+    bool IsActive() const;
     void SetBigIcon();
-    void RelayoutGameHost(WPARAM fullScreen);
 
-    static constexpr int kTitleHeight = 30;
-    static constexpr UINT_PTR TIMER_RELAYOUT = 102;
+    // The exit question; OK ends the frame and the game host.
+    void ConfirmExit();
+    // The server question; OK ends the frame and starts a new launcher.
+    void SelectNewServer();
 
-    std::array<ui::ImageButton, 9> m_buttons;
-    bool m_bFullScreen = false;
-    bool m_bMaximized = false;
-    int m_nMinimized = 0;
+    std::wstring m_gameUrl;
+    FrameSeams m_seams;
+    TitleStrip m_strip;
+    GameHostLink m_host;
+    WindowStates m_states{m_strip, m_host};
     TrayIcon m_tray;
-    std::unique_ptr<ui::CoverPanel> m_coverPanel;
-    HWND m_hGameWnd = nullptr;
-    std::wstring m_strGameUrl;
-    std::wstring m_strServerName;
-    std::unique_ptr<ui::PngImage> m_pImgTitleLeft;
-    std::unique_ptr<ui::PngImage> m_pImgTitleMid;
-    std::unique_ptr<ui::PngImage> m_pImgTitleRight;
-    HACCEL m_hAccel = nullptr;
-    HICON m_hIcon = nullptr;      // group icon 180, shared (not destroyed)
-    fw::ScopedIcon m_trayIcon;    // group icon 273 at the large icon size
-    UINT m_taskbarCreated = 0;
+    FrameHotKeys m_hotKeys;
+    CleaningCover m_cleaning;
+    HACCEL m_accelerators = nullptr;
+    HICON m_icon = nullptr;  // the shared application icon (not destroyed)
+    // Tells the frame of every change of the foreground window, so that the
+    // full-screen key follows the player at once.
+    HWINEVENTHOOK m_foregroundHook = nullptr;
 };

@@ -1,25 +1,25 @@
 #include "frame/TrayIcon.h"
 
-bool TrayIcon::Add(const std::wstring& tip, HWND window, HICON icon, UINT callbackMessage)
+#include "framework/Strings.h"
+#include "resource.h"
+
+void TrayIcon::Add(HWND window)
 {
+    const HINSTANCE module = ::GetModuleHandleW(nullptr);
+    m_icon.reset(static_cast<HICON>(::LoadImageW(module, MAKEINTRESOURCEW(IDI_TRAY), IMAGE_ICON,
+                                                 ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON),
+                                                 LR_DEFAULTCOLOR)));
+    m_taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
     m_data = NOTIFYICONDATAW{};
     m_data.cbSize = sizeof(m_data);
     m_data.hWnd = window;
     m_data.uID = 0;
     m_data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    m_data.uCallbackMessage = callbackMessage;
-    m_data.hIcon = icon;
-    tip.copy(m_data.szTip, std::size(m_data.szTip) - 1);
-    // Marked added even when the shell is not there yet: "TaskbarCreated" then adds it.
-    const bool shown = ::Shell_NotifyIconW(NIM_ADD, &m_data) != FALSE;
+    m_data.uCallbackMessage = WM_TRAYICON_NOTIFY;
+    m_data.hIcon = m_icon.get();
+    fw::LoadResString(IDS_LAUNCHER_TITLE).copy(m_data.szTip, std::size(m_data.szTip) - 1);
+    ::Shell_NotifyIconW(NIM_ADD, &m_data);
     m_added = true;
-    return shown;
-}
-
-void TrayIcon::Readd()
-{
-    if (m_added)
-        ::Shell_NotifyIconW(NIM_ADD, &m_data);
 }
 
 void TrayIcon::Remove()
@@ -28,4 +28,46 @@ void TrayIcon::Remove()
         ::Shell_NotifyIconW(NIM_DELETE, &m_data);
         m_added = false;
     }
+}
+
+bool TrayIcon::HandleMessage(UINT message, LPARAM lParam)
+{
+    if (message == WM_TRAYICON_NOTIFY) {
+        OnNotify(lParam);
+        return true;
+    }
+    if (m_taskbarCreated != 0 && message == m_taskbarCreated) {
+        // Explorer restarted and dropped every icon.
+        if (m_added)
+            ::Shell_NotifyIconW(NIM_ADD, &m_data);
+        return true;
+    }
+    return false;
+}
+
+void TrayIcon::OnNotify(LPARAM lParam)
+{
+    switch (LOWORD(lParam)) {
+    case WM_LBUTTONDOWN:
+        ::ShowWindow(m_data.hWnd, SW_SHOW);
+        ::SetForegroundWindow(m_data.hWnd);
+        break;
+    case WM_RBUTTONUP:
+        ShowMenu();
+        break;
+    default:
+        break;
+    }
+}
+
+void TrayIcon::ShowMenu()
+{
+    const fw::ScopedMenu menu(::LoadMenuW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_TRAY_MENU)));
+    if (!menu)
+        return;
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    // In front first, or the menu does not close when the player clicks elsewhere.
+    ::SetForegroundWindow(m_data.hWnd);
+    ::TrackPopupMenu(::GetSubMenu(menu.get(), 0), TPM_RIGHTBUTTON, cursor.x - 130, cursor.y, 0, m_data.hWnd, nullptr);
 }

@@ -1,10 +1,17 @@
-// The frame's notification-area icon.
+// The frame's notification-area icon: the icon with the launcher's title as its
+// tip, its menu (show or hide, clean the cache, exit: commands to the frame) and
+// its mouse notifications. It comes back by itself after Explorer restarted.
 #pragma once
+
+#include "framework/Handles.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
 #include <string>
+
+// The icon's mouse events; the low word of lParam is the mouse message.
+constexpr UINT WM_TRAYICON_NOTIFY = WM_USER + 1;
 
 class TrayIcon {
 public:
@@ -13,14 +20,22 @@ public:
     TrayIcon& operator=(const TrayIcon&) = delete;
     ~TrayIcon() { Remove(); }
 
-    // Adds the icon for `window` with `tip`; its mouse events arrive as `callbackMessage`.
-    bool Add(const std::wstring& tip, HWND window, HICON icon, UINT callbackMessage);
-    // Adds it again after Explorer restarted (which drops every icon).
-    void Readd();
+    // Adds the icon for `window`, whose messages then carry its notifications.
+    // Marked added even when the shell is not there yet: "TaskbarCreated" adds it then.
+    void Add(HWND window);
     void Remove();
-    bool IsAdded() const { return m_added; }
+
+    // Answers the icon's own messages sent to the window (its notifications and
+    // Explorer's "TaskbarCreated"); false for every other message.
+    bool HandleMessage(UINT message, LPARAM lParam);
 
 private:
+    // A left click shows the window in front; a right click opens the menu.
+    void OnNotify(LPARAM lParam);
+    void ShowMenu();
+
     NOTIFYICONDATAW m_data{};
+    fw::ScopedIcon m_icon;
+    UINT m_taskbarCreated = 0;
     bool m_added = false;
 };

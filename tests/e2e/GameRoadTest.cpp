@@ -327,6 +327,14 @@ public:
     {
         Click(ScreenPoint(m_frame, m_pageX, m_client.bottom - 40));
         ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == m_host || ::GetForegroundWindow() == m_frame; }));
+        // The frame holds the full-screen key only while the player is in it: once it
+        // has taken it, this program can no longer register it.
+        ASSERT_TRUE(PumpUntil([] {
+            if (!::RegisterHotKey(nullptr, 77, 0, VK_F11))
+                return true;
+            ::UnregisterHotKey(nullptr, 77);
+            return false;
+        })) << "the frame did not take F11";
         PressKey(VK_F11);
         EXPECT_TRUE(HostCovers(m_host, m_frame, true)) << "F11 did not put the page over the whole frame";
         EXPECT_TRUE(SameRect(ScreenRect(m_frame),

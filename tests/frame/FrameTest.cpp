@@ -1,12 +1,16 @@
-// The launcher frame as a real window in the virtual display. The frame runs its
-// modal loop on the test's main thread; a driver thread acts as the player through
-// messages and reads what the frame shows. The login is replaced by a fixed game
-// URL, and the game host the frame starts is this program again, which answers
-// "-frameWnd=" by ending at once.
+// The launcher frame as a real window in the virtual display, driven as the
+// player does (see FrameDriver.h) and judged by what it shows. The frame gets a
+// fixed game URL; the game host it starts is this program again, which answers
+// "-frameWnd=" by ending at once. The frame's outside effects are the test's: a
+// new launcher is counted, and the cleaning worker reports through the test.
+#include "FrameDriver.h"
+
 #include "client/Settings.h"
 #include "frame/CacheClean.h"
+#include "frame/FrameHotKeys.h"
 #include "frame/GameHostProtocol.h"
 #include "frame/LauncherFrame.h"
+#include "frame/TrayIcon.h"
 #include "resource.h"
 #include "support/GuiSupport.h"
 #include "support/TestSupport.h"
@@ -25,51 +29,6 @@ namespace {
 
 constexpr wchar_t kGameUrl[] = L"http://127.0.0.1:18690/play_gamecode?sid=1&svname%3D1%E5%8C%BA/x";
 
-class TestFrame : public LauncherFrame {
-public:
-    explicit TestFrame(std::wstring gameUrl = kGameUrl) : LauncherFrame(std::move(gameUrl)) {}
-    bool FullScreen() const { return m_bFullScreen; }
-    bool Maximized() const { return m_bMaximized; }
-    int Minimized() const { return m_nMinimized; }
-    bool TrayAdded() const { return m_tray.IsAdded(); }
-    const std::wstring& ServerName() const { return m_strServerName; }
-    HWND CoverPanel() const { return m_coverPanel ? m_coverPanel->Handle() : nullptr; }
-
-    // What the cover panel looked like around the worker's "done".
-    std::atomic<int> cleaningsDone{0};
-    std::atomic<bool> coverShownAtDone{false};
-    std::atomic<bool> coverHiddenAfterDone{false};
-    // Set once OnInitDialog has returned: the frame shows itself before its buttons
-    // and hotkeys are set up.
-    std::atomic<bool> initialised{false};
-
-protected:
-    bool OnInitDialog() override
-    {
-        const bool result = LauncherFrame::OnInitDialog();
-        initialised = true;
-        return result;
-    }
-
-    bool OnCommand(UINT id, UINT code, HWND control) override
-    {
-        if (id != ID_CACHE_CLEAN_DONE)
-            return LauncherFrame::OnCommand(id, code, control);
-        coverShownAtDone = ::IsWindowVisible(CoverPanel()) != FALSE;
-        const bool handled = LauncherFrame::OnCommand(id, code, control);
-        coverHiddenAfterDone = !::IsWindowVisible(CoverPanel());
-        ++cleaningsDone;
-        return handled;
-    }
-
-    bool StartCacheCleanWorker() override { return workerStarts && LauncherFrame::StartCacheCleanWorker(); }
-    void StartNewLauncher() override { ++launchersStarted; }
-
-public:
-    bool workerStarts = true;
-    std::atomic<int> launchersStarted{0};
-};
-
 RECT WorkArea()
 {
     RECT work{};
@@ -84,11 +43,79 @@ RECT WindowRectOf(HWND hwnd)
     return rc;
 }
 
-bool Visible(HWND frame, int id) { return ::IsWindowVisible(::GetDlgItem(frame, id)) != FALSE; }
-
 // Waits on the driver thread for `done`. The driver's own windows (a stand-in
 // game host) keep getting their messages meanwhile.
 bool WaitFor(const std::function<bool()>& done, DWORD limitMs = 10000) { return PumpUntil(done, limitMs); }
+
+// Brings `hwnd` to the front.
+bool MakeForeground(HWND hwnd)
+{
+    return WaitFor([&] {
+        ::SetForegroundWindow(hwnd);
+        return ::GetForegroundWindow() == hwnd;
+    });
+}
+
+// Whether another program holds the hotkey: this thread cannot register it. A
+// registration that succeeds is given back at once.
+bool HeldElsewhere(UINT modifiers, UINT key)
+{
+    constexpr int kProbe = 77;
+    if (!::RegisterHotKey(nullptr, kProbe, modifiers, key))
+        return true;
+    ::UnregisterHotKey(nullptr, kProbe);
+    return false;
+}
+
+// The launchers a server switch started.
+std::atomic<int> g_launchersStarted{0};
+
+// The seams of a test frame: a new launcher is only counted; the cleaning worker
+// is the real one, or none that starts.
+FrameSeams TestSeams(bool workerStarts = true)
+{
+    return {[] { ++g_launchersStarted; },
+            [workerStarts](HWND frame) { return workerStarts && StartCacheCleanThread(frame); }};
+}
+
+// Runs a frame for kGameUrl with the test's seams.
+void RunTestFrame(const std::function<void(HWND)>& script, FrameSeams seams = TestSeams())
+{
+    g_launchersStarted = 0;
+    LauncherFrame frame(kGameUrl, std::move(seams));
+    RunFrame(frame, script);
+}
+
+// The tray icon the frame `hwnd` added, probed without changing it.
+bool HasTrayIcon(HWND hwnd)
+{
+    NOTIFYICONDATAW probe{};
+    probe.cbSize = sizeof(probe);
+    probe.hWnd = hwnd;
+    probe.uID = 0;
+    return ::Shell_NotifyIconW(NIM_MODIFY, &probe) != FALSE;
+}
+
+// The frame's cover panel: the dialog it owns that asks nothing.
+HWND CoverOf(HWND frame)
+{
+    struct Search {
+        HWND frame;
+        HWND found;
+    } search{frame, nullptr};
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            wchar_t cls[16] = {};
+            ::GetClassNameW(hwnd, cls, static_cast<int>(std::size(cls)));
+            if (::GetWindow(hwnd, GW_OWNER) != s->frame || std::wstring(cls) != L"#32770" || ::GetDlgItem(hwnd, IDOK))
+                return TRUE;
+            s->found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 
 // A window standing in for the game host's dialog: it records the protocol
 // messages it receives.
@@ -126,41 +153,11 @@ HWND FindQuestion(HWND frame)
     return found;
 }
 
-// Clicks a frame button the way its parent learns of it.
-void Command(HWND frame, int id, bool wait = true)
+// The strip's label area, from x 203 on, as the screen shows it.
+Capture StripLabel(HWND frame)
 {
-    if (wait)
-        ::SendMessageW(frame, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(frame, id)));
-    else
-        ::PostMessageW(frame, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(frame, id)));
-}
-
-// Answers the question the frame asks next with `answer` (IDOK or IDCANCEL).
-bool Answer(HWND frame, int answer)
-{
-    HWND box = FindQuestion(frame);
-    if (!box)
-        return false;
-    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(box, answer)));
-    return true;
-}
-
-// Runs a frame modally with `script` acting on it from a driver thread. The script
-// ends the frame through the close question (or leaves it ended).
-void RunFrame(const std::function<void(TestFrame&, HWND)>& script)
-{
-    TestFrame frame;
-    RunModalDriven(
-        frame,
-        [&]() -> HWND {
-            const HWND hwnd = frame.Handle();
-            return frame.initialised && hwnd && ::IsWindowVisible(hwnd) ? hwnd : nullptr;
-        },
-        [&](HWND hwnd) { script(frame, hwnd); },
-        [](HWND hwnd) {
-            Command(hwnd, IDC_FRAME_CLOSE, false);
-            Answer(hwnd, IDOK);
-        });
+    const POINT strip = ScreenPoint(frame, 203, 0);
+    return CaptureScreen(RECT{strip.x, strip.y, strip.x + 240, strip.y + kTitleStripHeight});
 }
 
 void WriteHotKeySettings(const wchar_t* bossKey, const wchar_t* fullScreen)
@@ -178,7 +175,7 @@ protected:
 
 TEST_F(Frame, StartsOnTheWorkAreaAndMovesThroughItsStates)
 {
-    RunFrame([](TestFrame& frame, HWND hwnd) {
+    RunTestFrame([](HWND hwnd) {
         const RECT work = WorkArea();
         RECT rc = WindowRectOf(hwnd);
         EXPECT_EQ(rc.left, work.left);
@@ -187,8 +184,9 @@ TEST_F(Frame, StartsOnTheWorkAreaAndMovesThroughItsStates)
         EXPECT_EQ(rc.bottom - rc.top, work.bottom - work.top);
         EXPECT_TRUE(Visible(hwnd, IDC_FRAME_RESTORE));
         EXPECT_FALSE(Visible(hwnd, IDC_FRAME_MAXIMIZE));
-        EXPECT_TRUE(frame.Maximized());
-        EXPECT_EQ(frame.ServerName(), L"1区");
+        EXPECT_TRUE(InWorkArea(hwnd));
+        // The server's name from the game URL, in the strip.
+        EXPECT_TRUE(WaitFor([&] { return DifferentPixels(StripLabel(hwnd), ExpectedStripLabel(L"[ 1区 ]")) == 0; }));
 
         // Restore: 1000 × 700, centred.
         Command(hwnd, IDC_FRAME_RESTORE);
@@ -199,13 +197,13 @@ TEST_F(Frame, StartsOnTheWorkAreaAndMovesThroughItsStates)
         EXPECT_EQ(rc.top, work.top + (work.bottom - work.top - 700) / 2);
         EXPECT_FALSE(Visible(hwnd, IDC_FRAME_RESTORE));
         EXPECT_TRUE(Visible(hwnd, IDC_FRAME_MAXIMIZE));
-        EXPECT_FALSE(frame.Maximized());
+        EXPECT_TRUE(InNormalState(hwnd));
 
         // A double click toggles back to the work area, and again to normal.
         ::SendMessageW(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(300, 10));
         rc = WindowRectOf(hwnd);
         EXPECT_EQ(rc.right - rc.left, work.right - work.left);
-        EXPECT_TRUE(frame.Maximized());
+        EXPECT_TRUE(InWorkArea(hwnd));
         ::SendMessageW(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(300, 10));
         EXPECT_EQ(WindowRectOf(hwnd).right - WindowRectOf(hwnd).left, 1000);
 
@@ -216,7 +214,6 @@ TEST_F(Frame, StartsOnTheWorkAreaAndMovesThroughItsStates)
         EXPECT_EQ(rc.top, 0);
         EXPECT_EQ(rc.right, ::GetSystemMetrics(SM_CXSCREEN));
         EXPECT_EQ(rc.bottom, ::GetSystemMetrics(SM_CYSCREEN));
-        EXPECT_TRUE(frame.FullScreen());
         for (int id : {IDC_FRAME_CLOSE, IDC_FRAME_MAXIMIZE, IDC_FRAME_RESTORE, IDC_FRAME_MINIMIZE, IDC_FRAME_SERVER,
                        IDC_FRAME_BOSSKEY, IDC_FRAME_FULLSCREEN, IDC_FRAME_REFRESH, IDC_FRAME_CLEANCACHE})
             EXPECT_FALSE(Visible(hwnd, id)) << id;
@@ -225,7 +222,7 @@ TEST_F(Frame, StartsOnTheWorkAreaAndMovesThroughItsStates)
         PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
         PostMessageW(hwnd, WM_KEYDOWN, VK_RETURN, 0);
         ::Sleep(200);
-        EXPECT_TRUE(frame.FullScreen());
+        EXPECT_TRUE(InFullScreen(hwnd));
         EXPECT_TRUE(::IsWindow(hwnd));
 
         // WM_CLOSE's default handling (IDCANCEL) leaves full screen for the work area.
@@ -233,7 +230,7 @@ TEST_F(Frame, StartsOnTheWorkAreaAndMovesThroughItsStates)
         ::SendMessageW(hwnd, WM_CLOSE, 0, 0);
         EXPECT_TRUE(WaitFor([&] { return Visible(hwnd, IDC_FRAME_CLOSE); }));
         Settle(hwnd);
-        EXPECT_FALSE(frame.FullScreen());
+        EXPECT_FALSE(InFullScreen(hwnd));
         rc = WindowRectOf(hwnd);
         EXPECT_EQ(rc.right - rc.left, work.right - work.left);
         EXPECT_EQ(rc.bottom - rc.top, work.bottom - work.top);
@@ -250,55 +247,56 @@ TEST_F(Frame, StartsOnTheWorkAreaAndMovesThroughItsStates)
 
 TEST_F(Frame, RestoreAfterTheMinimiseButtonReturnsToTheWorkArea)
 {
-    RunFrame([](TestFrame& frame, HWND hwnd) {
+    RunTestFrame([](HWND hwnd) {
         Command(hwnd, IDC_FRAME_MINIMIZE);
         EXPECT_TRUE(::IsIconic(hwnd));
-        EXPECT_EQ(frame.Minimized(), 1);
         ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
-        const RECT work = WorkArea();
-        EXPECT_TRUE(WaitFor([&] {
-            const RECT rc = WindowRectOf(hwnd);
-            return rc.left == work.left && rc.top == work.top && rc.right == work.right && rc.bottom == work.bottom;
-        }));
+        EXPECT_TRUE(WaitFor([&] { return SameRect(WindowRectOf(hwnd), WorkArea()); }));
         Settle(hwnd);
-        EXPECT_EQ(frame.Minimized(), 1);
+        // The frame still counts as minimised by its button: the boss key brings it
+        // back in its state instead of hiding it.
+        ::SendMessageW(hwnd, WM_HOTKEY, kBossKeyHotKey, 0);
+        EXPECT_TRUE(::IsWindowVisible(hwnd));
+        EXPECT_TRUE(InWorkArea(hwnd));
     });
 }
 
 TEST_F(Frame, BossKeyHidesShowsAndRestoresAfterMinimise)
 {
-    RunFrame([](TestFrame& frame, HWND hwnd) {
-        ::SendMessageW(hwnd, WM_HOTKEY, 2, 0);
+    RunTestFrame([](HWND hwnd) {
+        ::SendMessageW(hwnd, WM_HOTKEY, kBossKeyHotKey, 0);
         EXPECT_FALSE(::IsWindowVisible(hwnd));
-        ::SendMessageW(hwnd, WM_HOTKEY, 2, 0);
+        ::SendMessageW(hwnd, WM_HOTKEY, kBossKeyHotKey, 0);
         EXPECT_TRUE(::IsWindowVisible(hwnd));
 
         // After the minimise button the boss key brings back the state it had.
         Command(hwnd, IDC_FRAME_RESTORE);
         Command(hwnd, IDC_FRAME_MINIMIZE);
-        ::SendMessageW(hwnd, WM_HOTKEY, 2, 0);
+        ::SendMessageW(hwnd, WM_HOTKEY, kBossKeyHotKey, 0);
         EXPECT_FALSE(::IsIconic(hwnd));
         EXPECT_TRUE(::IsWindowVisible(hwnd));
-        EXPECT_EQ(frame.Minimized(), 0);
         EXPECT_EQ(WindowRectOf(hwnd).right - WindowRectOf(hwnd).left, 1000);
         EXPECT_EQ(::GetForegroundWindow(), hwnd);
-        ::SendMessageW(hwnd, WM_HOTKEY, 2, 0);
+        // That ended the minimise: the boss key hides and shows again.
+        ::SendMessageW(hwnd, WM_HOTKEY, kBossKeyHotKey, 0);
         EXPECT_FALSE(::IsWindowVisible(hwnd));
-        ::SendMessageW(hwnd, WM_HOTKEY, 2, 0);
+        ::SendMessageW(hwnd, WM_HOTKEY, kBossKeyHotKey, 0);
+        EXPECT_TRUE(::IsWindowVisible(hwnd));
     });
 }
 
 TEST_F(Frame, FullScreenHotKeyActsOnlyWhileTheFrameIsActive)
 {
-    RunFrame([](TestFrame& frame, HWND hwnd) {
+    RunTestFrame([](HWND hwnd) {
         ASSERT_TRUE(WaitFor([&] {
             ::SetForegroundWindow(hwnd);
             return ::GetForegroundWindow() == hwnd;
         }));
-        ::SendMessageW(hwnd, WM_HOTKEY, 3, 0);
-        EXPECT_TRUE(frame.FullScreen());
-        ::SendMessageW(hwnd, WM_HOTKEY, 3, 0);
-        EXPECT_FALSE(frame.FullScreen());
+        ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
+        EXPECT_TRUE(InFullScreen(hwnd));
+        ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
+        EXPECT_FALSE(InFullScreen(hwnd));
+        EXPECT_TRUE(InWorkArea(hwnd));
 
         // Another window in front: the hotkey does nothing.
         HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr,
@@ -307,53 +305,89 @@ TEST_F(Frame, FullScreenHotKeyActsOnlyWhileTheFrameIsActive)
             ::SetForegroundWindow(other);
             return ::GetForegroundWindow() == other;
         }));
-        ::SendMessageW(hwnd, WM_HOTKEY, 3, 0);
-        EXPECT_FALSE(frame.FullScreen());
+        ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
+        EXPECT_FALSE(InFullScreen(hwnd));
         ::DestroyWindow(other);
     });
 }
 
 TEST_F(Frame, HotKeysComeFromTheSettings)
 {
-    // The frame holds F10 and F11: another registration of them fails.
-    RunFrame([](TestFrame&, HWND) {
-        EXPECT_FALSE(::RegisterHotKey(nullptr, 77, 0, VK_F10));
-        EXPECT_FALSE(::RegisterHotKey(nullptr, 78, 0, VK_F11));
+    // The frame holds F10 and, while it is active, F11: another registration of them fails.
+    RunTestFrame([](HWND hwnd) {
+        ASSERT_TRUE(MakeForeground(hwnd));
+        EXPECT_TRUE(WaitFor([] { return HeldElsewhere(0, VK_F10); }));
+        EXPECT_TRUE(WaitFor([] { return HeldElsewhere(0, VK_F11); }));
     });
     // An empty boss-key text registers no boss key.
     WriteHotKeySettings(L"", L"Ctrl+Shift+F12");
-    RunFrame([](TestFrame&, HWND) {
-        EXPECT_TRUE(::RegisterHotKey(nullptr, 77, 0, VK_F10));
-        ::UnregisterHotKey(nullptr, 77);
-        EXPECT_FALSE(::RegisterHotKey(nullptr, 78, MOD_CONTROL | MOD_SHIFT, VK_F12));
+    RunTestFrame([](HWND hwnd) {
+        ASSERT_TRUE(MakeForeground(hwnd));
+        EXPECT_FALSE(HeldElsewhere(0, VK_F10));
+        EXPECT_TRUE(WaitFor([] { return HeldElsewhere(MOD_CONTROL | MOD_SHIFT, VK_F12); }));
+    });
+}
+
+// A settings file without the two keys (an older client's) reads as "0" for both:
+// neither takes the 0 key from other programs.
+TEST_F(Frame, MissingHotKeySettingsTakeNoKey)
+{
+    ::DeleteFileW(client::GetSystemSetPath().c_str());
+    client::WriteSystemSetting(L"Setting", L"other", L"1");
+    RunTestFrame([](HWND hwnd) {
+        ASSERT_TRUE(MakeForeground(hwnd));
+        Settle(hwnd);
+        EXPECT_FALSE(HeldElsewhere(0, '0'));
+        EXPECT_FALSE(HeldElsewhere(0, VK_F10));
+        EXPECT_FALSE(HeldElsewhere(0, VK_F11));
+    });
+}
+
+// The full-screen key is the frame's only while the player is in the frame: other
+// programs get it otherwise, and it works again once the frame is back in front.
+TEST_F(Frame, FullScreenKeyIsHeldOnlyWhileTheFrameIsActive)
+{
+    RunTestFrame([](HWND hwnd) {
+        ASSERT_TRUE(MakeForeground(hwnd));
+        EXPECT_TRUE(WaitFor([] { return HeldElsewhere(0, VK_F11); }));
+
+        HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr,
+                                       nullptr, nullptr, nullptr);
+        ASSERT_TRUE(MakeForeground(other));
+        EXPECT_TRUE(WaitFor([] { return !HeldElsewhere(0, VK_F11); })) << "F11 is free for other programs";
+        // The boss key stays the frame's.
+        EXPECT_TRUE(HeldElsewhere(0, VK_F10));
+
+        ASSERT_TRUE(MakeForeground(hwnd));
+        EXPECT_TRUE(WaitFor([] { return HeldElsewhere(0, VK_F11); })) << "F11 is the frame's again";
+        ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
+        EXPECT_TRUE(InFullScreen(hwnd));
+        ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
+        EXPECT_TRUE(InWorkArea(hwnd));
+        ::DestroyWindow(other);
     });
 }
 
 TEST_F(Frame, CloseQuestionCancelKeepsEverythingAndOkEndsTheFrame)
 {
-    RunFrame([](TestFrame& frame, HWND hwnd) {
+    RunTestFrame([](HWND hwnd) {
         Command(hwnd, IDC_FRAME_CLOSE, false);
         ASSERT_TRUE(Answer(hwnd, IDCANCEL));
-        ::Sleep(300);
+        EXPECT_TRUE(WaitFor([&] { return !FindOwnedQuestionBox(hwnd); }));
+        Settle(hwnd);
         EXPECT_TRUE(::IsWindowVisible(hwnd));
-        EXPECT_TRUE(frame.TrayAdded());
-        NOTIFYICONDATAW probe{};
-        probe.cbSize = sizeof(probe);
-        probe.hWnd = hwnd;
-        probe.uID = 0;
-        EXPECT_TRUE(::Shell_NotifyIconW(NIM_MODIFY, &probe)) << "the tray icon is still there";
+        EXPECT_TRUE(HasTrayIcon(hwnd)) << "the tray icon is still there";
 
         Command(hwnd, IDC_FRAME_CLOSE, false);
         ASSERT_TRUE(Answer(hwnd, IDOK));
         EXPECT_TRUE(WaitFor([&] { return !::IsWindow(hwnd); }));
-        EXPECT_FALSE(frame.TrayAdded());
-        EXPECT_FALSE(::Shell_NotifyIconW(NIM_MODIFY, &probe)) << "the tray icon is gone";
+        EXPECT_FALSE(HasTrayIcon(hwnd)) << "the tray icon is gone";
     });
 }
 
 TEST_F(Frame, TalksToTheGameHostThatAttachedItself)
 {
-    RunFrame([](TestFrame&, HWND hwnd) {
+    RunTestFrame([](HWND hwnd) {
         // A window that is not inside the frame cannot claim to be the host.
         HWND stranger = CreateRecordingHost(nullptr, WS_POPUP);
         ::SendMessageW(hwnd, WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(stranger), 0);
@@ -386,7 +420,7 @@ TEST_F(Frame, TalksToTheGameHostThatAttachedItself)
 
 TEST_F(Frame, TrayIconShowsTheFrameAndComesBackAfterExplorerRestarts)
 {
-    RunFrame([](TestFrame&, HWND hwnd) {
+    RunTestFrame([](HWND hwnd) {
         Command(hwnd, IDC_FRAME_BOSSKEY);
         EXPECT_FALSE(::IsWindowVisible(hwnd));
         ::SendMessageW(hwnd, WM_TRAYICON_NOTIFY, 0, WM_LBUTTONDOWN);
@@ -400,9 +434,9 @@ TEST_F(Frame, TrayIconShowsTheFrameAndComesBackAfterExplorerRestarts)
         probe.cbSize = sizeof(probe);
         probe.hWnd = hwnd;
         ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &probe));
-        EXPECT_FALSE(::Shell_NotifyIconW(NIM_MODIFY, &probe));
+        EXPECT_FALSE(HasTrayIcon(hwnd));
         ::SendMessageW(hwnd, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-        EXPECT_TRUE(::Shell_NotifyIconW(NIM_MODIFY, &probe)) << "the icon is added again";
+        EXPECT_TRUE(HasTrayIcon(hwnd)) << "the icon is added again";
     });
 }
 
@@ -410,7 +444,7 @@ TEST_F(Frame, TrayIconShowsTheFrameAndComesBackAfterExplorerRestarts)
 // tiled, the right piece over 909–999, the server name from x 208.
 TEST_F(Frame, TitleStripIsDrawnFromItsThreePieces)
 {
-    RunFrame([](TestFrame& frame, HWND hwnd) {
+    RunTestFrame([](HWND hwnd) {
         Command(hwnd, IDC_FRAME_RESTORE);
         ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         ::Sleep(200);
@@ -418,7 +452,8 @@ TEST_F(Frame, TitleStripIsDrawnFromItsThreePieces)
         SavePng(shot, OutputFolder() + L"\\frame-normal.png");
         ASSERT_EQ(shot.width, 1000);
 
-        const Capture left = CapturePng(203), middle = CapturePng(172), right = CapturePng(206);
+        const Capture left = CapturePng(IDB_FRAME_TITLE_LEFT), middle = CapturePng(IDB_FRAME_TITLE_MIDDLE),
+                      right = CapturePng(IDB_FRAME_TITLE_RIGHT);
         ASSERT_EQ(left.width, 203);
         ASSERT_EQ(right.width, 91);
         // Row 1 lies above every button.
@@ -440,14 +475,14 @@ TEST_F(Frame, TitleStripIsDrawnFromItsThreePieces)
                 }
         EXPECT_GE(firstText, 208);
         EXPECT_LE(firstText, 214);
-        EXPECT_FALSE(frame.ServerName().empty());
+        EXPECT_EQ(DifferentPixels(StripLabel(hwnd), ExpectedStripLabel(L"[ 1区 ]")), 0);
 
         // In full screen the strip is not drawn: a sentinel colour put where it was
         // stays through a repaint.
         Command(hwnd, IDC_FRAME_FULLSCREEN);
         {
             HDC dc = ::GetDC(hwnd);
-            const RECT strip{0, 0, 1000, 30};
+            const RECT strip{0, 0, 1000, kTitleStripHeight};
             HBRUSH magenta = ::CreateSolidBrush(RGB(255, 0, 255));
             ::FillRect(dc, &strip, magenta);
             ::DeleteObject(magenta);
@@ -467,41 +502,77 @@ TEST_F(Frame, TitleStripIsDrawnFromItsThreePieces)
     });
 }
 
+// The cover panel around the worker's report, seen by a window of the driver
+// thread that the worker reports to and that hands the report on to the frame.
+struct CleaningReports {
+    HWND frame = nullptr;
+    std::atomic<int> done{0};
+    std::atomic<bool> coverShownAtDone{false};
+    std::atomic<bool> coverHiddenAfterDone{false};
+};
+CleaningReports g_cleaning;
+
+LRESULT CALLBACK CleaningRelayProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && LOWORD(wParam) == ID_CACHE_CLEAN_DONE) {
+        const HWND cover = CoverOf(g_cleaning.frame);
+        g_cleaning.coverShownAtDone = ::IsWindowVisible(cover) != FALSE;
+        ::SendMessageW(g_cleaning.frame, WM_COMMAND, wParam, lParam);
+        g_cleaning.coverHiddenAfterDone = !::IsWindowVisible(cover);
+        ++g_cleaning.done;
+        return 0;
+    }
+    return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 TEST_F(Frame, CacheCleaningShowsTheCoverUntilTheWorkerIsDone)
 {
-    RunFrame([](TestFrame& frame, HWND hwnd) {
-        HWND cover = frame.CoverPanel();
-        ASSERT_TRUE(cover);
-        EXPECT_FALSE(::IsWindowVisible(cover));
-        Command(hwnd, IDC_FRAME_CLEANCACHE, false);
-        ASSERT_TRUE(WaitFor([&] { return frame.cleaningsDone == 1; }, 30000));
-        EXPECT_TRUE(frame.coverShownAtDone);
-        EXPECT_TRUE(frame.coverHiddenAfterDone);
-        EXPECT_EQ(WindowRectOf(cover).right - WindowRectOf(cover).left, WindowRectOf(hwnd).right - WindowRectOf(hwnd).left);
+    // The relay lives on the driver thread, which pumps while it waits.
+    HWND relay = nullptr;
+    FrameSeams seams = TestSeams();
+    seams.startCacheCleaner = [&relay](HWND) { return StartCacheCleanThread(relay); };
+    RunTestFrame(
+        [&](HWND hwnd) {
+            g_cleaning.frame = hwnd;
+            relay = CreateTestWindow(L"OrvaneCleaningRelay", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, CleaningRelayProc,
+                                     L"relay");
+            ASSERT_TRUE(relay);
+            HWND cover = CoverOf(hwnd);
+            ASSERT_TRUE(cover);
+            EXPECT_FALSE(::IsWindowVisible(cover));
+            Command(hwnd, IDC_FRAME_CLEANCACHE, false);
+            ASSERT_TRUE(WaitFor([&] { return g_cleaning.done == 1; }, 30000));
+            EXPECT_TRUE(g_cleaning.coverShownAtDone);
+            EXPECT_TRUE(g_cleaning.coverHiddenAfterDone);
+            EXPECT_EQ(WindowRectOf(cover).right - WindowRectOf(cover).left,
+                      WindowRectOf(hwnd).right - WindowRectOf(hwnd).left);
 
-        // The tray menu's item does the same.
-        Command(hwnd, ID_MENU_CLEAN_CACHE, false);
-        EXPECT_TRUE(WaitFor([&] { return frame.cleaningsDone == 2; }, 30000));
-        EXPECT_FALSE(::IsWindowVisible(cover));
+            // The tray menu's item does the same.
+            Command(hwnd, ID_MENU_CLEAN_CACHE, false);
+            EXPECT_TRUE(WaitFor([&] { return g_cleaning.done == 2; }, 30000));
+            EXPECT_FALSE(::IsWindowVisible(cover));
 
-        // A screenshot of the cover over the frame, shown by hand (a cleaning run is too short to catch).
-        const RECT rc = WindowRectOf(hwnd);
-        ::SetWindowPos(cover, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER);
-        ::ShowWindow(cover, SW_SHOW);
-        ::Sleep(400);
-        SavePng(CaptureScreen(rc), OutputFolder() + L"\\frame-cover.png");
-        ::ShowWindow(cover, SW_HIDE);
-    });
+            // A screenshot of the cover over the frame, shown by hand (a cleaning run is too short to catch).
+            const RECT rc = WindowRectOf(hwnd);
+            ::SetWindowPos(cover, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER);
+            ::ShowWindow(cover, SW_SHOW);
+            ::Sleep(400);
+            SavePng(CaptureScreen(rc), OutputFolder() + L"\\frame-cover.png");
+            ::ShowWindow(cover, SW_HIDE);
+        },
+        std::move(seams));
+    ::DestroyWindow(relay);
 }
 
 TEST_F(Frame, ACleaningWorkerThatCannotStartLeavesNoCover)
 {
-    RunFrame([](TestFrame& frame, HWND hwnd) {
-        frame.workerStarts = false;
-        Command(hwnd, IDC_FRAME_CLEANCACHE);
-        EXPECT_FALSE(::IsWindowVisible(frame.CoverPanel()));
-        EXPECT_TRUE(::IsWindowEnabled(hwnd));
-    });
+    RunTestFrame(
+        [](HWND hwnd) {
+            Command(hwnd, IDC_FRAME_CLEANCACHE);
+            EXPECT_FALSE(::IsWindowVisible(CoverOf(hwnd)));
+            EXPECT_TRUE(::IsWindowEnabled(hwnd));
+        },
+        TestSeams(false));
 }
 
 // The close ways and the server choice: each asks first, and only OK acts.
@@ -518,7 +589,7 @@ TEST_F(Frame, CloseWaysAndTheServerChoiceAskFirst)
         {"server choice", [](HWND h) { Command(h, IDC_FRAME_SERVER, false); }, true},
     };
     for (const Case& c : cases) {
-        RunFrame([&](TestFrame& frame, HWND hwnd) {
+        RunTestFrame([&](HWND hwnd) {
             HWND host = CreateRecordingHost(hwnd, WS_CHILD | WS_VISIBLE);
             ASSERT_TRUE(host);
             ::SendMessageW(hwnd, WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(host), 0);
@@ -532,22 +603,35 @@ TEST_F(Frame, CloseWaysAndTheServerChoiceAskFirst)
             Settle(hwnd);
             EXPECT_TRUE(::IsWindowVisible(hwnd)) << c.name;
             EXPECT_FALSE(HostGot(WM_CLOSE, 0)) << c.name;
-            EXPECT_EQ(frame.launchersStarted, 0) << c.name;
+            EXPECT_EQ(g_launchersStarted, 0) << c.name;
 
             c.ask(hwnd);
             ASSERT_TRUE(Answer(hwnd, IDOK));
             EXPECT_TRUE(WaitFor([&] { return !::IsWindow(hwnd); })) << c.name;
             EXPECT_TRUE(HostGot(WM_CLOSE, 0)) << c.name << ": the game host is closed first";
-            EXPECT_EQ(frame.launchersStarted, c.newLauncher ? 1 : 0) << c.name;
+            EXPECT_EQ(g_launchersStarted, c.newLauncher ? 1 : 0) << c.name;
         });
     }
 }
 
-// Without a game URL the frame ends from its initialisation, never shown and
-// without a loop of its own.
-TEST_F(Frame, ALoginWithoutAGameEndsTheFrame)
+// The frames this thread creates, seen as they are created.
+std::vector<HWND> g_createdDialogs;
+
+LRESULT CALLBACK RecordCreation(int code, WPARAM wParam, LPARAM lParam)
 {
-    TestFrame frame{std::wstring()};
+    if (code == HCBT_CREATEWND)
+        g_createdDialogs.push_back(reinterpret_cast<HWND>(wParam));
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Without a game URL the frame ends from its initialisation, never shown, with no
+// tray icon and without a loop of its own.
+TEST_F(Frame, AFrameWithoutAGameEndsBeforeItShows)
+{
+    LauncherFrame frame(L"", TestSeams());
+    g_createdDialogs.clear();
+    const HHOOK hook = ::SetWindowsHookExW(WH_CBT, RecordCreation, nullptr, ::GetCurrentThreadId());
+    ASSERT_TRUE(hook);
     std::atomic<bool> shown{false};
     const HANDLE returned = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::thread watcher([&] {
@@ -563,9 +647,12 @@ TEST_F(Frame, ALoginWithoutAGameEndsTheFrame)
     EXPECT_EQ(frame.DoModal(nullptr), 0);
     ::SetEvent(returned);
     watcher.join();
+    ::UnhookWindowsHookEx(hook);
     ::CloseHandle(returned);
     EXPECT_FALSE(shown);
-    EXPECT_FALSE(frame.TrayAdded());
+    ASSERT_FALSE(g_createdDialogs.empty()) << "the frame's window was created";
+    for (HWND created : g_createdDialogs)
+        EXPECT_FALSE(HasTrayIcon(created));
 }
 
 } // namespace

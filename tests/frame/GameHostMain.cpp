@@ -1,12 +1,14 @@
 // main() of the game-host tests. The program has two more roles: started with
 // "--frame-process" it only shows a frame window (for a test that kills it), and
 // started by a launcher frame as its game host it hands the switches on to
-// Orvane.exe.
+// Orvane.exe (or, for the hung-host page, plays a host that stops answering).
 #include "GameHostTestSupport.h"
 #include "support/GuiSupport.h"
 
 int main(int argc, char** argv)
 {
+    if (testing_support::IsHungHostCommandLine())
+        return testing_support::RunHungHost();
     if (testing_support::IsGameHostCommandLine())
         return testing_support::ForwardToOrvane();
     if (testing_support::IsFrameProcessCommandLine(argc, argv))

@@ -230,7 +230,7 @@ TEST_F(GameHost, EndsWithStatusZeroWhenTheFrameClosesItOrGoes)
         Ending ending;
     } cases[] = {
         {"WM_CLOSE from the frame", Ending::CloseMessage},
-        // The watcher notices within a second and ends the process a second later.
+        // The watcher notices within half a second and closes the host window.
         {"frame window destroyed without a word", Ending::FrameDestroyed},
         {"frame's process killed", Ending::FrameProcessKilled},
     };

@@ -1,6 +1,7 @@
 #include "GameHostTestSupport.h"
 
 #include "browser/BrowserContainer.h"
+#include "client/CommandLine.h"
 #include "frame/GameHostEmbedding.h"
 #include "frame/GameHostProtocol.h"
 #include "resource.h"
@@ -202,7 +203,7 @@ bool HostCovers(HWND host, HWND frame, bool fullScreen)
             ::GetClientRect(frame, &area);
             ::MapWindowPoints(frame, HWND_DESKTOP, reinterpret_cast<POINT*>(&area), 2);
             if (!fullScreen)
-                area.top += kGameHostTitleHeight;
+                area.top += kTitleStripHeight;
             return SameRect(ScreenRect(host), area);
         },
         5000);
@@ -265,6 +266,26 @@ int ForwardToOrvane()
     const bool started = host.Start(L"\"" + std::wstring(orvane) + L"\"" + line.substr(line.find(L" -frameWnd=")));
     host.Release();
     return started ? 0 : 1;
+}
+
+bool IsHungHostCommandLine()
+{
+    return IsGameHostCommandLine() && std::wcsstr(::GetCommandLineW(), kHungHostPage) != nullptr;
+}
+
+int RunHungHost()
+{
+    const client::HostSwitches switches = client::ParseHostSwitches(::GetCommandLineW());
+    const HWND frame = reinterpret_cast<HWND>(static_cast<LONG_PTR>(switches.frameHandle));
+    const HWND host = ::CreateWindowExW(0, L"#32770", L"hung host", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, frame,
+                                        nullptr, nullptr, nullptr);
+    if (!host)
+        return 1;
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutW(frame, WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(host), 0, SMTO_NORMAL, 10000, &answer);
+    // A page's script that never returns: the window thread takes no message again.
+    ::Sleep(60000);
+    return 2;
 }
 
 } // namespace testing_support

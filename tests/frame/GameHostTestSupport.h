@@ -107,6 +107,11 @@ int RunFrameProcess();
 // switches instead (the path comes from the environment the test set).
 bool IsGameHostCommandLine();
 int ForwardToOrvane();
+// Started as the game host for a game URL naming kHungHostPage: a host window
+// that attaches itself to the frame and then never takes a message again.
+constexpr wchar_t kHungHostPage[] = L"/hung-host";
+bool IsHungHostCommandLine();
+int RunHungHost();
 void RememberOrvaneForForwarding();
 
 } // namespace testing_support

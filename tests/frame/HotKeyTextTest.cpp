@@ -41,6 +41,40 @@ TEST(HotKeyText, ParsesTheSettingsTexts)
     }
 }
 
+// Which settings texts become a hotkey: none for a text that names no key, and
+// none for the 0 key, which a missing setting reads as.
+TEST(HotKeyText, OnlyATextThatNamesAKeyOtherThanZeroBecomesAHotKey)
+{
+    const struct {
+        const wchar_t* text;
+        bool registers;
+        UINT modifiers;
+        UINT key;
+    } cases[] = {
+        {L"F10", true, 0, VK_F10},
+        {L"Ctrl+Shift+F12", true, MOD_CONTROL | MOD_SHIFT, VK_F12},
+        {L"Num0", true, 0, VK_NUMPAD0},
+        {L"1", true, 0, 0x31},
+        {L"0", false, 0, 0},
+        {L"Ctrl+0", false, 0, 0},
+        {L"Alt+Shift+0", false, 0, 0},
+        {L"", false, 0, 0},
+        {L"Ctrl+", false, 0, 0},
+        {L"Nothing", false, 0, 0},
+        {L" F10", false, 0, 0},
+    };
+    const KeyNameTable table;
+    for (const auto& c : cases) {
+        UINT modifiers = 99, key = 99;
+        const bool registers = HotKeyFromSetting(table, c.text, modifiers, key);
+        EXPECT_EQ(registers, c.registers) << testing::PrintToString(std::wstring(c.text));
+        if (c.registers) {
+            EXPECT_EQ(modifiers, c.modifiers) << testing::PrintToString(std::wstring(c.text));
+            EXPECT_EQ(key, c.key) << testing::PrintToString(std::wstring(c.text));
+        }
+    }
+}
+
 TEST(HotKeyText, TableHoldsEveryKeyName)
 {
     std::vector<std::pair<std::wstring, UINT>> expected = {

@@ -1,17 +1,21 @@
-// The launcher frame with the real game host: a LauncherFrame whose login has
-// already given the game URL starts its host as it does for a player (this test
-// program, started as the host, hands the same switches on to Orvane.exe). The
-// game page must show inside the frame below the strip, cover the strip in full
-// screen, follow the frame's states and end with the frame.
+// The launcher frame with the real game host: a frame given its game URL starts
+// its host as it does for a player (this test program, started as the host,
+// hands the same switches on to Orvane.exe). The game page must show inside the
+// frame below the strip, cover the strip in full screen, follow the frame's
+// states and end with the frame.
 // Winsock must come before windows.h.
 #include "LoopbackServer.h"
 
+#include "FrameDriver.h"
+#include "frame/FrameHotKeys.h"
 #include "frame/GameHostEmbedding.h"
 #include "frame/GameHostProtocol.h"
 #include "frame/LauncherFrame.h"
+#include "frame/TrayIcon.h"
 #include "browser/BrowserContainer.h"
 #include "resource.h"
 #include "support/GuiSupport.h"
+#include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
 
 #include "GameHostTestSupport.h"
@@ -22,50 +26,10 @@
 
 #include <atomic>
 #include <functional>
-#include <thread>
 
 using namespace testing_support;
 
 namespace {
-
-class TestFrame : public LauncherFrame {
-public:
-    explicit TestFrame(std::wstring gameUrl) : LauncherFrame(std::move(gameUrl)) {}
-    HWND GameWnd() const { return m_hGameWnd; }
-    bool FullScreen() const { return m_bFullScreen; }
-    std::atomic<bool> initialised{false};
-    Clock::time_point hostStarted;
-
-protected:
-    bool OnInitDialog() override
-    {
-        const bool result = LauncherFrame::OnInitDialog();
-        hostStarted = Clock::now();
-        initialised = true;
-        return result;
-    }
-};
-
-void Command(HWND frame, int id, bool wait = true)
-{
-    const WPARAM wParam = MAKEWPARAM(id, BN_CLICKED);
-    const LPARAM lParam = reinterpret_cast<LPARAM>(::GetDlgItem(frame, id));
-    if (wait)
-        ::SendMessageW(frame, WM_COMMAND, wParam, lParam);
-    else
-        ::PostMessageW(frame, WM_COMMAND, wParam, lParam);
-}
-
-// Answers the frame's question box with `answer`.
-bool Answer(HWND frame, int answer)
-{
-    HWND box = nullptr;
-    PumpUntil([&] { return (box = FindOwnedQuestionBox(frame)) != nullptr; });
-    if (!box)
-        return false;
-    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(box, answer)));
-    return true;
-}
 
 bool MakeForeground(HWND hwnd)
 {
@@ -82,14 +46,19 @@ TEST(LauncherHost, FrameShowsTheGamePageBelowItsStripAndEndsItsHostOnExit)
     server.SetPage("/play_gamecode", "<html><body><p>Orvane game page, served for the launcher test.</p>"
                                      "<p>The stand-in browser paints this text.</p></body></html>");
     RememberOrvaneForForwarding();
-    TestFrame frame(server.Url(L"/play_gamecode?sid=7&svname%3D1%E5%8C%BA/x"));
-    std::atomic<bool> finished{false};
+    LauncherFrame frame(server.Url(L"/play_gamecode?sid=7&svname%3D1%E5%8C%BA/x"),
+                        FrameSeams{[] {}, [](HWND) { return false; }});
+    bool finished = false;
 
-    auto script = [&](HWND hwnd) {
-        ASSERT_TRUE(PumpUntil([&] { return frame.GameWnd() != nullptr; }, 30000)) << "no host attached";
-        std::printf("launcher: host start to ATTACH %.0f ms (through the forwarding copy of the test)\n",
-                    MillisecondsSince(frame.hostStarted));
-        HWND host = frame.GameWnd();
+    RunFrame(frame, [&](HWND hwnd) {
+        const Clock::time_point shown = Clock::now();
+        HWND host = nullptr;
+        // The host window shows once it has attached itself to the frame.
+        ASSERT_TRUE(PumpUntil([&] { return (host = GameHostOver(hwnd)) != nullptr && ::IsWindowVisible(host); }, 30000))
+            << "no host attached";
+        Settle(hwnd);
+        std::printf("launcher: frame shown to host window %.0f ms (through the forwarding copy of the test)\n",
+                    MillisecondsSince(shown));
         HostProcess hostProcess;
         ASSERT_TRUE(hostProcess.Open(host));
         EXPECT_TRUE(PumpUntil([&] { return PageText(host).find(L"Orvane game page") != std::wstring::npos; }, 20000));
@@ -98,31 +67,33 @@ TEST(LauncherHost, FrameShowsTheGamePageBelowItsStripAndEndsItsHostOnExit)
         EXPECT_TRUE(HostCovers(host, hwnd, false));
         EXPECT_TRUE(::IsWindowVisible(host));
         // The page is drawn below the strip (a point right of its text lines).
-        const int right = static_cast<int>(frame.ClientRect().right) - 300;
+        RECT client{};
+        ::GetClientRect(hwnd, &client);
+        const int right = static_cast<int>(client.right) - 300;
         EXPECT_TRUE(ShowsPage(hwnd, right, 200)) << "the page is not drawn inside the frame";
         PumpMessages(300);
         SavePng(CaptureScreen(ScreenRect(hwnd)), OutputFolder() + L"\\launcher-game-page.png");
 
         // F11 while the player is in the game page covers the strip; the page follows.
         ASSERT_TRUE(MakeForeground(host));
-        ::SendMessageW(hwnd, WM_HOTKEY, 3, 0);
-        EXPECT_TRUE(frame.FullScreen());
+        ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
+        EXPECT_TRUE(InFullScreen(hwnd));
         EXPECT_TRUE(HostCovers(host, hwnd, true));
         EXPECT_TRUE(ShowsPage(hwnd, right, 10)) << "the page covers the strip";
         PumpMessages(300);
         SavePng(CaptureScreen(ScreenRect(hwnd)), OutputFolder() + L"\\launcher-game-page-fullscreen.png");
 
         // F11 again restores the strip.
-        ::SendMessageW(hwnd, WM_HOTKEY, 3, 0);
-        EXPECT_FALSE(frame.FullScreen());
+        ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
+        EXPECT_FALSE(InFullScreen(hwnd));
         EXPECT_TRUE(HostCovers(host, hwnd, false));
         EXPECT_TRUE(ShowsPage(hwnd, right, 200));
         // Another window in front: F11 does nothing.
         HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr,
                                        nullptr, nullptr, nullptr);
         EXPECT_TRUE(MakeForeground(other));
-        ::SendMessageW(hwnd, WM_HOTKEY, 3, 0);
-        EXPECT_FALSE(frame.FullScreen());
+        ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
+        EXPECT_FALSE(InFullScreen(hwnd));
         ::DestroyWindow(other);
 
         // The normal state, then a move: the page stays over the client area.
@@ -155,20 +126,50 @@ TEST(LauncherHost, FrameShowsTheGamePageBelowItsStripAndEndsItsHostOnExit)
         EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hwnd); }));
         EXPECT_EQ(hostProcess.WaitForExit(10000), 0u) << "the host ends with the frame";
         finished = true;
-    };
-
-    RunModalDriven(
-        frame,
-        [&]() -> HWND {
-            const HWND hwnd = frame.Handle();
-            return frame.initialised && hwnd && ::IsWindowVisible(hwnd) ? hwnd : nullptr;
-        },
-        script,
-        [](HWND hwnd) {
-            Command(hwnd, IDC_FRAME_CLOSE, false);
-            Answer(hwnd, IDOK);
-        });
+    });
     EXPECT_TRUE(finished);
+}
+
+// A game page whose script hangs the host's window thread: a re-layout still comes
+// back, and the exit and the server switch still finish and end the host's
+// process. (The frame's changes of window state are left out: under Wine the host
+// is a popup owned by the frame, and Wine itself keeps owned popups of another
+// thread in step with their owner through a message it waits for.)
+TEST(LauncherHost, AHungHostCannotHoldTheFrame)
+{
+    const struct {
+        const char* name;
+        int button;
+        int launchers;
+    } cases[] = {
+        {"exit", IDC_FRAME_CLOSE, 0},
+        {"server switch", IDC_FRAME_SERVER, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> launchers{0};
+        LauncherFrame frame(std::wstring(L"http://127.0.0.1/game") + kHungHostPage,
+                            FrameSeams{[&launchers] { ++launchers; }, [](HWND) { return false; }});
+        bool ended = false;
+        RunFrame(frame, [&](HWND hwnd) {
+            HWND host = nullptr;
+            ASSERT_TRUE(PumpUntil([&] { return (host = GameHostOver(hwnd)) != nullptr; }, 30000)) << "no host";
+            HostProcess hostProcess;
+            ASSERT_TRUE(hostProcess.Open(host));
+            Settle(hwnd);
+
+            // A re-layout the host never takes comes back.
+            ::SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, 0);
+
+            Command(hwnd, c.button, false);
+            ASSERT_TRUE(Answer(hwnd, IDOK));
+            EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hwnd); }, 15000)) << "the frame ended";
+            EXPECT_NE(hostProcess.WaitForExit(15000), HostProcess::kStillRunning) << "the host was ended";
+            ended = true;
+        });
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(launchers, c.launchers);
+    }
 }
 
 } // namespace

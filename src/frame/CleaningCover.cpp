@@ -1,0 +1,32 @@
+#include "frame/CleaningCover.h"
+
+void CleaningCover::Create(HWND frame, WorkerStart startWorker)
+{
+    m_frame = frame;
+    m_startWorker = std::move(startWorker);
+    m_cover = std::make_unique<ui::CoverPanel>();
+    if (m_cover->Create(frame))
+        ::ShowWindow(m_cover->Handle(), SW_HIDE);
+}
+
+void CleaningCover::Start()
+{
+    if (!m_cover || !m_cover->IsWindow())
+        return;
+    RECT frame{};
+    ::GetWindowRect(m_frame, &frame);
+    ::SetWindowPos(m_cover->Handle(), nullptr, frame.left, frame.top, frame.right - frame.left,
+                   frame.bottom - frame.top, SWP_NOZORDER);
+    m_cover->SetTimer(ui::TIMER_SPINNER, 200);
+    ::ShowWindow(m_cover->Handle(), SW_SHOW);
+    if (!m_startWorker || !m_startWorker(m_frame))
+        Done();
+}
+
+void CleaningCover::Done()
+{
+    if (!m_cover || !m_cover->IsWindow())
+        return;
+    m_cover->KillTimer(ui::TIMER_SPINNER);
+    ::ShowWindow(m_cover->Handle(), SW_HIDE);
+}

@@ -1,0 +1,34 @@
+// Cache cleaning as the player sees it: the cover panel with its spinner over
+// the whole frame from the start of a run until the worker reports
+// ID_CACHE_CLEAN_DONE to the frame.
+#pragma once
+
+#include "ui/CoverPanel.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+
+class CleaningCover {
+public:
+    // Starts the worker for `frame`; false when it could not start.
+    using WorkerStart = std::function<bool(HWND frame)>;
+
+    CleaningCover() = default;
+    CleaningCover(const CleaningCover&) = delete;
+    CleaningCover& operator=(const CleaningCover&) = delete;
+
+    // Creates the cover, hidden, for `frame`.
+    void Create(HWND frame, WorkerStart startWorker);
+    // Shows the cover over the frame and starts the worker. A worker that cannot
+    // start never reports: the run is then over at once.
+    void Start();
+    // The worker's report: the cover goes.
+    void Done();
+
+private:
+    HWND m_frame = nullptr;
+    WorkerStart m_startWorker;
+    std::unique_ptr<ui::CoverPanel> m_cover;
+};

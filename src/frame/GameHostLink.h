@@ -1,0 +1,44 @@
+// The frame's side of the link to the game host: the host process is started
+// with the frame's handle, the host window announces itself with
+// WM_GAMEWND_ATTACH, and from then on the frame tells it where to lie, when to
+// reload and when to close. Until a host has attached, every message is dropped.
+// A host whose window thread hangs (a page's script that never returns) cannot
+// block the frame: every message the frame waits for gives up after a moment,
+// and a host that does not end when it is closed is ended.
+#pragma once
+
+#include "framework/Handles.h"
+
+#include <windows.h>
+
+#include <string>
+
+class GameHostLink {
+public:
+    GameHostLink() = default;
+    GameHostLink(const GameHostLink&) = delete;
+    GameHostLink& operator=(const GameHostLink&) = delete;
+
+    // Starts the host process for `frame` showing `gameUrl` (nothing waits for it).
+    void Start(HWND frame, const std::wstring& gameUrl);
+    // WM_GAMEWND_ATTACH: takes `host` as the game host when it really is a window
+    // of the frame (its child, or as a popup owned by it); false otherwise.
+    bool Attach(HWND frame, HWND host);
+
+    HWND Host() const { return m_host; }
+    // Whether the host's window takes a message within a moment (true without a host).
+    bool Responds() const;
+    // The host below the title strip, or over the whole client area in full screen.
+    void Relayout(bool fullScreen) const;
+    // The host loads its game URL again (the refresh button).
+    void Reload() const;
+    // Asks the host to close (exit and server switch), ends its process when it
+    // has not ended within about two seconds, and forgets it.
+    void Close();
+
+private:
+    HWND m_host = nullptr;
+    // The host's process, to wait for and end; none when the host window is one of
+    // this process (which is never ended from here).
+    fw::ScopedHandle m_process;
+};

@@ -1,0 +1,116 @@
+#include "frame/TitleStrip.h"
+
+#include "frame/GameHostProtocol.h"
+#include "framework/Gdi.h"
+#include "framework/Strings.h"
+#include "resource.h"
+#include "ui/Drawing.h"
+
+namespace {
+
+// One button of the strip: its control, its faces, its tooltip (0: none), and its
+// place relative to the client area's right edge.
+struct TitleButton {
+    int id;
+    UINT face, hover, pressed;
+    UINT tooltip;
+    int offsetFromRight, width, height;
+};
+
+constexpr TitleButton kTitleButtons[] = {
+    {IDC_FRAME_CLOSE, IDB_FRAME_CLOSE, IDB_FRAME_CLOSE_HOVER, IDB_FRAME_CLOSE_PRESSED, 0, 28, 28, 26},
+    {IDC_FRAME_MAXIMIZE, IDB_FRAME_MAXIMIZE, IDB_FRAME_MAXIMIZE_HOVER, IDB_FRAME_MAXIMIZE_PRESSED, 0, 57, 28, 26},
+    {IDC_FRAME_RESTORE, IDB_FRAME_RESTORE, IDB_FRAME_RESTORE_HOVER, IDB_FRAME_RESTORE_PRESSED, 0, 57, 28, 26},
+    {IDC_FRAME_MINIMIZE, IDB_FRAME_MINIMIZE, IDB_FRAME_MINIMIZE_HOVER, IDB_FRAME_MINIMIZE_PRESSED, 0, 86, 28, 26},
+    {IDC_FRAME_SERVER, IDB_FRAME_SERVER, IDB_FRAME_SERVER_HOVER, IDB_FRAME_SERVER_PRESSED, IDS_FRAME_TIP_SERVER,
+     488, 59, 24},
+    {IDC_FRAME_BOSSKEY, IDB_FRAME_BOSSKEY, IDB_FRAME_BOSSKEY_HOVER, IDB_FRAME_BOSSKEY_PRESSED, IDS_FRAME_TIP_BOSSKEY,
+     270, 97, 24},
+    {IDC_FRAME_FULLSCREEN, IDB_FRAME_FULLSCREEN, IDB_FRAME_FULLSCREEN_HOVER, IDB_FRAME_FULLSCREEN_PRESSED,
+     IDS_FRAME_TIP_FULLSCREEN, 172, 85, 24},
+    {IDC_FRAME_REFRESH, IDB_FRAME_REFRESH, IDB_FRAME_REFRESH_HOVER, IDB_FRAME_REFRESH_PRESSED, IDS_FRAME_TIP_REFRESH,
+     428, 78, 24},
+    {IDC_FRAME_CLEANCACHE, IDB_FRAME_CLEANCACHE, IDB_FRAME_CLEANCACHE_HOVER, IDB_FRAME_CLEANCACHE_PRESSED,
+     IDS_FRAME_TIP_CLEANCACHE, 349, 85, 24},
+};
+
+// The buttons (a std::array of nine) and the table must stay one to one.
+static_assert(std::size(kTitleButtons) == 9);
+
+// Draws `image` at its own height from `left` to `right` along the strip's top.
+void DrawPiece(Gdiplus::GpGraphics* g, const ui::PngImage& image, int left, int right, int top)
+{
+    ui::TileImage(g, image.Get(), RECT{left, top, right, top + static_cast<int>(image.Height())});
+}
+
+} // namespace
+
+void TitleStrip::Attach(HWND frame, std::wstring serverName)
+{
+    m_frame = frame;
+    m_serverName = std::move(serverName);
+    for (size_t i = 0; i < std::size(kTitleButtons); ++i) {
+        const TitleButton& b = kTitleButtons[i];
+        m_buttons[i].AttachControl(::GetDlgItem(frame, b.id));
+        m_buttons[i].SetImages(b.face, b.hover, b.pressed);
+        if (b.tooltip != 0)
+            m_buttons[i].SetToolTipText(fw::LoadResString(b.tooltip), true);
+    }
+    m_left = ui::LoadPngResource(IDB_FRAME_TITLE_LEFT);
+    m_middle = ui::LoadPngResource(IDB_FRAME_TITLE_MIDDLE);
+    m_right = ui::LoadPngResource(IDB_FRAME_TITLE_RIGHT);
+}
+
+void TitleStrip::LayoutButtons()
+{
+    RECT client{};
+    ::GetClientRect(m_frame, &client);
+    for (const TitleButton& b : kTitleButtons)
+        ::SetWindowPos(::GetDlgItem(m_frame, b.id), nullptr, client.right - b.offsetFromRight, 3, b.width, b.height,
+                       SWP_NOZORDER);
+}
+
+void TitleStrip::ShowButtons(bool show)
+{
+    for (const TitleButton& b : kTitleButtons)
+        ::ShowWindow(::GetDlgItem(m_frame, b.id), show ? SW_SHOW : SW_HIDE);
+}
+
+void TitleStrip::ShowMaximizeOrRestore(bool maximized)
+{
+    ::ShowWindow(::GetDlgItem(m_frame, IDC_FRAME_MAXIMIZE), maximized ? SW_HIDE : SW_SHOW);
+    ::ShowWindow(::GetDlgItem(m_frame, IDC_FRAME_RESTORE), maximized ? SW_SHOW : SW_HIDE);
+}
+
+void TitleStrip::Invalidate()
+{
+    RECT strip{};
+    ::GetClientRect(m_frame, &strip);
+    strip.bottom = strip.top + kTitleStripHeight;
+    ::InvalidateRect(m_frame, &strip, TRUE);
+}
+
+void TitleStrip::Paint(bool fullScreen)
+{
+    fw::PaintDC paint(m_frame);
+    if (fullScreen || !m_left || !m_middle || !m_right)
+        return;
+    RECT client{};
+    ::GetClientRect(m_frame, &client);
+    const RECT strip{client.left, client.top, client.right, client.top + kTitleStripHeight};
+    ui::OffscreenBuffer buffer(paint, strip);
+    if (!buffer.Ok())
+        return;
+    Gdiplus::GpGraphics* g = buffer.Graphics();
+
+    const int leftWidth = static_cast<int>(m_left->Width());
+    const int rightWidth = static_cast<int>(m_right->Width());
+    DrawPiece(g, *m_left, client.left, client.left + leftWidth, client.top);
+    DrawPiece(g, *m_middle, client.left + leftWidth, client.right - rightWidth, client.top);
+    DrawPiece(g, *m_right, client.right - rightWidth, client.right, client.top);
+    ui::UseSmoothText(g);
+    if (!m_serverName.empty())
+        ui::DrawStyledTextAt(g, ui::TextStyle::TitleLabel, L"[ " + m_serverName + L" ]",
+                             static_cast<float>(leftWidth + 5), 4.0f);
+    buffer.Present(paint);
+}

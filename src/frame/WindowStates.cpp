@@ -1,0 +1,119 @@
+#include "frame/WindowStates.h"
+
+#include "frame/GameHostLink.h"
+#include "frame/TitleStrip.h"
+
+void WindowStates::Enter(FrameState state)
+{
+    switch (state) {
+    case FrameState::WorkArea:
+        m_fullScreen = false;
+        ::SendMessageW(m_frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        m_maximized = true;
+        MaximizeToWorkArea();
+        m_strip.LayoutButtons();
+        m_strip.ShowButtons(true);
+        m_strip.ShowMaximizeOrRestore(true);
+        m_strip.Invalidate();
+        break;
+    case FrameState::Normal:
+        m_maximized = false;
+        ::SendMessageW(m_frame, WM_SYSCOMMAND, SC_RESTORE, 0);
+        m_strip.LayoutButtons();
+        m_host.Relayout(false);
+        m_strip.ShowMaximizeOrRestore(false);
+        m_strip.Invalidate();
+        break;
+    case FrameState::FullScreen:
+        m_fullScreen = true;
+        ::SendMessageW(m_frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        ::SetWindowPos(m_frame, nullptr, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
+                       SWP_NOZORDER);
+        m_host.Relayout(true);
+        m_strip.ShowButtons(false);
+        ::UpdateWindow(m_frame);
+        break;
+    }
+}
+
+void WindowStates::MaximizeButton()
+{
+    m_minimizedByButton = false;
+    Enter(FrameState::WorkArea);
+}
+
+void WindowStates::RestoreButton()
+{
+    m_minimizedByButton = false;
+    Enter(FrameState::Normal);
+}
+
+void WindowStates::FullScreenButton()
+{
+    m_minimizedByButton = false;
+    Enter(FrameState::FullScreen);
+}
+
+void WindowStates::MinimizeButton()
+{
+    m_minimizedByButton = true;
+    ::SendMessageW(m_frame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+}
+
+void WindowStates::ToggleNormalAndWorkArea()
+{
+    Enter(::IsZoomed(m_frame) ? FrameState::Normal : FrameState::WorkArea);
+}
+
+void WindowStates::ToggleFullScreen() { Enter(m_fullScreen ? FrameState::WorkArea : FrameState::FullScreen); }
+
+void WindowStates::BossKey()
+{
+    if (!m_minimizedByButton) {
+        ToggleVisible();
+        return;
+    }
+    ::ShowWindow(m_frame, SW_SHOW);
+    if (m_maximized)
+        MaximizeButton();
+    else
+        RestoreButton();
+    ::SetForegroundWindow(m_frame);
+}
+
+void WindowStates::Hide() { ::ShowWindow(m_frame, SW_HIDE); }
+
+void WindowStates::ToggleVisible() { ::ShowWindow(m_frame, ::IsWindowVisible(m_frame) ? SW_HIDE : SW_SHOW); }
+
+void WindowStates::MaximizeToWorkArea()
+{
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    int x = work.left;
+    int y = work.top;
+    if (HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", L"")) {
+        RECT bar{};
+        ::GetWindowRect(taskbar, &bar);
+        x = 0;
+        y = 0;
+        if (bar.bottom == work.top)
+            y = bar.bottom;
+        else if (bar.right == work.left)
+            x = bar.right;
+    }
+    ::SetWindowPos(m_frame, nullptr, x, y, work.right - work.left, work.bottom - work.top, SWP_NOZORDER);
+    m_host.Relayout(false);
+    m_strip.Invalidate();
+}
+
+void WindowStates::CenterOnScreen()
+{
+    RECT window{};
+    ::GetWindowRect(m_frame, &window);
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    ::SetWindowPos(m_frame, nullptr, work.left + (work.right - work.left - width) / 2,
+                   work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}

@@ -1,0 +1,70 @@
+// The launcher frame's window states: maximised to the work area with the nine
+// buttons, normal (1000 × 700 as placed by the player), full screen for the game
+// page alone, minimised, and hidden (the boss key, the tray). Each change leaves
+// the window's place, the title strip's buttons and the game host in agreement.
+#pragma once
+
+#include <windows.h>
+
+class GameHostLink;
+
+// The frame's size in the normal state, and the size it opens with.
+constexpr int kNormalFrameWidth = 1000;
+constexpr int kNormalFrameHeight = 700;
+
+class TitleStrip;
+
+enum class FrameState {
+    WorkArea,    // maximised to the work area, the nine buttons shown
+    Normal,      // 1000 × 700 as placed by the player
+    FullScreen,  // the whole screen for the game page, no buttons
+};
+
+class WindowStates {
+public:
+    WindowStates(TitleStrip& strip, GameHostLink& host) : m_strip(strip), m_host(host) {}
+    WindowStates(const WindowStates&) = delete;
+    WindowStates& operator=(const WindowStates&) = delete;
+
+    // The frame these states move; its first state is entered by the caller.
+    void Attach(HWND frame) { m_frame = frame; }
+
+    // The only way into the three sized states.
+    void Enter(FrameState state);
+    bool FullScreen() const { return m_fullScreen; }
+
+    // The player's ways between them: the buttons (each ends a minimise made by the
+    // minimise button), the double click on the strip and the full-screen key.
+    void MaximizeButton();
+    void RestoreButton();
+    void FullScreenButton();
+    void MinimizeButton();
+    void ToggleNormalAndWorkArea();
+    void ToggleFullScreen();
+
+    // The boss key: after the minimise button, the state the frame had before, in
+    // front; otherwise hides a visible frame and shows a hidden one.
+    void BossKey();
+    // Hides the frame (the boss-key button).
+    void Hide();
+    // Shows a hidden frame and hides a visible one (the tray menu's first item).
+    void ToggleVisible();
+
+    // SC_RESTORE arrived: true when the frame must go back to the work area once the
+    // system has restored it (the caller does that a moment later with
+    // MaximizeToWorkArea).
+    bool RestoreNeedsWorkArea() const { return m_maximized; }
+    // Maximised over the work area, beside a taskbar on the left or at the top.
+    void MaximizeToWorkArea();
+    // Centres the frame on the work area at its present size.
+    void CenterOnScreen();
+
+private:
+    TitleStrip& m_strip;
+    GameHostLink& m_host;
+    HWND m_frame = nullptr;
+    bool m_fullScreen = false;
+    bool m_maximized = false;
+    // Set by the minimise button; the boss key and the buttons clear it.
+    bool m_minimizedByButton = false;
+};

@@ -1,0 +1,108 @@
+#include "FrameDriver.h"
+
+#include "framework/Strings.h"
+#include "resource.h"
+#include "support/GuiSupport.h"
+#include "support/LauncherDriver.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace testing_support {
+
+namespace {
+
+constexpr int kButtons[] = {IDC_FRAME_CLOSE,    IDC_FRAME_MAXIMIZE, IDC_FRAME_RESTORE,
+                            IDC_FRAME_MINIMIZE, IDC_FRAME_SERVER,   IDC_FRAME_BOSSKEY,
+                            IDC_FRAME_FULLSCREEN, IDC_FRAME_REFRESH, IDC_FRAME_CLEANCACHE};
+
+RECT WorkArea()
+{
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
+
+} // namespace
+
+void RunFrame(LauncherFrame& frame, const std::function<void(HWND)>& script)
+{
+    std::atomic<bool> returned{false};
+    std::thread driver([&] {
+        // The frame shows itself while it is still setting up its buttons and
+        // hotkeys; its strip's restore button comes last of what is seen.
+        const HWND hwnd = WaitForProcessWindow(::GetCurrentProcessId(), fw::LoadResString(IDS_LAUNCHER_TITLE), 0, 0,
+                                               10000);
+        const bool shown = hwnd && PumpUntil([&] { return Visible(hwnd, IDC_FRAME_RESTORE); }, 10000);
+        EXPECT_TRUE(shown) << "the frame did not show";
+        if (shown) {
+            Settle(hwnd);
+            script(hwnd);
+        }
+        if (hwnd && ::IsWindow(hwnd) && !returned) {
+            Command(hwnd, IDC_FRAME_CLOSE, false);
+            Answer(hwnd, IDOK);
+        }
+    });
+    frame.DoModal(nullptr);
+    returned = true;
+    driver.join();
+}
+
+void Settle(HWND frame)
+{
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+}
+
+void Command(HWND frame, int id, bool wait)
+{
+    const WPARAM wParam = MAKEWPARAM(id, BN_CLICKED);
+    const LPARAM lParam = reinterpret_cast<LPARAM>(::GetDlgItem(frame, id));
+    if (wait)
+        ::SendMessageW(frame, WM_COMMAND, wParam, lParam);
+    else
+        ::PostMessageW(frame, WM_COMMAND, wParam, lParam);
+}
+
+bool Answer(HWND frame, int answer)
+{
+    HWND box = nullptr;
+    PumpUntil([&] { return (box = FindOwnedQuestionBox(frame)) != nullptr; }, 10000);
+    if (!box)
+        return false;
+    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(box, answer)));
+    return true;
+}
+
+bool Visible(HWND frame, int id) { return ::IsWindowVisible(::GetDlgItem(frame, id)) != FALSE; }
+
+bool InWorkArea(HWND frame)
+{
+    return SameRect(ScreenRect(frame), WorkArea()) && Visible(frame, IDC_FRAME_RESTORE) &&
+           !Visible(frame, IDC_FRAME_MAXIMIZE);
+}
+
+bool InNormalState(HWND frame)
+{
+    const RECT work = WorkArea();
+    const LONG left = work.left + (work.right - work.left - 1000) / 2;
+    const LONG top = work.top + (work.bottom - work.top - 700) / 2;
+    return SameRect(ScreenRect(frame), RECT{left, top, left + 1000, top + 700}) &&
+           Visible(frame, IDC_FRAME_MAXIMIZE) && !Visible(frame, IDC_FRAME_RESTORE);
+}
+
+bool InFullScreen(HWND frame)
+{
+    if (!SameRect(ScreenRect(frame), RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}))
+        return false;
+    for (int id : kButtons)
+        if (Visible(frame, id))
+            return false;
+    return true;
+}
+
+} // namespace testing_support

@@ -1,0 +1,44 @@
+// Driving a launcher frame of this test program as the player does: the frame
+// runs its modal loop on the test's main thread while a driver thread acts on it
+// through messages and reads what it shows.
+#pragma once
+
+#include "frame/LauncherFrame.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace testing_support {
+
+// Runs `frame` modally; once it shows with its buttons, `script` runs with its
+// window on a driver thread. However the script ends, the frame is then closed
+// through its exit question, so that the run always returns.
+void RunFrame(LauncherFrame& frame, const std::function<void(HWND)>& script);
+
+// Returns once the frame's thread has finished the handler it is in: a posted
+// command can be seen half done from the driver thread (the close button shows
+// before the restore button does), and a sent message is only taken between
+// handlers.
+void Settle(HWND frame);
+
+// Clicks a frame button the way its parent learns of it: sent (the click has been
+// handled on return) or posted (for a click that opens a question).
+void Command(HWND frame, int id, bool wait = true);
+
+// Answers the question the frame asks next with `answer` (IDOK or IDCANCEL);
+// false when none showed.
+bool Answer(HWND frame, int answer);
+
+// Whether the frame's control `id` is visible.
+bool Visible(HWND frame, int id);
+
+// The frame's states as the player sees them: over the work area with the
+// restore button, 1000 × 700 centred with the maximise button, or over the whole
+// screen with none of the nine buttons.
+bool InWorkArea(HWND frame);
+bool InNormalState(HWND frame);
+bool InFullScreen(HWND frame);
+
+} // namespace testing_support
