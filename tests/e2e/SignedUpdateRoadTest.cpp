@@ -79,6 +79,8 @@ class SignedUpdateRoad : public testing::Test {
 protected:
     // The throwaway signer stands for a code-signing authority: its certificate
     // is trusted in this prefix's user Root store for the road, and removed after.
+    // (Windows refuses a signer whose root it does not trust; Wine 8 accepts it
+    // as it is, so there the road holds either way.)
     static void SetUpTestSuite()
     {
         s_store = ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
