@@ -12,6 +12,7 @@
 #include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
 #include "update/UpdateUtil.h"
+#include "update/Verify.h"
 
 #include <gtest/gtest.h>
 
