@@ -18,7 +18,6 @@
 
 #include <wincrypt.h>
 
-#include <algorithm>
 
 using namespace testing_support;
 
@@ -53,11 +52,6 @@ std::wstring Md5Of(const std::wstring& path)
     std::wstring md5;
     update::GetFileMd5(path, md5);
     return md5;
-}
-
-bool Contains(const std::vector<std::wstring>& lines, const std::wstring& line)
-{
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 // The lines the launcher writes from its check up to the end of a complete download.
@@ -137,6 +131,19 @@ protected:
 
     std::wstring Current() const { return update::GetFileVersionText(Release(L"current\\Orvane.exe")); }
 
+    // The version checks and downloads the simulator answered since entry `since`.
+    // The road waits on these, not on the update log: the client opens the log
+    // without sharing for each line, so a reader at the wrong moment loses it one.
+    size_t UpdateRequestsSince(size_t since) const
+    {
+        size_t count = 0;
+        for (const std::string& line : SimulatorLog(Control(), since)) {
+            const std::wstring kind = JsonStringField(line, "kind");
+            count += kind == L"version" || kind == L"download";
+        }
+        return count;
+    }
+
     const InstallPlaces m_p = Places();
     const std::wstring m_log = client::UpdateLogPath();
     const std::wstring m_tempExe = client::UpdateTempExeFor(client::GetAppDataFolder());
@@ -166,13 +173,14 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherCertifica
         ::DeleteFileW(m_log.c_str());
         Announce(served, next);
         const std::vector<unsigned char> installed = ReadBytes(m_p.installedExe);
+        const size_t since = SimulatorLog(Control(), 0).size();
 
         LauncherProcess launcher(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
         ASSERT_TRUE(launcher.Started());
-        ASSERT_TRUE(PumpUntil([&] { return Contains(UpdateLogMessages(m_log), kSeparator); }, kWaitMs))
-            << "the check did not end";
+        ASSERT_TRUE(PumpUntil([&] { return UpdateRequestsSince(since) >= 2; }, kWaitMs)) << "no download";
 
-        // The login goes on as if there were no update: the same process's login window.
+        // The login goes on as if there were no update: the same process's login
+        // window, which answers once the check that holds its thread has ended.
         const HWND login = WaitForProcessWindow(launcher.Id(), kTitle, kLoginWidth, kLoginHeight, kWaitMs);
         ASSERT_NE(login, nullptr) << "the login window did not stay";
         PumpMessages(500);
@@ -194,6 +202,7 @@ TEST_F(SignedUpdateRoad, TakesTheNextVersionSignedByTheSameCertificate)
     const std::wstring next = update::GetFileVersionText(served);
     ASSERT_TRUE(update::IsNewerVersion(next, Current())) << next;
     Announce(served, next);
+    const size_t since = SimulatorLog(Control(), 0).size();
 
     LauncherProcess launcher(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
     ASSERT_TRUE(launcher.Started());
@@ -210,8 +219,9 @@ TEST_F(SignedUpdateRoad, TakesTheNextVersionSignedByTheSameCertificate)
     EXPECT_EQ(ReadBytes(m_p.installedExe), ReadBytes(served));
     EXPECT_EQ(update::GetFileVersionText(m_p.installedExe), next);
 
-    // The new copy's own check finds nothing newer; then the player closes it.
-    ASSERT_TRUE(PumpUntil([&] { return Contains(UpdateLogMessages(m_log), L"Finish Update."); }, kWaitMs));
+    // The new copy's own check finds nothing newer; then the player closes it (the
+    // close waits for the check, which holds the window's thread).
+    ASSERT_TRUE(PumpUntil([&] { return UpdateRequestsSince(since) >= 3; }, kWaitMs)) << "no check of the new copy";
     PumpMessages(500);
     EXPECT_TRUE(SavePng(CaptureScreen(ScreenRect(newLogin)), OutputFolder() + L"\\signed_update_taken.png"));
     EXPECT_EQ(CloseLoginWindow(newLogin, kWaitMs), 0);
