@@ -4,6 +4,9 @@
 # make bench  the benchmarks, one table (bench/run; BENCH_ARGS="--runs 3" ...)
 # make badinput  the bad-input runs with their large bound (minutes); the seed and
 #                the number of inputs per kind are in $(BUILD)/badinput.log
+# make release  $(BUILD)/release/Orvane.exe with SHA256SUMS, signed when a key is given:
+#               ORVANE_SIGN_PKCS12 (and ORVANE_SIGN_PASSWORD), or ORVANE_SIGN_CERT and
+#               ORVANE_SIGN_KEY; ORVANE_TIMESTAMP_URL for a time stamp (docs/publishing.md)
 # make clean  removes everything the build and its runs made in $(BUILD) (the tests'
 #             and the demo's Wine prefixes included), but the dependencies of
 #             $(BUILD)/deps, which take minutes to make again
@@ -21,7 +24,7 @@ DEPS = $(BUILD)/deps
 # The CMake arguments the tree was last configured with through make.
 ARGS_STAMP = $(BUILD)/cmake-args.txt
 
-.PHONY: all setup configure test demo bench clean badinput
+.PHONY: all setup configure test demo bench clean badinput release
 
 all: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -49,6 +52,16 @@ badinput: all
 
 demo: all
 	@./scripts/demo $(BUILD)
+
+# Given as make variables or in the environment, they reach scripts/release
+# through its environment (a password never goes on a command line there).
+RELEASE_SETTINGS = ORVANE_SIGN_PKCS12 ORVANE_SIGN_PASSWORD ORVANE_SIGN_CERT ORVANE_SIGN_KEY \
+                   ORVANE_TIMESTAMP_URL ORVANE_SIGN_CAFILE
+export $(RELEASE_SETTINGS)
+
+release: configure
+	cmake --build $(BUILD) -j$(JOBS) --target Orvane
+	@./scripts/release --build $(BUILD)
 
 bench: all
 	@./bench/run --build $(BUILD) $(BENCH_ARGS)
