@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 
 namespace testing_support {
 
@@ -30,32 +28,17 @@ RECT WorkArea()
 
 void RunFrame(LauncherFrame& frame, const std::function<void(HWND)>& script)
 {
-    std::atomic<bool> returned{false};
-    std::thread driver([&] {
-        // The frame shows itself while it is still setting up its buttons and
-        // hotkeys; its strip's restore button comes last of what is seen.
-        const HWND hwnd = WaitForProcessWindow(::GetCurrentProcessId(), fw::LoadResString(IDS_LAUNCHER_TITLE), 0, 0,
-                                               10000);
-        const bool shown = hwnd && PumpUntil([&] { return Visible(hwnd, IDC_FRAME_RESTORE); }, 10000);
-        EXPECT_TRUE(shown) << "the frame did not show";
-        if (shown) {
-            Settle(hwnd);
-            script(hwnd);
-        }
-        if (hwnd && ::IsWindow(hwnd) && !returned) {
-            Command(hwnd, IDC_FRAME_CLOSE, false);
-            Answer(hwnd, IDOK);
-        }
-    });
-    frame.DoModal(nullptr);
-    returned = true;
-    driver.join();
-}
-
-void Settle(HWND frame)
-{
-    DWORD_PTR result = 0;
-    ::SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+    // The frame shows itself while it is still setting up its buttons and hotkeys;
+    // its strip's restore button comes last of what is seen.
+    const auto shown = []() -> HWND {
+        const HWND hwnd = WaitForProcessWindow(::GetCurrentProcessId(), fw::LoadResString(IDS_LAUNCHER_TITLE), 0, 0, 0);
+        return hwnd && Visible(hwnd, IDC_FRAME_RESTORE) ? hwnd : nullptr;
+    };
+    const auto close = [](HWND hwnd) {
+        Command(hwnd, IDC_FRAME_CLOSE, false);
+        Answer(hwnd, IDOK);
+    };
+    RunModalDriven(frame, shown, script, close);
 }
 
 void Command(HWND frame, int id, bool wait)

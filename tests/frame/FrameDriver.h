@@ -17,12 +17,6 @@ namespace testing_support {
 // through its exit question, so that the run always returns.
 void RunFrame(LauncherFrame& frame, const std::function<void(HWND)>& script);
 
-// Returns once the frame's thread has finished the handler it is in: a posted
-// command can be seen half done from the driver thread (the close button shows
-// before the restore button does), and a sent message is only taken between
-// handlers.
-void Settle(HWND frame);
-
 // Clicks a frame button the way its parent learns of it: sent (the click has been
 // handled on return) or posted (for a click that opens a question).
 void Command(HWND frame, int id, bool wait = true);
