@@ -12,6 +12,14 @@ bool File::OpenReadWrite(const std::wstring& path, Open how)
     return IsOpen();
 }
 
+ULONGLONG File::Size() const
+{
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(m_file.get(), &size))
+        throw FileError("size unknown", ::GetLastError());
+    return static_cast<ULONGLONG>(size.QuadPart);
+}
+
 void File::SeekToEnd()
 {
     LARGE_INTEGER zero{};
@@ -42,6 +50,25 @@ bool RetryWhileInUse(const std::function<bool()>& attempt, DWORD limitMs, DWORD 
         }
         ::Sleep(pauseMs);
     }
+}
+
+bool IsFolderEmpty(const std::wstring& path)
+{
+    const std::wstring pattern = path + L"\\*.*";
+    if (pattern.size() + 1 > MAX_PATH)
+        return false;
+
+    WIN32_FIND_DATAW found{};
+    ScopedFind search(::FindFirstFileW(pattern.c_str(), &found));
+    if (!search)
+        return true;
+    bool empty = true;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..")
+            empty = false;
+    } while (empty && ::FindNextFileW(search.get(), &found));
+    return empty;
 }
 
 } // namespace fw

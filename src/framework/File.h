@@ -33,6 +33,8 @@ public:
     // file that is there; CreateAlways creates it or empties the one there.
     bool OpenReadWrite(const std::wstring& path, Open how);
 
+    // The size of the open file in bytes.
+    ULONGLONG Size() const;
     void SeekToEnd();
     void Write(const void* data, DWORD size);
     void Close() { m_file.reset(); }
@@ -47,5 +49,10 @@ private:
 // denied), and no longer than `limitMs` in all. Returns the last result; after a
 // failure GetLastError() gives that attempt's error.
 bool RetryWhileInUse(const std::function<bool()>& attempt, DWORD limitMs, DWORD pauseMs = 100);
+
+// True when the folder holds no entry but "." and ".." (a missing folder counts
+// as empty). A path too long for the search pattern is refused as not empty, so
+// nothing is ever deleted on its word.
+bool IsFolderEmpty(const std::wstring& path);
 
 } // namespace fw

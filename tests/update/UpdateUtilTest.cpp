@@ -1,6 +1,9 @@
 #include "support/TestSupport.h"
 #include "client/Places.h"
-#include "update/UpdateUtil.h"
+#include "framework/File.h"
+#include "update/Digest.h"
+#include "update/UpdateLog.h"
+#include "update/VersionResource.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +38,10 @@ TEST(UpdateLogLine, PadsWithSpacesAndSeparatesTagAndMessageWithTabs)
     EXPECT_EQ(update::FormatUpdateLogLine(&t, L"a\r\nb"), L"2018- 3- 9  8: 5: 7 : \tUpdateModule\ta\r\nb");
     // Wide text, not narrow, whatever the C library's %s would mean.
     EXPECT_EQ(update::FormatUpdateLogLine(&t, L"更新"), L"2018- 3- 9  8: 5: 7 : \tUpdateModule\t更新");
+    // The message ends at its first NUL, as text does.
+    EXPECT_EQ(update::FormatUpdateLogLine(&t, std::wstring(L"kept\0lost", 9)),
+              L"2018- 3- 9  8: 5: 7 : \tUpdateModule\tkept");
+    EXPECT_EQ(update::FormatUpdateLogLine(&t, std::wstring(L"\0lost", 5)), L"2018- 3- 9  8: 5: 7 : \tUpdateModule\t");
 }
 
 TEST(UpdateLog, FirstLineCreatesTheFileAsUtf16WithoutMark)
@@ -149,22 +156,22 @@ TEST(FileMd5, DigestsWholeFilesAndLeavesTextAloneOnFailure)
 TEST(FolderEmpty, CountsEveryEntryButDots)
 {
     TempDir dir;
-    EXPECT_TRUE(update::IsFolderEmpty(dir / L"missing"));
-    EXPECT_TRUE(update::IsFolderEmpty(dir.Path()));
+    EXPECT_TRUE(fw::IsFolderEmpty(dir / L"missing"));
+    EXPECT_TRUE(fw::IsFolderEmpty(dir.Path()));
 
     const std::wstring withSub = dir / L"with-sub";
     ASSERT_TRUE(::CreateDirectoryW(withSub.c_str(), nullptr));
     ASSERT_TRUE(::CreateDirectoryW((withSub + L"\\empty").c_str(), nullptr));
-    EXPECT_FALSE(update::IsFolderEmpty(withSub));
+    EXPECT_FALSE(fw::IsFolderEmpty(withSub));
 
     const std::wstring withFile = dir / L"with-file";
     ASSERT_TRUE(::CreateDirectoryW(withFile.c_str(), nullptr));
     ASSERT_TRUE(WriteText(withFile + L"\\.hidden", "x"));
-    EXPECT_FALSE(update::IsFolderEmpty(withFile));
+    EXPECT_FALSE(fw::IsFolderEmpty(withFile));
 
     // "\*.*" and the terminating zero must fit in 260 characters, or the answer is "not empty".
-    EXPECT_TRUE(update::IsFolderEmpty(L"C:\\" + std::wstring(MAX_PATH - 8, L'a')));
-    EXPECT_FALSE(update::IsFolderEmpty(L"C:\\" + std::wstring(MAX_PATH - 7, L'a')));
+    EXPECT_TRUE(fw::IsFolderEmpty(L"C:\\" + std::wstring(MAX_PATH - 8, L'a')));
+    EXPECT_FALSE(fw::IsFolderEmpty(L"C:\\" + std::wstring(MAX_PATH - 7, L'a')));
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "client/Places.h"
 #include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
-#include "update/UpdateUtil.h"
+#include "update/Digest.h"
 
 #include <gtest/gtest.h>
 
