@@ -26,9 +26,8 @@ constexpr DWORD kExeReleaseWaitMs = 10000;
 
 bool UserConfirms()
 {
-    ui::QuestionBox box;
-    box.SetText(L"卸载", fw::FormatText(L"您是否确认卸载《%ls》？", fw::LoadResString(IDS_GAME_NAME).c_str()));
-    return box.DoModal(nullptr) == IDOK;
+    return ui::AskYesNo(nullptr, L"卸载",
+                        fw::FormatText(L"您是否确认卸载《%ls》？", fw::LoadResString(IDS_GAME_NAME).c_str()));
 }
 
 // Deletes the installed executable. Stage 1 starts stage 2 before it ends, so the

@@ -12,10 +12,12 @@
 // that it follows the frame and hides with it.
 #pragma once
 
+#include "ui/SkinnedWindow.h"
+
 #include <windows.h>
 
 // The frame's title strip, which the host leaves free unless in full screen.
-constexpr int kGameHostTitleHeight = 30;
+constexpr int kGameHostTitleHeight = ui::kTitleStripHeight;
 
 enum class HostEmbedding {
     Child,       // a child window of the frame

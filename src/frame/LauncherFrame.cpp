@@ -9,6 +9,7 @@
 #include "framework/Strings.h"
 #include "resource.h"
 #include "ui/QuestionBox.h"
+#include "ui/SkinnedWindow.h"
 
 #include <windowsx.h>
 
@@ -38,9 +39,7 @@ constexpr TitleButton kTitleButtons[] = {
 // Asks the skinned yes/no question; true only for OK.
 bool AskQuestion(HWND owner, const wchar_t* caption, const wchar_t* message)
 {
-    ui::QuestionBox box;
-    box.SetText(caption, message);
-    return box.DoModal(owner) == IDOK;
+    return ui::AskYesNo(owner, caption, message);
 }
 
 } // namespace
@@ -111,20 +110,14 @@ bool LauncherFrame::OnInitDialog()
 
 void LauncherFrame::CenterOnScreen()
 {
-    RECT window = WindowRect();
-    RECT work{};
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int width = window.right - window.left;
-    const int height = window.bottom - window.top;
-    ::SetWindowPos(Handle(), nullptr, work.left + (work.right - work.left - width) / 2,
-                   work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    fw::CenterWindowIn(Handle(), fw::WorkArea(), SWP_NOZORDER);
 }
 
 bool LauncherFrame::TranslateTopLevel(MSG& msg)
 {
     // Enter and Escape go neither to the accelerators nor to the dialog manager,
     // so they never end the frame.
-    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE))
+    if (ui::IsKeyForThePageOnly(msg))
         return false;
     return fw::Dialog::TranslateTopLevel(msg);
 }

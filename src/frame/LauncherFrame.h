@@ -12,6 +12,7 @@
 #include "ui/CoverPanel.h"
 #include "ui/PngResource.h"
 #include "ui/ImageButton.h"
+#include "ui/SkinnedWindow.h"
 
 #include <array>
 #include <memory>
@@ -87,7 +88,7 @@ protected:
     void SetBigIcon();
     void RelayoutGameHost(WPARAM fullScreen);
 
-    static constexpr int kTitleHeight = 30;
+    static constexpr int kTitleHeight = ui::kTitleStripHeight;
     static constexpr UINT_PTR TIMER_RELAYOUT = 102;
 
     std::array<ui::ImageButton, 9> m_buttons;
