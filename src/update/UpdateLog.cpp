@@ -18,13 +18,34 @@ std::wstring FormatUpdateLogLine(const std::tm* when, std::wstring_view message)
         minute = when->tm_min;
         second = when->tm_sec;
     }
-    // A message is text: whatever follows a NUL in it is not part of the line.
-    message = message.substr(0, message.find(L'\0'));
     // The message is added whole after the formatted part: a formatter has a
     // limit, and a line must not be lost for being long.
     return fw::FormatText(L"%2d-%2d-%2d %2d:%2d:%2d : \t%ls\t", year, month, day, hour, minute, second,
                           logtext::kModuleTag) +
-           std::wstring(message);
+           LoggedText(message);
+}
+
+std::wstring LoggedText(std::wstring_view message)
+{
+    // A message is text: whatever follows a NUL in it is not part of the line.
+    message = message.substr(0, message.find(L'\0'));
+    std::wstring text;
+    text.reserve(message.size());
+    for (const wchar_t c : message) {
+        if (c >= 0x20 && !(c >= 0x7F && c <= 0x9F)) {
+            text.push_back(c);
+            continue;
+        }
+        // Control characters from a server's answer or an error text would
+        // forge or break lines: they are written as escapes a reader can see.
+        switch (c) {
+        case L'\r': text += L"\\r"; break;
+        case L'\n': text += L"\\n"; break;
+        case L'\t': text += L"\\t"; break;
+        default: text += fw::FormatText(L"\\x%02X", static_cast<unsigned>(c)); break;
+        }
+    }
+    return text;
 }
 
 int AppendUpdateLogLine(const std::wstring& logPath, std::wstring_view message)

@@ -8,6 +8,7 @@
 #include "client/Places.h"
 #include "support/LoopbackHttp.h"
 #include "support/TestSupport.h"
+#include "update/UpdateLog.h"
 #include "update/Updater.h"
 
 #include <gtest/gtest.h>
@@ -211,10 +212,12 @@ protected:
 
         if (check.framedBody) {
             const std::wstring text = AnswerText(*check.framedBody, StatusOf(check));
-            ASSERT_TRUE(HasLine(o, L"Server response check version msg:" + text)) << Show(o.log);
+            // The log shows control characters as escapes: one answer, one line.
+            const std::wstring logged = update::LoggedText(text);
+            ASSERT_TRUE(HasLine(o, L"Server response check version msg:" + logged)) << Show(o.log);
             ASSERT_EQ(update, IsDownloadAddress(text)) << Show(text);
             if (update) {
-                ASSERT_TRUE(HasLine(o, L"ExcuUpdate,URL=" + text));
+                ASSERT_TRUE(HasLine(o, L"ExcuUpdate,URL=" + logged));
             }
         }
 
@@ -391,6 +394,11 @@ TEST_F(UpdateAgainstABadServer, NastyAnswersHaveTheirDefinedOutcome)
          {L"Server response check version msg:" + std::wstring(1u << 20, L'v'), L"ExcuUpdate,URL=*"}},
         {"a check answer over 1 MiB", Clean(200, std::string((1u << 20) + 1, 'v'), std::nullopt), Scripted{}, 0,
          {L"Server response check version msg:", L"Finish Update."}},
+        // A line break in the answer cannot forge a line of the log.
+        {"a check answer with a line break",
+         Clean(200, "-1\r\n2018- 1- 1  0: 0: 0 : \tUpdateModule\tUpdate success.", std::nullopt), Scripted{}, 0,
+         {L"Server response check version msg:-1\\r\\n2018- 1- 1  0: 0: 0 : \\tUpdateModule\\tUpdate success.",
+          L"Finish Update."}},
         {"a check answer with a zero byte", Clean(200, std::string("-1\0http://x/", 12), std::nullopt), Scripted{},
          0, {L"Server response check version msg:-1", L"Finish Update."}},
         {"a check answer of noise", [] {

@@ -34,8 +34,8 @@ TEST(UpdateLogLine, PadsWithSpacesAndSeparatesTagAndMessageWithTabs)
     EXPECT_EQ(update::FormatUpdateLogLine(&late, L"x"), L"2026-12-31 23:59:58 : \tUpdateModule\tx");
     // A time that could not be converted.
     EXPECT_EQ(update::FormatUpdateLogLine(nullptr, L"m"), L" 0- 0- 0 -1:-1:-1 : \tUpdateModule\tm");
-    // A line break inside the message stays where it is.
-    EXPECT_EQ(update::FormatUpdateLogLine(&t, L"a\r\nb"), L"2018- 3- 9  8: 5: 7 : \tUpdateModule\ta\r\nb");
+    // A line break inside the message cannot start a line of its own.
+    EXPECT_EQ(update::FormatUpdateLogLine(&t, L"a\r\nb"), L"2018- 3- 9  8: 5: 7 : \tUpdateModule\ta\\r\\nb");
     // Wide text, not narrow, whatever the C library's %s would mean.
     EXPECT_EQ(update::FormatUpdateLogLine(&t, L"更新"), L"2018- 3- 9  8: 5: 7 : \tUpdateModule\t更新");
     // The message ends at its first NUL, as text does.

@@ -292,12 +292,10 @@ TEST_F(UpdateRun, ACompleteDownloadHandsOverToTheFinisher)
         std::vector<std::wstring> answerLines;
     } cases[] = {
         {"plain address", L"update", {L"Server response check version msg:" + url, L"ExcuUpdate,URL=" + url}},
-        // The line break stays part of the address: in the log it ends each line
-        // that quotes the address (an empty line follows); WinINet drops it from
-        // the request.
+        // The line break stays part of the address: the log shows it as escapes
+        // in the one line that quotes the address; WinINet drops it from the request.
         {"address followed by a line break", L"update-newline",
-         {L"Server response check version msg:" + url, L"<malformed> ", L"ExcuUpdate,URL=" + url,
-          L"<malformed> "}},
+         {L"Server response check version msg:" + url + L"\\r\\n", L"ExcuUpdate,URL=" + url + L"\\r\\n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
