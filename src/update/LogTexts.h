@@ -31,6 +31,11 @@ inline constexpr wchar_t kDownloadException[] = L"Try Download File Exception";
 inline constexpr wchar_t kRefused[] = L"Update file refused:";
 inline constexpr wchar_t kRefusedTooLarge[] = L"the announced size is too large";
 inline constexpr wchar_t kRefusedTooLong[] = L"more bytes than announced";
+inline constexpr wchar_t kFailedStatus[] = L"the server answered %ld";
+inline constexpr wchar_t kFailedTempFile[] = L"the temporary file cannot be written";
+inline constexpr wchar_t kFailedNothingNew[] = L"nothing was downloaded";
+inline constexpr wchar_t kFailedIncomplete[] = L"the download is incomplete";
+inline constexpr wchar_t kFailedBrokenOff[] = L"the download broke off";
 
 // The finisher.
 inline constexpr wchar_t kInstalledMd5[] = L"Finish download,current file md5=";

@@ -102,7 +102,7 @@ std::wstring Updater::FetchText()
     }
 }
 
-bool Updater::Download(const std::wstring& url)
+std::wstring Updater::Download(const std::wstring& url)
 {
     // The download has no time limit as a whole, but a server that stops sending
     // ends it rather than holding the launcher for ever.
@@ -112,7 +112,7 @@ bool Updater::Download(const std::wstring& url)
     const DWORD status = http.StatusCode();
     LogStatus(status);
     if (status >= 400)
-        return false;
+        return fw::FormatText(kFailedStatus, static_cast<long>(status));
 
     // The log shows the header as the C library reads it: a number beyond its
     // range reads as the largest one, letters as 0.
@@ -120,17 +120,15 @@ bool Updater::Download(const std::wstring& url)
     const long total = lengthText ? std::wcstol(lengthText->c_str(), nullptr, 10) : 0;
     WriteUpdateLog(fw::FormatText(kContentLength, total));
 
-    if (total > kMaxUpdateFileSize) {
-        LogRefusal(kRefusedTooLarge);
-        return false;
-    }
+    if (total > kMaxUpdateFileSize)
+        return kRefusedTooLarge;
     fw::File out;
     if (!out.OpenReadWrite(m_tempFile, fw::File::Open::Always))
-        return false;
+        return kFailedTempFile;
     const ULONGLONG existing = out.Size();
     if (static_cast<long long>(existing) == total) {
         WriteUpdateLog(kAlreadyComplete);
-        return false;
+        return kFailedNothingNew;
     }
     // The request has gone out already; the header only matters to a WinINet
     // that sends it with a later request, so its refusal changes nothing.
@@ -151,43 +149,43 @@ bool Updater::Download(const std::wstring& url)
         out.Write(piece, n);
         downloaded += n;
         // More than announced can never be complete: stop before the disk fills.
-        if (static_cast<long long>(downloaded + existing) > total) {
-            LogRefusal(kRefusedTooLong);
-            return false;
-        }
+        if (static_cast<long long>(downloaded + existing) > total)
+            return kRefusedTooLong;
     }
     out.Close();
     http.Close();
 
     if (static_cast<long long>(downloaded + existing) != total)
-        return false;
+        return kFailedIncomplete;
     WriteUpdateLog(fw::FormatText(kDownloadSize, total));
     std::wstring md5;
     GetFileMd5(m_tempFile, md5);
     WriteUpdateLog(kDownloadMd5 + md5);
-    return true;
+    return {};
 }
 
 void Updater::DownloadAndRun(const std::wstring& url)
 {
     WriteUpdateLog(kStartDownload + url);
-    bool complete = false;
+    std::wstring why;
     try {
-        complete = Download(url);
+        why = Download(url);
     } catch (const fw::InternetError& e) {
         LogException(e.Message());
+        why = kFailedBrokenOff;
     } catch (const fw::FileError& e) {
         const std::wstring text = fw::InternetErrorText(e.Code());
         LogException(text.empty() ? L"error " + std::to_wstring(e.Code()) : text);
+        why = kFailedBrokenOff;
     }
-    if (!complete)
-        return;
-
     // Nothing downloaded is started before it has been checked.
-    const std::wstring why = CheckDownloadedFile(m_tempFile, fw::ModulePath());
+    if (why.empty())
+        why = CheckDownloadedFile(m_tempFile, fw::ModulePath());
     if (!why.empty()) {
-        LogRefusal(why);
+        // Whatever failed, no piece of the download stays behind, and the log's
+        // story of this run ends with the reason and the separator.
         ::DeleteFileW(m_tempFile.c_str());
+        LogRefusal(why);
         return;
     }
     StartFinisher(m_tempFile, m_targetPath);

@@ -29,7 +29,8 @@ public:
     std::wstring FetchText();
 
     // Downloads `url` into the temporary file. When the download is complete and
-    // the file passes the checks, starts the finisher and does not return.
+    // the file passes the checks, starts the finisher and does not return;
+    // otherwise deletes the temporary file and logs why, then the separator.
     void DownloadAndRun(const std::wstring& url);
 
     // Starts `tempFile` as the finisher with the command line "-d <target>" and
@@ -46,8 +47,9 @@ public:
     const std::wstring& DownloadUrl() const { return m_downloadUrl; }
 
 private:
-    // Writes the download into the temporary file; true when it is complete.
-    bool Download(const std::wstring& url);
+    // Writes the download into the temporary file; empty text when it is
+    // complete, else why not.
+    std::wstring Download(const std::wstring& url);
 
     std::wstring m_checkUrl;
     std::wstring m_tempFile;

@@ -221,6 +221,16 @@ protected:
             }
         }
 
+        // Every download the finisher does not take ends its story with one
+        // reason and the separator, and leaves no piece of itself behind.
+        if (update) {
+            ASSERT_EQ(CountOf(o, L"Update file refused:"), 1u) << Show(o.log);
+            const std::wstring end = L"UpdateModule\t=====================\r\n";
+            ASSERT_TRUE(o.log.size() >= end.size() && o.log.compare(o.log.size() - end.size(), end.size(), end) == 0)
+                << Show(o.log);
+            ASSERT_EQ(::GetFileAttributesW(m_tempFile.c_str()), INVALID_FILE_ATTRIBUTES);
+        }
+
         // A download counts as complete only when every byte HTTP frames for it
         // arrived, and then the logged digest is that of those bytes.
         const size_t finished = CountOf(o, L"Finish download,file size=");

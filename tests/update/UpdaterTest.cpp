@@ -235,11 +235,14 @@ TEST_F(UpdateRun, ADownloadThatIsNotCompleteOrNotSoundIsNeverStarted)
         std::vector<std::wstring> lines;
     } cases[] = {
         {"short body", L"download=short", L"next.exe",
-         {L"Http QueryInfoStatusCode:200", L"Content length:" + nextSize}},
+         {L"Http QueryInfoStatusCode:200", L"Content length:" + nextSize,
+          L"Update file refused:the download is incomplete", kSeparator}},
         {"no Content-Length", L"download=nolength", L"next.exe",
          {L"Http QueryInfoStatusCode:200", L"Content length:0",
-          L"ERROR!Before download dwFileSize == dwToatlSize,exit"}},
-        {"status 404", L"download=missing", L"next.exe", {L"Http QueryInfoStatusCode:404"}},
+          L"ERROR!Before download dwFileSize == dwToatlSize,exit", L"Update file refused:nothing was downloaded",
+          kSeparator}},
+        {"status 404", L"download=missing", L"next.exe",
+         {L"Http QueryInfoStatusCode:404", L"Update file refused:the server answered 404", kSeparator}},
         {"another product", L"download=full", L"other.exe",
          refused(Other(), L"the product name \"Tarvel\" is not \"Orvane\"")},
         {"an earlier release", L"download=full", L"older.exe",
@@ -258,11 +261,9 @@ TEST_F(UpdateRun, ADownloadThatIsNotCompleteOrNotSoundIsNeverStarted)
         expected.insert(expected.end(), c.lines.begin(), c.lines.end());
         const std::vector<std::wstring> lines = LinesAfterUrl();
         EXPECT_TRUE(LinesMatch(lines, expected)) << testing::PrintToString(lines);
-        // The installed copy is untouched; a refused file is gone.
+        // The installed copy is untouched; no piece of the download stays.
         EXPECT_EQ(ReadBytes(m_target), ReadBytes(Client()));
-        if (c.lines.back() == kSeparator) {
-            EXPECT_EQ(::GetFileAttributesW(m_tempFile.c_str()), INVALID_FILE_ATTRIBUTES);
-        }
+        EXPECT_EQ(::GetFileAttributesW(m_tempFile.c_str()), INVALID_FILE_ATTRIBUTES);
     }
 
     // A body that is no program at all: the answer is the 2500-byte address of the
