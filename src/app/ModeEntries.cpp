@@ -29,9 +29,8 @@ void HandOverCookies(const client::HostSwitches& switches)
 
 bool PlayerConfirmsUninstall()
 {
-    ui::QuestionBox box;
-    box.SetText(L"卸载", fw::FormatText(L"您是否确认卸载《%ls》？", fw::LoadResString(IDS_GAME_NAME).c_str()));
-    return box.DoModal(nullptr) == IDOK;
+    return ui::AskYesNo(nullptr, L"卸载",
+                        fw::FormatText(L"您是否确认卸载《%ls》？", fw::LoadResString(IDS_GAME_NAME).c_str()));
 }
 
 } // namespace

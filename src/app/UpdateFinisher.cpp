@@ -4,7 +4,10 @@
 #include "framework/File.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
-#include "update/UpdateUtil.h"
+#include "update/Digest.h"
+#include "update/LogTexts.h"
+#include "update/UpdateLog.h"
+#include "update/VersionResource.h"
 
 #include <windows.h>
 
@@ -13,7 +16,7 @@
 namespace app {
 
 namespace {
-constexpr wchar_t kSeparatorLine[] = L"=====================";
+using namespace update::logtext;
 // How long the copy waits for the launcher that started the finisher to let go
 // of the installed executable: that launcher ends right after starting us, but
 // the file stays locked until its process has gone.
@@ -23,8 +26,8 @@ std::wstring WidenMessage(const char* text)
 {
     // Exception texts are 8-bit; the log keeps at most 255 characters of them.
     std::wstring wide = fw::WideText(text ? text : "", CP_ACP);
-    if (wide.size() > 255)
-        wide.resize(255);
+    if (wide.size() > kMaxErrorText)
+        wide.resize(kMaxErrorText);
     return wide;
 }
 } // namespace
@@ -35,13 +38,13 @@ bool ReplaceInstalledFile(const std::wstring& source, const std::wstring& target
                             kTargetReleaseWaitMs)) {
         std::wstring md5;
         update::GetFileMd5(target, md5);
-        update::WriteUpdateLog(L"Finish download,current file md5=" + md5);
-        update::WriteUpdateLog(L"Update success.Current Version:" + update::GetFileVersionText(target));
+        update::WriteUpdateLog(kInstalledMd5 + md5);
+        update::WriteUpdateLog(kUpdateSuccess + update::GetFileVersionText(target));
         update::WriteUpdateLog(kSeparatorLine);
         return true;
     }
     const DWORD error = ::GetLastError();
-    update::WriteUpdateLog(fw::FormatText(L"Update failure.Error Code:%ld", static_cast<long>(error)));
+    update::WriteUpdateLog(fw::FormatText(kUpdateFailure, static_cast<long>(error)));
     update::WriteUpdateLog(kSeparatorLine);
     return false;
 }
@@ -58,7 +61,7 @@ FinisherResult RunUpdateFinisher(std::wstring_view commandLine)
             return FinisherResult::Replaced;
         }
     } catch (const std::exception& e) {
-        update::WriteUpdateLog(L"Try Commond -d Exception");
+        update::WriteUpdateLog(kFinisherException);
         update::WriteUpdateLog(WidenMessage(e.what()));
     }
     return FinisherResult::GoOnAsLauncher;

@@ -51,7 +51,7 @@ private:
     GamePageView& m_view;
 };
 
-GamePageView::GamePageView() : m_pEventHandler(std::make_unique<PageEvents>()) {}
+GamePageView::GamePageView() : m_eventHandler(std::make_unique<PageEvents>()) {}
 
 GamePageView::~GamePageView()
 {
@@ -184,7 +184,7 @@ void GamePageView::OnDestroy()
 void GamePageView::DisconnectClickHandler()
 {
     m_clickEvents.Disconnect();
-    m_pDocument.reset();
+    m_document.reset();
 }
 
 void GamePageView::ConnectClickHandler()
@@ -194,10 +194,10 @@ void GamePageView::ConnectClickHandler()
     IWebBrowser2* web = GetWebBrowser();
     if (!web)
         return;
-    if (FAILED(web->get_Document(m_pDocument.put())) || !m_pDocument)
+    if (FAILED(web->get_Document(m_document.put())) || !m_document)
         return;
-    m_clickEvents.Connect(m_pDocument.get(), __uuidof(HTMLDocumentEvents2),
-                          static_cast<IDispatch*>(m_pEventHandler.get()));
+    m_clickEvents.Connect(m_document.get(), __uuidof(HTMLDocumentEvents2),
+                          static_cast<IDispatch*>(m_eventHandler.get()));
 }
 
 } // namespace browser

@@ -38,7 +38,7 @@ public:
     // Where new-window URLs go (the system browser unless replaced).
     void SetExternalLauncher(BrowserLauncher launch);
     // Where the click handler's reports go (the debugger output unless replaced).
-    void SetClickReporter(PageEvents::Reporter report) { m_pEventHandler->SetReporter(std::move(report)); }
+    void SetClickReporter(PageEvents::Reporter report) { m_eventHandler->SetReporter(std::move(report)); }
     // The cookie of the click handler's connection; 0 when it is not connected.
     DWORD ClickConnectionCookie() const { return m_clickEvents.Cookie(); }
 
@@ -62,9 +62,9 @@ private:
     void ConnectClickHandler();
     void DisconnectClickHandler();
 
-    std::unique_ptr<PageEvents> m_pEventHandler;
+    std::unique_ptr<PageEvents> m_eventHandler;
     fw::EventConnection m_clickEvents;
-    fw::ComPtr<IDispatch> m_pDocument;
+    fw::ComPtr<IDispatch> m_document;
     std::unique_ptr<Site> m_site;
     BrowserLauncher m_launch = LaunchSystemBrowser;
 };

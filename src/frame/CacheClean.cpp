@@ -28,11 +28,7 @@ private:
     std::vector<std::uint64_t> m_words;
 };
 
-struct CacheFindTraits {
-    using Handle = HANDLE;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle h) noexcept { ::FindCloseUrlCache(h); }
-};
+using ScopedCacheFind = fw::CloseWith<&::FindCloseUrlCache>;
 
 } // namespace
 
@@ -40,14 +36,14 @@ bool ClearUrlCache()
 {
     // First ask only for the size of the first entry, then fetch it.
     DWORD size = 0;
-    fw::UniqueHandle<CacheFindTraits> probe(::FindFirstUrlCacheEntryW(nullptr, nullptr, &size));
+    ScopedCacheFind probe(::FindFirstUrlCacheEntryW(nullptr, nullptr, &size));
     DebugLine(probe ? fw::FormatText(L"*******第一次查找缓存:缓存大小为:%d。************\r\n", static_cast<int>(size))
                     : std::wstring(L"*******第一次查找缓存:未找到缓存。************\r\n"));
     probe.reset();
 
     EntryBuffer buffer;
     buffer.Resize(size);
-    fw::UniqueHandle<CacheFindTraits> search(::FindFirstUrlCacheEntryW(nullptr, buffer.Entry(), &size));
+    ScopedCacheFind search(::FindFirstUrlCacheEntryW(nullptr, buffer.Entry(), &size));
     if (!search) {
         DebugLine(L"*******第二次查找缓存:未找到缓存。************\r\n");
         return false;

@@ -1,4 +1,5 @@
 #include "frame/GameHostEmbedding.h"
+#include "ui/SkinnedWindow.h"
 
 #include <iterator>
 
@@ -29,7 +30,7 @@ RECT GameHostArea(HWND frame, bool fullScreen, HostEmbedding how)
     RECT area{};
     ::GetClientRect(frame, &area);
     if (!fullScreen)
-        area.top += kTitleStripHeight;
+        area.top += ui::kTitleStripHeight;
     if (how == HostEmbedding::OwnedPopup)
         ::MapWindowPoints(frame, HWND_DESKTOP, reinterpret_cast<POINT*>(&area), 2);
     return area;

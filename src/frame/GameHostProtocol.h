@@ -5,10 +5,6 @@
 
 #include <string>
 
-// The height of the frame's title strip, which the game host leaves free unless
-// the frame is in full screen: both processes place the page by it.
-constexpr int kTitleStripHeight = 30;
-
 // Host to frame, once the host window sits inside the frame: wParam is its handle.
 constexpr UINT WM_GAMEWND_ATTACH = WM_USER + 2001;
 // Frame to host: reload the game URL the host was started with.

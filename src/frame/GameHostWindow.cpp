@@ -4,6 +4,7 @@
 #include "framework/Handles.h"
 #include "framework/Thread.h"
 #include "resource.h"
+#include "ui/SkinnedWindow.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ bool GameHostWindow::PreTranslateMessage(MSG& msg)
 
 bool GameHostWindow::TranslateTopLevel(MSG& msg)
 {
-    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE))
+    if (ui::IsKeyForThePageOnly(msg))
         return false;
     return fw::Dialog::TranslateTopLevel(msg);
 }

@@ -10,6 +10,7 @@
 #include "framework/Strings.h"
 #include "resource.h"
 #include "ui/QuestionBox.h"
+#include "ui/SkinnedWindow.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ void CALLBACK OnForegroundChanged(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD,
 // Asks the skinned yes/no question; true only for OK.
 bool AskQuestion(HWND owner, UINT caption, UINT message)
 {
-    ui::QuestionBox box;
-    box.SetText(fw::LoadResString(caption), fw::LoadResString(message));
-    return box.DoModal(owner) == IDOK;
+    return ui::AskYesNo(owner, fw::LoadResString(caption), fw::LoadResString(message));
 }
 
 } // namespace
@@ -105,7 +104,7 @@ bool LauncherFrame::TranslateTopLevel(MSG& msg)
 {
     // Enter and Escape go neither to the accelerators nor to the dialog manager,
     // so they never end the frame.
-    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE))
+    if (ui::IsKeyForThePageOnly(msg))
         return false;
     return fw::Dialog::TranslateTopLevel(msg);
 }

@@ -5,6 +5,7 @@
 #include "framework/Strings.h"
 #include "resource.h"
 #include "ui/Drawing.h"
+#include "ui/SkinnedWindow.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void TitleStrip::Invalidate()
 {
     RECT strip{};
     ::GetClientRect(m_frame, &strip);
-    strip.bottom = strip.top + kTitleStripHeight;
+    strip.bottom = strip.top + ui::kTitleStripHeight;
     ::InvalidateRect(m_frame, &strip, TRUE);
 }
 
@@ -97,7 +98,7 @@ void TitleStrip::Paint(bool fullScreen)
         return;
     RECT client{};
     ::GetClientRect(m_frame, &client);
-    const RECT strip{client.left, client.top, client.right, client.top + kTitleStripHeight};
+    const RECT strip{client.left, client.top, client.right, client.top + ui::kTitleStripHeight};
     ui::OffscreenBuffer buffer(paint, strip);
     if (!buffer.Ok())
         return;

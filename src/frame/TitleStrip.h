@@ -1,6 +1,6 @@
 // The launcher frame's title strip: the nine image buttons at its right end and
 // the artwork behind them (a left piece, a one-pixel middle tiled, a right piece)
-// with the server's name. The strip is kTitleStripHeight pixels high across the
+// with the server's name. The strip is ui::kTitleStripHeight pixels high across the
 // frame's client area; in full screen it is neither drawn nor are its buttons shown.
 #pragma once
 

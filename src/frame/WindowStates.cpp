@@ -2,6 +2,7 @@
 
 #include "frame/GameHostLink.h"
 #include "frame/TitleStrip.h"
+#include "framework/Window.h"
 
 void WindowStates::Enter(FrameState state)
 {
@@ -87,8 +88,7 @@ void WindowStates::ToggleVisible() { ::ShowWindow(m_frame, ::IsWindowVisible(m_f
 
 void WindowStates::MaximizeToWorkArea()
 {
-    RECT work{};
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const RECT work = fw::WorkArea();
     int x = work.left;
     int y = work.top;
     if (HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", L"")) {
@@ -108,12 +108,5 @@ void WindowStates::MaximizeToWorkArea()
 
 void WindowStates::CenterOnScreen()
 {
-    RECT window{};
-    ::GetWindowRect(m_frame, &window);
-    RECT work{};
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int width = window.right - window.left;
-    const int height = window.bottom - window.top;
-    ::SetWindowPos(m_frame, nullptr, work.left + (work.right - work.left - width) / 2,
-                   work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    fw::CenterWindowIn(m_frame, fw::WorkArea(), SWP_NOZORDER);
 }

@@ -171,17 +171,13 @@ bool Dialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
 
 void Dialog::CenterOverOwner()
 {
-    const HWND hwnd = Handle();
     RECT area{};
-    const HWND owner = ::GetWindow(hwnd, GW_OWNER);
+    const HWND owner = ::GetWindow(Handle(), GW_OWNER);
     if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner))
         ::GetWindowRect(owner, &area);
     else
-        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    const RECT rc = WindowRect();
-    const int x = area.left + ((area.right - area.left) - (rc.right - rc.left)) / 2;
-    const int y = area.top + ((area.bottom - area.top) - (rc.bottom - rc.top)) / 2;
-    ::SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        area = WorkArea();
+    CenterWindowIn(Handle(), area);
 }
 
 INT_PTR CALLBACK Dialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

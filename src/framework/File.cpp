@@ -14,6 +14,14 @@ bool File::OpenReadWrite(const std::wstring& path, Open how)
     return IsOpen();
 }
 
+ULONGLONG File::Size() const
+{
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(m_file.get(), &size))
+        throw FileError("size unknown", ::GetLastError());
+    return static_cast<ULONGLONG>(size.QuadPart);
+}
+
 void File::SeekToEnd()
 {
     LARGE_INTEGER zero{};

@@ -33,6 +33,8 @@ public:
     // file that is there; CreateAlways creates it or empties the one there.
     bool OpenReadWrite(const std::wstring& path, Open how);
 
+    // The size of the open file in bytes.
+    ULONGLONG Size() const;
     void SeekToEnd();
     void Write(const void* data, DWORD size);
     void Close() { m_file.reset(); }

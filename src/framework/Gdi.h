@@ -3,6 +3,8 @@
 // copied. An owner hands out only a DcRef, so no owned DC escapes by conversion.
 #pragma once
 
+#include "framework/Handles.h"
+
 #include <windows.h>
 
 #include <utility>
@@ -75,36 +77,6 @@ private:
 using ClientDC = WindowDcT<false>;
 using WindowDC = WindowDcT<true>;
 
-// A GDI object (bitmap, brush, font, ...) deleted with DeleteObject.
-template <typename H>
-class GdiObject {
-public:
-    GdiObject() noexcept = default;
-    explicit GdiObject(H h) noexcept : m_h(h) {}
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-    GdiObject(GdiObject&& o) noexcept : m_h(std::exchange(o.m_h, nullptr)) {}
-    GdiObject& operator=(GdiObject&& o) noexcept
-    {
-        if (this != &o)
-            reset(std::exchange(o.m_h, nullptr));
-        return *this;
-    }
-    ~GdiObject() { reset(); }
-    H Get() const noexcept { return m_h; }
-    explicit operator bool() const noexcept { return m_h != nullptr; }
-    void reset(H h = nullptr) noexcept
-    {
-        if (H old = std::exchange(m_h, h))
-            ::DeleteObject(old);
-    }
-
-private:
-    H m_h = nullptr;
-};
-using Bitmap = GdiObject<HBITMAP>;
-using Brush = GdiObject<HBRUSH>;
-
 // A memory DC (CreateCompatibleDC), optionally with an owned bitmap selected into
 // it for its whole life. Destruction selects the old bitmap back before deleting.
 class MemoryDC : public DcRef {
@@ -139,7 +111,7 @@ public:
             Reset();
             return false;
         }
-        m_oldBitmap = static_cast<HBITMAP>(::SelectObject(m_hdc, m_bitmap.Get()));
+        m_oldBitmap = static_cast<HBITMAP>(::SelectObject(m_hdc, m_bitmap.get()));
         return true;
     }
     void Reset() noexcept
@@ -157,45 +129,6 @@ public:
 private:
     Bitmap m_bitmap;
     HBITMAP m_oldBitmap = nullptr;
-};
-
-// A bitmap the size of an area of a target DC, drawn into in the target's own
-// coordinates and copied to the target with one BitBlt: the off-screen buffer of
-// every flicker-free surface.
-class BackBuffer {
-public:
-    BackBuffer() noexcept = default;
-    BackBuffer(const BackBuffer&) = delete;
-    BackBuffer& operator=(const BackBuffer&) = delete;
-
-    // Buffers `area` of `target`. False (and no buffer) for an empty area or when
-    // the DC or bitmap cannot be made; Area() is `area` either way.
-    bool Create(DcRef target, const RECT& area)
-    {
-        m_area = area;
-        m_dc.Reset();
-        const int w = area.right - area.left;
-        const int h = area.bottom - area.top;
-        if (w <= 0 || h <= 0 || !m_dc.Create(target, w, h))
-            return false;
-        ::SetWindowOrgEx(m_dc.Get(), area.left, area.top, nullptr);
-        return true;
-    }
-    bool Ok() const noexcept { return static_cast<bool>(m_dc); }
-    DcRef Dc() const noexcept { return DcRef(m_dc.Get()); }
-    const RECT& Area() const noexcept { return m_area; }
-    // Copies the buffer onto its area of `target`; nothing without a buffer.
-    bool Present(DcRef target) const
-    {
-        if (!Ok())
-            return false;
-        return target.BitBlt(m_area.left, m_area.top, m_area.right - m_area.left, m_area.bottom - m_area.top, m_dc,
-                             m_area.left, m_area.top);
-    }
-
-private:
-    RECT m_area{};
-    MemoryDC m_dc;
 };
 
 } // namespace fw

@@ -31,17 +31,24 @@ using FontFamily = std::unique_ptr<Gdiplus::GpFontFamily, FontFamilyDeleter>;
 using StringFormat = std::unique_ptr<Gdiplus::GpStringFormat, StringFormatDeleter>;
 using ImageAttributes = std::unique_ptr<Gdiplus::GpImageAttributes, ImageAttributesDeleter>;
 
-// A Graphics drawing into `hdc`, or null when GDI+ refused it.
-inline Graphics GraphicsFromDC(HDC hdc)
+// Calls a GDI+ function that makes an object and hands it back through its last
+// argument (`args` are the ones before it): the object in its holder, or an
+// empty holder when GDI+ refused, with anything it handed back all the same
+// deleted. `Object` is the type the function hands back when it differs from
+// the holder's (a solid fill for a brush holder, a bitmap for an image).
+template <typename Holder, typename Object = typename Holder::element_type, typename Function, typename... Args>
+Holder CreateOrNull(Function create, Args... args)
 {
-    Gdiplus::GpGraphics* g = nullptr;
-    if (GdipCreateFromHDC(hdc, &g) != Gdiplus::Ok) {
-        if (g)
-            GdipDeleteGraphics(g);
-        return nullptr;
-    }
-    return Graphics(g);
+    Object* raw = nullptr;
+    const GpStatus status = create(args..., &raw);
+    Holder held(raw);
+    if (status != Gdiplus::Ok)
+        held.reset();
+    return held;
 }
+
+// A Graphics drawing into `hdc`, or null when GDI+ refused it.
+inline Graphics GraphicsFromDC(HDC hdc) { return CreateOrNull<Graphics>(GdipCreateFromHDC, hdc); }
 
 // GdiplusStartup for the life of the object; Ok() tells whether it started.
 class Session {

@@ -267,4 +267,39 @@ HttpFile InternetSession::SendGet(const std::wstring& url, DWORD flags, const st
     return HttpFile(std::move(connection), std::move(request));
 }
 
+// --- FetchText -------------------------------------------------------------------------
+
+std::wstring FetchText(const std::wstring& url, const TextRequest& request)
+{
+    InternetSession session;
+    if (request.connectTimeoutMs)
+        session.SetConnectTimeout(*request.connectTimeoutMs);
+    session.SetReceiveTimeout(request.receiveTimeoutMs);
+    HttpFile file = session.OpenUrl(url, request.flags);
+    const DWORD status = file.StatusCode();
+    if (request.onStatus)
+        request.onStatus(status);
+    if (status >= 400)
+        return {};
+
+    // Read whole in pieces; a short piece is the end of the body.
+    std::string body;
+    char piece[1024];
+    for (;;) {
+        const DWORD n = file.Read(piece, sizeof(piece));
+        body.append(piece, n);
+        if (body.size() > request.limit) {
+            if (request.overLimit == OverLimit::Refuse)
+                return {};
+            body.resize(request.limit);
+            break;
+        }
+        if (n < sizeof(piece))
+            break;
+    }
+    // The text ends at its first zero byte, as a C string would.
+    body.resize(std::char_traits<char>::length(body.c_str()));
+    return WideText(body, CP_THREAD_ACP);
+}
+
 } // namespace fw

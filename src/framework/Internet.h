@@ -9,7 +9,9 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -33,12 +35,7 @@ private:
 // empty when the system has none.
 std::wstring InternetErrorText(DWORD code);
 
-struct InternetHandleTraits {
-    using Handle = HINTERNET;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle h) noexcept { ::InternetCloseHandle(h); }
-};
-using ScopedInternet = UniqueHandle<InternetHandleTraits>;
+using ScopedInternet = CloseWith<&::InternetCloseHandle>;
 
 // One request opened by InternetSession::OpenUrl; the response headers have arrived.
 class HttpFile {
@@ -110,5 +107,26 @@ private:
     ScopedInternet m_session;
     std::optional<DWORD> m_receiveTimeout;
 };
+
+// What FetchText does with a body longer than its limit.
+enum class OverLimit {
+    Cut,     // keeps the first `limit` bytes
+    Refuse,  // gives no text at all
+};
+
+struct TextRequest {
+    DWORD flags = INTERNET_FLAG_TRANSFER_ASCII;
+    std::optional<DWORD> connectTimeoutMs;  // the system's when absent
+    DWORD receiveTimeoutMs = 30000;
+    std::size_t limit = 1u << 20;
+    OverLimit overLimit = OverLimit::Refuse;
+    // Told the status code as soon as the response headers are in.
+    std::function<void(DWORD status)> onStatus;
+};
+
+// One GET of `url`, its body read whole as text in the thread's ANSI code page,
+// up to its first zero byte. Empty text for a status of 400 and above. Throws
+// InternetError when the request or a read fails.
+std::wstring FetchText(const std::wstring& url, const TextRequest& request);
 
 } // namespace fw

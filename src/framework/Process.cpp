@@ -1,5 +1,7 @@
 #include "framework/Process.h"
 
+#include "framework/Handles.h"
+
 #include <vector>
 
 namespace fw {
@@ -16,11 +18,10 @@ bool Launch(const wchar_t* application, const std::wstring& commandLine, DWORD f
     const BOOL ok = ::CreateProcessW(application, commandLine.empty() ? nullptr : line.data(),
                                      security, security, FALSE, flags, nullptr, nullptr,
                                      &startup, &info);
-    if (!ok)
-        return false;
-    ::CloseHandle(info.hThread);
-    ::CloseHandle(info.hProcess);
-    return true;
+    // The process runs on its own: neither handle is kept.
+    const ScopedHandle thread(info.hThread);
+    const ScopedHandle process(info.hProcess);
+    return ok != FALSE;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "framework/Thread.h"
 
+#include "framework/Handles.h"
 #include "framework/Trace.h"
 
 #include <windows.h>
@@ -29,11 +30,11 @@ DWORD WINAPI ThreadStart(void* param)
 bool StartThread(std::function<void()> work, const wchar_t* where)
 {
     auto start = std::make_unique<Start>(Start{std::move(work), where});
-    HANDLE thread = ::CreateThread(nullptr, 0, ThreadStart, start.get(), 0, nullptr);
+    // The thread runs on its own: its handle is not needed past the start.
+    const ScopedHandle thread(::CreateThread(nullptr, 0, ThreadStart, start.get(), 0, nullptr));
     if (!thread)
         return false;
     start.release();
-    ::CloseHandle(thread);
     return true;
 }
 

@@ -221,4 +221,20 @@ LRESULT CaptionDragHitTest(HWND hwnd, WPARAM wParam, LPARAM lParam)
     return hit == HTCLIENT ? HTCAPTION : hit;
 }
 
+RECT WorkArea()
+{
+    RECT area{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+void CenterWindowIn(HWND hwnd, const RECT& area, UINT flags)
+{
+    RECT rc{};
+    ::GetWindowRect(hwnd, &rc);
+    const int x = area.left + ((area.right - area.left) - (rc.right - rc.left)) / 2;
+    const int y = area.top + ((area.bottom - area.top) - (rc.bottom - rc.top)) / 2;
+    ::SetWindowPos(hwnd, nullptr, x, y, 0, 0, flags | SWP_NOSIZE);
+}
+
 } // namespace fw

@@ -91,4 +91,11 @@ bool ReflectToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resul
 // the default hit-test result with HTCLIENT turned into HTCAPTION.
 LRESULT CaptionDragHitTest(HWND hwnd, WPARAM wParam, LPARAM lParam);
 
+// The work area of the primary monitor: the screen less the taskbar.
+RECT WorkArea();
+
+// Moves `hwnd`, keeping its size, so that its centre is the centre of `area`
+// (rounded towards the top left). `flags` are SetWindowPos flags besides SWP_NOSIZE.
+void CenterWindowIn(HWND hwnd, const RECT& area, UINT flags = SWP_NOZORDER | SWP_NOACTIVATE);
+
 } // namespace fw

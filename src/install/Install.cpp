@@ -11,7 +11,7 @@
 #include "install/ShellOps.h"
 #include "install/Unpack.h"
 #include "resource.h"
-#include "update/UpdateUtil.h"
+#include "update/VersionResource.h"
 #include "update/Verify.h"
 
 #include <windows.h>
@@ -174,25 +174,13 @@ void InstallClientFrom(const std::wstring& runningExe)
 std::wstring HttpGetText(const std::wstring& url)
 {
     try {
-        fw::InternetSession session;
         // It runs on the login's thread: a server that stops answering ends the
         // request instead of holding the window.
-        session.SetReceiveTimeout(kHttpStallTimeoutMs);
-        fw::HttpFile file = session.OpenUrl(url, INTERNET_FLAG_TRANSFER_ASCII);
-        if (file.StatusCode() >= 400)
-            return {};
-        std::string body;
-        char buffer[1024];
-        for (;;) {
-            const DWORD n = file.Read(buffer, sizeof(buffer));
-            const size_t room = kHttpTextLimit - body.size();
-            body.append(buffer, n < room ? n : room);
-            if (n < sizeof(buffer) || body.size() >= kHttpTextLimit)
-                break;
-        }
-        // The text ends at its first zero byte, as a C string would.
-        body.resize(std::char_traits<char>::length(body.c_str()));
-        return fw::WideText(body, CP_THREAD_ACP);
+        fw::TextRequest request;
+        request.receiveTimeoutMs = kHttpStallTimeoutMs;
+        request.limit = kHttpTextLimit;
+        request.overLimit = fw::OverLimit::Cut;
+        return fw::FetchText(url, request);
     } catch (const fw::InternetError& error) {
         // The request failed: the caller gets no text, as for an error status; the
         // system's reason goes to the debugger output only.

@@ -72,10 +72,10 @@ bool LoginPopup::OnInitDialog()
     ::SetWindowPos(Item(IDC_LOGIN_CLOSE), nullptr, rc.right - 143, rc.top - 2, 42, 44, SWP_NOZORDER);
 
     // Bitmap 318 is the colour key throughout: the dialog's whole background is see-through.
-    if (HBITMAP pattern = ::LoadBitmapW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_LOGIN_KEY_PATTERN))) {
-        m_background.reset(::CreatePatternBrush(pattern));
-        ::DeleteObject(pattern);
-    }
+    // The brush keeps its own copy of the pattern.
+    if (const fw::Bitmap pattern(::LoadBitmapW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_LOGIN_KEY_PATTERN)));
+        pattern)
+        m_background.reset(::CreatePatternBrush(pattern.get()));
     return true;
 }
 
@@ -113,7 +113,7 @@ bool LoginPopup::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     switch (message) {
     case WM_CTLCOLORDLG:  // the dialog's own background: the colour key
         if (reinterpret_cast<HWND>(lParam) == Handle() && m_background) {
-            result = reinterpret_cast<LRESULT>(m_background.Get());
+            result = reinterpret_cast<LRESULT>(m_background.get());
             return true;
         }
         break;

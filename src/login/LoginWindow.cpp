@@ -8,7 +8,7 @@
 #include "ui/QuestionBox.h"
 #include "ui/Drawing.h"
 #include "update/UpdateTrigger.h"
-#include "update/UpdateUtil.h"
+#include "update/VersionResource.h"
 
 
 namespace login {
@@ -72,9 +72,7 @@ void LoginWindow::OnGameChosen(const std::wstring& gameUrl)
 
 bool LoginWindow::AskExit(HWND owner)
 {
-    ui::QuestionBox box;
-    box.SetText(kExitCaption, kExitQuestion);
-    return box.DoModal(owner) == IDOK;
+    return ui::AskYesNo(owner, kExitCaption, kExitQuestion);
 }
 
 void LoginWindow::ConfirmExit(HWND owner)
@@ -125,15 +123,16 @@ void LoginWindow::UpdateLayeredPicture()
     // Drawn through a GDI+ bitmap over the DIB's own pixels, so the artwork's
     // alpha arrives premultiplied, as UpdateLayeredWindow wants it.
     {
-        Gdiplus::GpBitmap* canvas = nullptr;
-        if (fw::gdip::GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB,
-                                                static_cast<BYTE*>(bits), &canvas) != Gdiplus::Ok)
+        using namespace fw::gdip;
+        const Image canvas = CreateOrNull<Image, Gdiplus::GpBitmap>(GdipCreateBitmapFromScan0, width, height,
+                                                                    width * 4, PixelFormat32bppPARGB,
+                                                                    static_cast<BYTE*>(bits));
+        if (!canvas)
             return;
-        fw::gdip::Image canvasHolder(canvas);
-        Gdiplus::GpGraphics* g = nullptr;
-        if (fw::gdip::GdipGetImageGraphicsContext(canvas, &g) != Gdiplus::Ok)
+        const Graphics graphics = CreateOrNull<Graphics>(GdipGetImageGraphicsContext, canvas.get());
+        if (!graphics)
             return;
-        fw::gdip::Graphics graphics(g);
+        Gdiplus::GpGraphics* g = graphics.get();
         ui::DrawImageNatural(g, m_artwork->Get(), 0, 0);
         // The version sits in the picture: a window painted by UpdateLayeredWindow
         // shows nothing that WM_PAINT draws. Grey-scale smoothing, since ClearType
@@ -151,7 +150,7 @@ void LoginWindow::UpdateLayeredPicture()
     const HDC memory = ::CreateCompatibleDC(screen.Get());
     if (!memory)
         return;
-    const HGDIOBJ old = ::SelectObject(memory, picture.Get());
+    const HGDIOBJ old = ::SelectObject(memory, picture.get());
     RECT window = WindowRect();
     POINT destination{window.left, window.top};
     SIZE size{width, height};
@@ -171,8 +170,7 @@ POINT CentredInWorkArea(const RECT& work, SIZE size)
 
 void LoginWindow::CenterOnWorkArea()
 {
-    RECT work{};
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const RECT work = fw::WorkArea();
     const RECT rc = WindowRect();
     const POINT at = CentredInWorkArea(work, SIZE{rc.right - rc.left, rc.bottom - rc.top});
     ::SetWindowPos(Handle(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

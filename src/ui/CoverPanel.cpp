@@ -17,11 +17,11 @@ CoverPanel::CoverPanel() : fw::Dialog(IDD_COVER_PANEL) {}
 
 bool CoverPanel::OnInitDialog()
 {
-    m_pTint = LoadPngResource(IDB_COVER_TINT);
-    for (size_t i = 0; i < m_pSpinner.size(); ++i)
-        m_pSpinner[i] = LoadPngResource(kSpinnerIds[i]);
-    m_nCurrentFrame = 0;
-    m_nFrame = 1;
+    m_tint = LoadPngResource(IDB_COVER_TINT);
+    for (size_t i = 0; i < m_spinner.size(); ++i)
+        m_spinner[i] = LoadPngResource(kSpinnerIds[i]);
+    m_currentFrame = 0;
+    m_nextFrame = 1;
     const HWND hwnd = Handle();
     ::SetWindowLongPtrW(hwnd, GWL_EXSTYLE, ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
     ::SetLayeredWindowAttributes(hwnd, 0, kWindowAlpha, LWA_ALPHA);
@@ -50,7 +50,7 @@ bool CoverPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
 RECT CoverPanel::SpinnerRect() const
 {
     const RECT client = ClientRect();
-    const PngImage* image = m_pSpinner[static_cast<size_t>(m_nCurrentFrame)].get();
+    const PngImage* image = m_spinner[static_cast<size_t>(m_currentFrame)].get();
     const int iw = image ? static_cast<int>(image->Width()) : 0;
     const int ih = image ? static_cast<int>(image->Height()) : 0;
     const int left = (client.right - iw) / 2;
@@ -62,14 +62,14 @@ void CoverPanel::OnTimer(UINT_PTR id)
 {
     if (id != TIMER_SPINNER)
         return;
-    if (m_nFrame < 1 || m_nFrame > 4)
-        m_nFrame = 1;
-    m_nCurrentFrame = m_nFrame - 1;
+    if (m_nextFrame < 1 || m_nextFrame > 4)
+        m_nextFrame = 1;
+    m_currentFrame = m_nextFrame - 1;
     const RECT spinner = SpinnerRect();
     ::InvalidateRect(Handle(), &spinner, TRUE);
     ::UpdateWindow(Handle());
     // Kept in 1..4 so that the counter never overflows however long it runs.
-    m_nFrame = m_nFrame % 4 + 1;
+    m_nextFrame = m_nextFrame % 4 + 1;
 }
 
 void CoverPanel::OnPaint()
@@ -81,9 +81,9 @@ void CoverPanel::OnPaint()
         return;
     buffer.Dc().FillSolidRect(client, RGB(255, 255, 255));
     Gdiplus::GpGraphics* g = buffer.Graphics();
-    TileImage(g, m_pTint ? m_pTint->Get() : nullptr, client);
+    TileImage(g, m_tint ? m_tint->Get() : nullptr, client);
     const RECT spinner = SpinnerRect();
-    const PngImage* frame = m_pSpinner[static_cast<size_t>(m_nCurrentFrame)].get();
+    const PngImage* frame = m_spinner[static_cast<size_t>(m_currentFrame)].get();
     DrawImageNatural(g, frame ? frame->Get() : nullptr, spinner.left, spinner.top);
     const int w = client.right;
     const int h = client.bottom;

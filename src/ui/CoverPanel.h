@@ -18,7 +18,7 @@ public:
     CoverPanel();
 
     // The spinner frame painted now: 0 to 3 for PNG 276 to 279.
-    int CurrentFrameIndex() const { return m_nCurrentFrame; }
+    int CurrentFrameIndex() const { return m_currentFrame; }
 
 protected:
     bool OnInitDialog() override;
@@ -31,10 +31,10 @@ private:
     void OnPaint();
     RECT SpinnerRect() const;
 
-    std::unique_ptr<PngImage> m_pTint;
-    std::array<std::unique_ptr<PngImage>, 4> m_pSpinner;
-    int m_nCurrentFrame = 0;
-    int m_nFrame = 1;
+    std::unique_ptr<PngImage> m_tint;
+    std::array<std::unique_ptr<PngImage>, 4> m_spinner;
+    int m_currentFrame = 0;
+    int m_nextFrame = 1;
 };
 
 } // namespace ui

@@ -33,13 +33,7 @@ static_assert(std::size(kStyles) == static_cast<size_t>(TextStyle::LoginVersion)
 
 Font FontFromFamily(Gdiplus::GpFontFamily* family, float pixels, int style)
 {
-    Gdiplus::GpFont* font = nullptr;
-    if (GdipCreateFont(family, pixels, style, Gdiplus::UnitPixel, &font) != Gdiplus::Ok) {
-        if (font)
-            GdipDeleteFont(font);
-        return nullptr;
-    }
-    return Font(font);
+    return CreateOrNull<Font>(GdipCreateFont, family, pixels, style, Gdiplus::UnitPixel);
 }
 
 struct TextTools {
@@ -54,19 +48,12 @@ TextTools MakeTextTools(TextStyle style)
     const TextLook& look = kStyles[static_cast<size_t>(style)];
     TextTools tools;
     tools.font = MakeFont(look.family, look.pixels, look.fontStyle);
-    Gdiplus::GpStringFormat* format = nullptr;
-    if (GdipCreateStringFormat(0, LANG_NEUTRAL, &format) == Gdiplus::Ok && format) {
-        tools.format.reset(format);
-        GdipSetStringFormatAlign(format, look.alignment);
-        GdipSetStringFormatTrimming(format, look.trimming);
-    } else if (format) {
-        GdipDeleteStringFormat(format);
+    tools.format = CreateOrNull<StringFormat>(GdipCreateStringFormat, 0, LANG_NEUTRAL);
+    if (tools.format) {
+        GdipSetStringFormatAlign(tools.format.get(), look.alignment);
+        GdipSetStringFormatTrimming(tools.format.get(), look.trimming);
     }
-    Gdiplus::GpSolidFill* fill = nullptr;
-    if (GdipCreateSolidFill(look.colour, &fill) == Gdiplus::Ok && fill)
-        tools.brush.reset(fill);
-    else if (fill)
-        GdipDeleteBrush(fill);
+    tools.brush = CreateOrNull<Brush, Gdiplus::GpSolidFill>(GdipCreateSolidFill, look.colour);
     return tools;
 }
 } // namespace
@@ -83,13 +70,10 @@ void TileImage(Gdiplus::GpGraphics* g, Gdiplus::GpImage* image, const RECT& area
 {
     if (!g || !image)
         return;
-    Gdiplus::GpTexture* texture = nullptr;
-    if (GdipCreateTexture(image, Gdiplus::WrapModeTile, &texture) != Gdiplus::Ok || !texture) {
-        if (texture)
-            GdipDeleteBrush(texture);
+    const Brush brush = CreateOrNull<Brush, Gdiplus::GpTexture>(GdipCreateTexture, image, Gdiplus::WrapModeTile);
+    if (!brush)
         return;
-    }
-    Brush brush(texture);
+    auto* texture = static_cast<Gdiplus::GpTexture*>(brush.get());
     GdipTranslateTextureTransform(texture, static_cast<Gdiplus::REAL>(area.left),
                                   static_cast<Gdiplus::REAL>(area.top), Gdiplus::MatrixOrderPrepend);
     GdipFillRectangleI(g, texture, area.left, area.top, area.right - area.left, area.bottom - area.top);
@@ -100,13 +84,10 @@ void DrawImageBrightened(Gdiplus::GpGraphics* g, Gdiplus::GpImage* image)
     UINT w = 0, h = 0;
     if (!g || !image || GdipGetImageWidth(image, &w) != Gdiplus::Ok || GdipGetImageHeight(image, &h) != Gdiplus::Ok)
         return;
-    Gdiplus::GpImageAttributes* raw = nullptr;
-    if (GdipCreateImageAttributes(&raw) != Gdiplus::Ok || !raw) {
-        if (raw)
-            GdipDisposeImageAttributes(raw);
+    const ImageAttributes attributes = CreateOrNull<ImageAttributes>(GdipCreateImageAttributes);
+    if (!attributes)
         return;
-    }
-    ImageAttributes attributes(raw);
+    Gdiplus::GpImageAttributes* raw = attributes.get();
     const Gdiplus::ColorMatrix matrix = {{
         {1.05f, 0, 0, 0, 0},
         {0, 1.05f, 0, 0, 0},
@@ -123,20 +104,15 @@ void DrawImageBrightened(Gdiplus::GpGraphics* g, Gdiplus::GpImage* image)
 
 Font MakeFont(const wchar_t* family, float pixels, int style)
 {
-    Gdiplus::GpFontFamily* named = nullptr;
-    if (GdipCreateFontFamilyFromName(family, nullptr, &named) == Gdiplus::Ok && named) {
-        FontFamily owned(named);
-        if (Font font = FontFromFamily(named, pixels, style))
+    if (const FontFamily named = CreateOrNull<FontFamily>(GdipCreateFontFamilyFromName, family, nullptr)) {
+        if (Font font = FontFromFamily(named.get(), pixels, style))
             return font;
-    } else if (named) {
-        GdipDeleteFontFamily(named);
     }
     // Not installed, or the font could not be made from it: the generic sans-serif.
-    Gdiplus::GpFontFamily* generic = nullptr;
-    if (GdipGetGenericFontFamilySansSerif(&generic) != Gdiplus::Ok || !generic)
+    const FontFamily generic = CreateOrNull<FontFamily>(GdipGetGenericFontFamilySansSerif);
+    if (!generic)
         return nullptr;
-    FontFamily owned(generic);
-    return FontFromFamily(generic, pixels, style);
+    return FontFromFamily(generic.get(), pixels, style);
 }
 
 void DrawStyledText(Gdiplus::GpGraphics* g, TextStyle style, const std::wstring& text, float x, float y,
@@ -165,10 +141,14 @@ void UseSmoothText(Gdiplus::GpGraphics* g)
     GdipSetTextRenderingHint(g, Gdiplus::TextRenderingHintAntiAliasGridFit);
 }
 
-OffscreenBuffer::OffscreenBuffer(fw::DcRef target, const RECT& area)
+OffscreenBuffer::OffscreenBuffer(fw::DcRef target, const RECT& area) : m_area(area)
 {
-    if (m_buffer.Create(target, area))
-        m_graphics = GraphicsFromDC(m_buffer.Dc().Get());
+    const int w = area.right - area.left;
+    const int h = area.bottom - area.top;
+    if (w <= 0 || h <= 0 || !m_dc.Create(target, w, h))
+        return;
+    ::SetWindowOrgEx(m_dc.Get(), area.left, area.top, nullptr);
+    m_graphics = GraphicsFromDC(m_dc.Get());
 }
 
 OffscreenBuffer::~OffscreenBuffer()
@@ -183,7 +163,8 @@ void OffscreenBuffer::Present(fw::DcRef target)
         return;
     // GDI+ may batch; everything must be in the bitmap before the copy.
     GdipFlush(m_graphics.get(), Gdiplus::FlushIntentionSync);
-    m_buffer.Present(target);
+    target.BitBlt(m_area.left, m_area.top, m_area.right - m_area.left, m_area.bottom - m_area.top, Dc(), m_area.left,
+                  m_area.top);
 }
 
 } // namespace ui

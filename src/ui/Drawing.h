@@ -46,8 +46,10 @@ void DrawStyledTextAt(Gdiplus::GpGraphics* g, TextStyle style, const std::wstrin
 // next: the look of the labels drawn over the artwork.
 void UseSmoothText(Gdiplus::GpGraphics* g);
 
-// A memory DC and bitmap of `area`'s size compatible with a target, with a GDI+
-// Graphics on it; Present copies it to the target with one BitBlt.
+// The off-screen buffer of every flicker-free surface: a memory DC and bitmap
+// the size of an area of a target DC, drawn into in the target's own coordinates
+// (through GDI or the GDI+ Graphics on it) and copied to the target with one
+// BitBlt by Present. Nothing reaches the target before that.
 class OffscreenBuffer {
 public:
     OffscreenBuffer(fw::DcRef target, const RECT& area);
@@ -55,14 +57,18 @@ public:
     OffscreenBuffer& operator=(const OffscreenBuffer&) = delete;
     ~OffscreenBuffer();
 
-    // False when the buffer or its Graphics could not be made; drawing then does nothing.
+    // False for an empty area or when the buffer or its Graphics could not be
+    // made; drawing then does nothing.
     bool Ok() const { return m_graphics != nullptr; }
-    fw::DcRef Dc() const { return m_buffer.Dc(); }
+    fw::DcRef Dc() const { return fw::DcRef(m_dc.Get()); }
     Gdiplus::GpGraphics* Graphics() const { return m_graphics.get(); }
+    const RECT& Area() const { return m_area; }
+    // Copies the buffer onto its area of `target`; nothing without a buffer.
     void Present(fw::DcRef target);
 
 private:
-    fw::BackBuffer m_buffer;
+    RECT m_area{};
+    fw::MemoryDC m_dc;
     fw::gdip::Graphics m_graphics;
 };
 

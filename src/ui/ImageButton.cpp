@@ -1,7 +1,6 @@
 #include "ui/ImageButton.h"
 
 #include "ui/Drawing.h"
-#include "ui/MemDC.h"
 
 #include <commctrl.h>
 
@@ -9,12 +8,10 @@ namespace ui {
 
 bool ImageButton::SetImages(UINT normalId, UINT hoverId, UINT pressedId)
 {
-    m_pImgHover = std::make_unique<CGdiPlusBitmapResource>();
-    m_pImgNormal = std::make_unique<CGdiPlusBitmapResource>();
-    m_pImgPressed = std::make_unique<CGdiPlusBitmapResource>();
-    const bool hover = m_pImgHover->Load(hoverId);
-    m_pImgNormal->Load(normalId);
-    m_pImgPressed->Load(pressedId);
+    m_imagesSet = true;
+    const bool hover = m_hoverImage.Load(hoverId);
+    m_normalImage.Load(normalId);
+    m_pressedImage.Load(pressedId);
     return hover;
 }
 
@@ -32,20 +29,20 @@ void ImageButton::SetToolTipText(const std::wstring& text, bool activate)
 {
     if (text.empty() || !Handle())
         return;
-    if (!m_pToolTip) {
+    if (!m_toolTip) {
         auto tip = std::make_unique<fw::ToolTip>();
         if (!tip->Create(Handle()))
             return;
         tip->Activate(true);
-        m_pToolTip = std::move(tip);
+        m_toolTip = std::move(tip);
     }
-    m_strToolTip = text;
-    if (m_pToolTip->ToolCount() == 0)
-        m_pToolTip->AddTool(Handle(), 1, ClientRect(), m_strToolTip);
-    m_pToolTip->UpdateText(Handle(), 1, m_strToolTip);
+    m_toolTipText = text;
+    if (m_toolTip->ToolCount() == 0)
+        m_toolTip->AddTool(Handle(), 1, ClientRect(), m_toolTipText);
+    m_toolTip->UpdateText(Handle(), 1, m_toolTipText);
     // Initial delay 2 s, automatic hide 20 s, reshow 400 ms.
-    m_pToolTip->SetAutomaticDelay(2000);
-    m_pToolTip->Activate(activate);
+    m_toolTip->SetAutomaticDelay(2000);
+    m_toolTip->Activate(activate);
 }
 
 bool ImageButton::PreTranslateMessage(MSG& msg)
@@ -53,8 +50,8 @@ bool ImageButton::PreTranslateMessage(MSG& msg)
     // A fast second click is a click like the first.
     if (msg.message == WM_LBUTTONDBLCLK)
         msg.message = WM_LBUTTONDOWN;
-    if (m_pToolTip && *m_pToolTip)
-        m_pToolTip->Relay(msg);
+    if (m_toolTip && *m_toolTip)
+        m_toolTip->Relay(msg);
     return false;
 }
 
@@ -108,37 +105,37 @@ bool ImageButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
 
 void ImageButton::OnMouseMove()
 {
-    if (m_bTracking)
+    if (m_tracking)
         return;
     TRACKMOUSEEVENT track{};
     track.cbSize = sizeof(track);
     track.dwFlags = TME_HOVER | TME_LEAVE;
     track.hwndTrack = Handle();
     track.dwHoverTime = 1;
-    m_bTracking = ::_TrackMouseEvent(&track) != FALSE;
+    m_tracking = ::_TrackMouseEvent(&track) != FALSE;
 }
 
 void ImageButton::OnMouseHover()
 {
-    m_bHover = true;
+    m_hover = true;
     Invalidate(true);
-    m_pToolTip.reset();
-    SetToolTipText(std::wstring(m_strToolTip), true);
-    if (m_pToolTip && *m_pToolTip)
-        m_pToolTip->Update();
+    m_toolTip.reset();
+    SetToolTipText(std::wstring(m_toolTipText), true);
+    if (m_toolTip && *m_toolTip)
+        m_toolTip->Update();
 }
 
 void ImageButton::OnMouseLeave()
 {
-    m_bTracking = false;
-    m_bHover = false;
+    m_tracking = false;
+    m_hover = false;
     Invalidate(true);
 }
 
 void ImageButton::ComposeFace(fw::MemoryDC& face, fw::DcRef buffer, Gdiplus::GpGraphics* g,
                                Gdiplus::GpImage* image, bool brighten, int w, int h)
 {
-    buffer.BitBlt(0, 0, w, h, m_dcBack, 0, 0);
+    buffer.BitBlt(0, 0, w, h, m_back, 0, 0);
     if (g && image) {
         if (brighten) {
             DrawImageBrightened(g, image);
@@ -159,47 +156,48 @@ void ImageButton::ComposeFace(fw::MemoryDC& face, fw::DcRef buffer, Gdiplus::GpG
 
 void ImageButton::PrepareFaces(HDC buttonDc)
 {
-    if (m_bPrepared || !m_pImgHover || !m_pImgNormal || !m_pImgPressed || !Handle())
+    if (m_prepared || !m_imagesSet || !Handle())
         return;
     const RECT client = ClientRect();
     const int w = client.right;
     const int h = client.bottom;
     if (w <= 0 || h <= 0)
         return;
-    CMyMemDC buffer(fw::DcRef(buttonDc), RECT{0, 0, w, h});
-    fw::gdip::Graphics g = fw::gdip::GraphicsFromDC(buffer.Get());
+    const fw::DcRef target(buttonDc);
+    OffscreenBuffer buffer(target, RECT{0, 0, w, h});
+    if (!buffer.Ok())
+        return;
 
-    if (!m_dcBack) {
+    if (!m_back) {
         const HWND parent = ::GetParent(Handle());
         fw::ClientDC parentDc(parent);
         RECT rc = WindowRect();
         ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rc), 2);
-        if (m_dcBack.Create(parentDc, w, h)) {
-            if (m_bSolidBackground)
-                m_dcBack.FillSolidRect(RECT{0, 0, w, h}, m_backgroundColour);
+        if (m_back.Create(parentDc, w, h)) {
+            if (m_solidBackground)
+                m_back.FillSolidRect(RECT{0, 0, w, h}, m_backgroundColour);
             else
-                m_dcBack.BitBlt(0, 0, w, h, parentDc, rc.left, rc.top);
+                m_back.BitBlt(0, 0, w, h, parentDc, rc.left, rc.top);
         }
     }
-    if (!m_dcNormal) {
-        ComposeFace(m_dcNormal, buffer, g.get(), m_pImgNormal->Get(), false, w, h);
-        if (!m_dcPressed)
-            ComposeFace(m_dcPressed, buffer, g.get(), m_pImgPressed->Get(), false, w, h);
-        if (!m_dcHover)
-            ComposeFace(m_dcHover, buffer, g.get(), m_pImgHover->Get(), true, w, h);
+    if (!m_normalFace) {
+        ComposeFace(m_normalFace, buffer.Dc(), buffer.Graphics(), m_normalImage.Get(), false, w, h);
+        if (!m_pressedFace)
+            ComposeFace(m_pressedFace, buffer.Dc(), buffer.Graphics(), m_pressedImage.Get(), false, w, h);
+        if (!m_hoverFace)
+            ComposeFace(m_hoverFace, buffer.Dc(), buffer.Graphics(), m_hoverImage.Get(), true, w, h);
     }
-    m_bPrepared = true;
-    // The Graphics goes before the buffer copies itself onto the button.
-    g.reset();
+    m_prepared = true;
+    buffer.Present(target);
 }
 
 void ImageButton::DrawItem(const DRAWITEMSTRUCT& item)
 {
-    const fw::MemoryDC* face = &m_dcNormal;
+    const fw::MemoryDC* face = &m_normalFace;
     if (item.itemState & ODS_SELECTED)
-        face = &m_dcPressed;
-    else if (m_bHover)
-        face = &m_dcHover;
+        face = &m_pressedFace;
+    else if (m_hover)
+        face = &m_hoverFace;
     if (!*face)
         return;
     const RECT client = ClientRect();

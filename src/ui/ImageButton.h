@@ -23,13 +23,13 @@ public:
     // Composes the faces on a solid colour instead of the parent's pixels: for a
     // parent whose background is a layered window's colour key, which does not read
     // back as drawn everywhere (Wine gives black). Call before the first paint.
-    void SetBackgroundColour(COLORREF colour) { m_backgroundColour = colour; m_bSolidBackground = true; }
+    void SetBackgroundColour(COLORREF colour) { m_backgroundColour = colour; m_solidBackground = true; }
     // Gives the button a tooltip; empty text creates none.
     void SetToolTipText(const std::wstring& text, bool activate);
 
-    bool IsPrepared() const { return m_bPrepared; }
-    bool IsHover() const { return m_bHover; }
-    HWND ToolTipWindow() const { return m_pToolTip ? m_pToolTip->Handle() : nullptr; }
+    bool IsPrepared() const { return m_prepared; }
+    bool IsHover() const { return m_hover; }
+    HWND ToolTipWindow() const { return m_toolTip ? m_toolTip->Handle() : nullptr; }
 
     bool PreTranslateMessage(MSG& msg) override;
     bool OnReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -53,20 +53,21 @@ private:
     void ComposeFace(fw::MemoryDC& face, fw::DcRef buffer, Gdiplus::GpGraphics* g, Gdiplus::GpImage* image,
                      bool brighten, int w, int h);
 
-    bool m_bPrepared = false;
-    bool m_bSolidBackground = false;
+    bool m_prepared = false;
+    bool m_solidBackground = false;
     COLORREF m_backgroundColour = 0;
-    bool m_bHover = false;
-    bool m_bTracking = false;
-    std::unique_ptr<CGdiPlusBitmapResource> m_pImgHover;
-    std::unique_ptr<CGdiPlusBitmapResource> m_pImgNormal;
-    std::unique_ptr<CGdiPlusBitmapResource> m_pImgPressed;
-    std::wstring m_strToolTip;
-    std::unique_ptr<fw::ToolTip> m_pToolTip;
-    fw::MemoryDC m_dcBack;
-    fw::MemoryDC m_dcNormal;
-    fw::MemoryDC m_dcPressed;
-    fw::MemoryDC m_dcHover;
+    bool m_hover = false;
+    bool m_tracking = false;
+    bool m_imagesSet = false;
+    PngImage m_hoverImage;
+    PngImage m_normalImage;
+    PngImage m_pressedImage;
+    std::wstring m_toolTipText;
+    std::unique_ptr<fw::ToolTip> m_toolTip;
+    fw::MemoryDC m_back;
+    fw::MemoryDC m_normalFace;
+    fw::MemoryDC m_pressedFace;
+    fw::MemoryDC m_hoverFace;
 };
 
 } // namespace ui

@@ -43,38 +43,36 @@ UINT ImageHeight(Gdiplus::GpImage* image)
 }
 } // namespace
 
-bool PngStream::Load(UINT id, HMODULE module)
+PngImage::Outcome PngImage::LoadResource(UINT id, HMODULE module)
 {
     Reset();
     const ResourceBytes bytes = FindPng(id, module);
     if (!bytes.data)
-        return false;
+        return Outcome::Missing;
     m_block.reset(::GlobalAlloc(GMEM_MOVEABLE, bytes.size));
     void* copy = m_block ? ::GlobalLock(m_block.get()) : nullptr;
     if (!copy) {
         Reset();
-        return false;
+        return Outcome::Missing;
     }
     std::memcpy(copy, bytes.data, bytes.size);
     ::GlobalUnlock(m_block.get());
     // The stream does not free the block: the holder does, after the stream.
     if (FAILED(::CreateStreamOnHGlobal(m_block.get(), FALSE, m_stream.put())) || !m_stream) {
         Reset();
-        return false;
+        return Outcome::Missing;
     }
-    Gdiplus::GpBitmap* bitmap = nullptr;
-    if (GdipCreateBitmapFromStream(m_stream.get(), &bitmap) == Gdiplus::Ok && bitmap) {
-        m_image.reset(bitmap);
-    } else {
-        // Undecodable bytes: keep nothing of them.
-        if (bitmap)
-            GdipDisposeImage(bitmap);
-        Reset();
-    }
-    return true;
+    m_image = CreateOrNull<Image, Gdiplus::GpBitmap>(GdipCreateBitmapFromStream, m_stream.get());
+    if (m_image)
+        return Outcome::Decoded;
+    // Undecodable bytes: keep nothing of them.
+    Reset();
+    return Outcome::Undecodable;
 }
 
-void PngStream::Reset() noexcept
+bool PngImage::Load(UINT id, HMODULE module) { return LoadResource(id, module) == Outcome::Decoded; }
+
+void PngImage::Reset() noexcept
 {
     m_image.reset();
     m_stream.reset();
@@ -86,21 +84,11 @@ UINT PngImage::Height() const { return ImageHeight(Get()); }
 
 std::unique_ptr<PngImage> LoadPngResource(UINT id, HMODULE module)
 {
+    using Outcome = PngImage::Outcome;
     auto png = std::make_unique<PngImage>();
-    if (!png->m_png.Load(id, module))
+    if (png->LoadResource(id, module) == Outcome::Missing)
         return nullptr;
     return png;
-}
-
-UINT CGdiPlusBitmap::Width() const { return ImageWidth(Get()); }
-UINT CGdiPlusBitmap::Height() const { return ImageHeight(Get()); }
-
-bool CGdiPlusBitmapResource::Load(UINT id, HMODULE module)
-{
-    if (m_png.Load(id, module) && m_png.Image())
-        return true;
-    Empty();
-    return false;
 }
 
 } // namespace ui

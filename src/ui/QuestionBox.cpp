@@ -31,8 +31,8 @@ QuestionBox::QuestionBox() : fw::Dialog(IDD_QUESTION_BOX) {}
 
 void QuestionBox::SetText(const std::wstring& title, const std::wstring& message)
 {
-    m_strTitle = title;
-    m_strMessage = message;
+    m_title = title;
+    m_message = message;
 }
 
 bool QuestionBox::OnInitDialog()
@@ -44,7 +44,7 @@ bool QuestionBox::OnInitDialog()
     ::SetWindowLongPtrW(hwnd, GWL_STYLE, style);
 
     const RECT client = ClientRect();
-    ImageButton* buttons[] = {&m_btnClose, &m_btnOK, &m_btnCancel};
+    ImageButton* buttons[] = {&m_closeButton, &m_okButton, &m_cancelButton};
     for (size_t i = 0; i < std::size(kButtons); ++i) {
         const ButtonPlace& place = kButtons[i];
         ImageButton& button = *buttons[i];
@@ -54,7 +54,7 @@ bool QuestionBox::OnInitDialog()
         ::SetWindowPos(Item(place.id), nullptr, x, y, place.width, place.height, SWP_NOZORDER);
         button.SetImages(place.normal, place.hover, place.pressed);
     }
-    m_pBackground = LoadPngResource(IDB_MSGBOX_BACKGROUND);
+    m_background = LoadPngResource(IDB_MSGBOX_BACKGROUND);
     return true;
 }
 
@@ -91,10 +91,17 @@ void QuestionBox::PaintFace(HDC dc)
     if (!buffer.Ok())
         return;
     Gdiplus::GpGraphics* g = buffer.Graphics();
-    DrawImageNatural(g, m_pBackground ? m_pBackground->Get() : nullptr, 0, 0);
-    DrawStyledText(g, TextStyle::QuestionCaption, m_strTitle, 85, 7, 100, 25);
-    DrawStyledText(g, TextStyle::QuestionMessage, m_strMessage, 28, 33, 220, 30);
+    DrawImageNatural(g, m_background ? m_background->Get() : nullptr, 0, 0);
+    DrawStyledText(g, TextStyle::QuestionCaption, m_title, 85, 7, 100, 25);
+    DrawStyledText(g, TextStyle::QuestionMessage, m_message, 28, 33, 220, 30);
     buffer.Present(fw::DcRef(dc));
+}
+
+bool AskYesNo(HWND owner, const std::wstring& caption, const std::wstring& message)
+{
+    QuestionBox box;
+    box.SetText(caption, message);
+    return box.DoModal(owner) == IDOK;
 }
 
 } // namespace ui

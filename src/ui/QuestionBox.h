@@ -27,12 +27,16 @@ private:
     // WM_ERASEBKGND: the whole face, composed off-screen.
     void PaintFace(HDC dc);
 
-    ImageButton m_btnOK;
-    ImageButton m_btnCancel;
-    ImageButton m_btnClose;
-    std::unique_ptr<PngImage> m_pBackground;
-    std::wstring m_strTitle = L"温馨提示";
-    std::wstring m_strMessage;
+    ImageButton m_okButton;
+    ImageButton m_cancelButton;
+    ImageButton m_closeButton;
+    std::unique_ptr<PngImage> m_background;
+    std::wstring m_title = L"温馨提示";
+    std::wstring m_message;
 };
+
+// Asks the skinned yes/no question over `owner` (null: over the work area);
+// true only for OK.
+bool AskYesNo(HWND owner, const std::wstring& caption, const std::wstring& message);
 
 } // namespace ui

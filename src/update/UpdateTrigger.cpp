@@ -4,7 +4,8 @@
 #include "framework/Strings.h"
 #include "resource.h"
 #include "update/Updater.h"
-#include "update/UpdateUtil.h"
+#include "update/UpdateLog.h"
+#include "update/VersionResource.h"
 
 #include <windows.h>
 

@@ -31,34 +31,32 @@ public:
     // Downloads `url` into the temporary file. When the download is complete and
     // the file passes the checks, starts the finisher and returns true: the caller
     // then ends its process with status 0, so the finisher can replace the file.
+    // Otherwise deletes the temporary file, logs why, then the separator, and
+    // returns false.
     bool DownloadAndRun(const std::wstring& url);
 
     // Starts `tempFile` as the finisher with the command line "-d <target>".
     void StartFinisher(const std::wstring& tempFile, const std::wstring& target);
 
-    // One line of the update log; 0 or -1.
-    int WriteLog(const std::wstring& text);
-
     // How long the server may stay silent, while the client waits for its answer
     // or for the next piece of the download, before the run gives up.
-    void SetStallTimeout(DWORD milliseconds) { m_dwStallTimeoutMs = milliseconds; }
+    void SetStallTimeout(DWORD milliseconds) { m_stallTimeoutMs = milliseconds; }
 
-    const std::wstring& CheckUrl() const { return m_strCheckUrl; }
-    const std::wstring& TempFile() const { return m_strTempFile; }
-    const std::wstring& TargetPath() const { return m_strTargetPath; }
-    const std::wstring& DownloadUrl() const { return m_strDownloadUrl; }
+    const std::wstring& CheckUrl() const { return m_checkUrl; }
+    const std::wstring& TempFile() const { return m_tempFile; }
+    const std::wstring& TargetPath() const { return m_targetPath; }
+    const std::wstring& DownloadUrl() const { return m_downloadUrl; }
 
 private:
-    // Writes the download into the temporary file; true when it is complete.
-    bool Download(const std::wstring& url);
-    void LogException(const std::wstring& message);
+    // Writes the download into the temporary file; empty text when it is
+    // complete, else why not.
+    std::wstring Download(const std::wstring& url);
 
-    std::wstring m_strCheckUrl;
-    std::wstring m_strTempFile;
-    std::wstring m_strTargetPath;
-    std::wstring m_strClientSubFolder;
-    std::wstring m_strDownloadUrl;
-    DWORD m_dwStallTimeoutMs = 30000;
+    std::wstring m_checkUrl;
+    std::wstring m_tempFile;
+    std::wstring m_targetPath;
+    std::wstring m_downloadUrl;
+    DWORD m_stallTimeoutMs = 30000;
 };
 
 // The run of the update trigger once the object is set up: the check, then the

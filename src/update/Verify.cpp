@@ -2,7 +2,7 @@
 
 #include "framework/Handles.h"
 #include "framework/Strings.h"
-#include "update/UpdateUtil.h"
+#include "update/VersionResource.h"
 
 #include <imagehlp.h>
 #include <softpub.h>
@@ -15,21 +15,10 @@ namespace update {
 
 namespace {
 
-struct CertStoreTraits {
-    using Handle = HCERTSTORE;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle h) noexcept { ::CertCloseStore(h, 0); }
-};
-struct CryptMsgTraits {
-    using Handle = HCRYPTMSG;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle h) noexcept { ::CryptMsgClose(h); }
-};
-struct CertContextTraits {
-    using Handle = PCCERT_CONTEXT;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle h) noexcept { ::CertFreeCertificateContext(h); }
-};
+void CloseCertStore(HCERTSTORE store) noexcept { ::CertCloseStore(store, 0); }
+using ScopedCertStore = fw::CloseWith<&CloseCertStore>;
+using ScopedCryptMsg = fw::CloseWith<&::CryptMsgClose>;
+using ScopedCertificate = fw::CloseWith<&::CertFreeCertificateContext>;
 
 // Reads exactly `size` bytes at `offset`; false past the end or on an error.
 bool ReadAt(HANDLE file, LONGLONG offset, void* buffer, DWORD size)
@@ -203,8 +192,8 @@ EmbeddedSignature ReadEmbeddedSignature(const std::wstring& path)
 {
     EmbeddedSignature result;
     DWORD encoding = 0, contentType = 0, formatType = 0;
-    fw::UniqueHandle<CertStoreTraits> store;
-    fw::UniqueHandle<CryptMsgTraits> message;
+    ScopedCertStore store;
+    ScopedCryptMsg message;
     if (!::CryptQueryObject(CERT_QUERY_OBJECT_FILE, path.c_str(), CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED_EMBED,
                             CERT_QUERY_FORMAT_FLAG_BINARY, 0, &encoding, &contentType, &formatType, store.put(),
                             message.put(), nullptr)) {
@@ -220,7 +209,7 @@ EmbeddedSignature ReadEmbeddedSignature(const std::wstring& path)
     std::vector<BYTE> info(infoSize);
     if (!::CryptMsgGetParam(message.get(), CMSG_SIGNER_CERT_INFO_PARAM, 0, info.data(), &infoSize))
         return result;
-    fw::UniqueHandle<CertContextTraits> certificate(
+    ScopedCertificate certificate(
         ::CertFindCertificateInStore(store.get(), X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0,
                                      CERT_FIND_SUBJECT_CERT, info.data(), nullptr));
     if (!certificate || certificate.get()->cbCertEncoded == 0)
@@ -283,14 +272,20 @@ std::wstring CheckDownloadedFile(const std::wstring& download, const std::wstrin
     if (StoredImageChecksum(running) != 0 && StoredImageChecksum(download) == 0)
         return L"the image carries no checksum";
 
-    const std::wstring product = GetFileVersionString(download, L"ProductName");
-    const std::wstring ownProduct = GetFileVersionString(running, L"ProductName");
+    // One translation's name each, the download's in the running program's
+    // language when it has one: names joined over translations never match.
+    const LANGID language = GetFirstTranslationLanguage(running);
+    const std::wstring product = GetTranslationString(download, L"ProductName", language);
+    const std::wstring ownProduct = GetTranslationString(running, L"ProductName", language);
     if (ownProduct.empty() || product != ownProduct)
         return L"the product name \"" + product + L"\" is not \"" + ownProduct + L"\"";
-    const std::wstring version = GetFileVersionText(download);
-    const std::wstring ownVersion = GetFileVersionText(running);
-    if (!IsNewerVersion(version, ownVersion))
-        return L"the version \"" + version + L"\" is not newer than \"" + ownVersion + L"\"";
+    // The decision takes the binary version, field by field: the texts can say
+    // anything. The reason shows the texts, as the log always has.
+    const std::optional<FileVersionFields> fields = GetFixedFileVersion(download);
+    const std::optional<FileVersionFields> ownFields = GetFixedFileVersion(running);
+    if (!fields || !ownFields || *fields <= *ownFields)
+        return L"the version \"" + GetFileVersionText(download) + L"\" is not newer than \"" +
+               GetFileVersionText(running) + L"\"";
 
     const EmbeddedSignature ownSignature = ReadEmbeddedSignature(running);
     if (ownSignature.state == EmbeddedSignature::State::None)

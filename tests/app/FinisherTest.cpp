@@ -4,7 +4,7 @@
 #include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
 #include "client/Places.h"
-#include "update/UpdateUtil.h"
+#include "update/Digest.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "client/Places.h"
 #include "support/LoopbackHttp.h"
 #include "support/TestSupport.h"
+#include "update/UpdateLog.h"
 #include "update/Updater.h"
 
 #include <gtest/gtest.h>
@@ -196,11 +197,23 @@ protected:
 
         if (check.framedBody) {
             const std::wstring text = AnswerText(*check.framedBody, StatusOf(check));
-            ASSERT_TRUE(HasLine(o, L"Server response check version msg:" + text)) << Show(o.log);
+            // The log shows control characters as escapes: one answer, one line.
+            const std::wstring logged = update::LoggedText(text);
+            ASSERT_TRUE(HasLine(o, L"Server response check version msg:" + logged)) << Show(o.log);
             ASSERT_EQ(update, IsDownloadAddress(text)) << Show(text);
             if (update) {
-                ASSERT_TRUE(HasLine(o, L"ExcuUpdate,URL=" + text));
+                ASSERT_TRUE(HasLine(o, L"ExcuUpdate,URL=" + logged));
             }
+        }
+
+        // Every download the finisher does not take ends its story with one
+        // reason and the separator, and leaves no piece of itself behind.
+        if (update) {
+            ASSERT_EQ(CountOf(o, L"Update file refused:"), 1u) << Show(o.log);
+            const std::wstring end = L"UpdateModule\t=====================\r\n";
+            ASSERT_TRUE(o.log.size() >= end.size() && o.log.compare(o.log.size() - end.size(), end.size(), end) == 0)
+                << Show(o.log);
+            ASSERT_EQ(::GetFileAttributesW(m_tempFile.c_str()), INVALID_FILE_ATTRIBUTES);
         }
 
         // A download counts as complete only when every byte HTTP frames for it
@@ -376,6 +389,11 @@ TEST_F(UpdateAgainstABadServer, NastyAnswersHaveTheirDefinedOutcome)
          {L"Server response check version msg:" + std::wstring(1u << 20, L'v'), L"ExcuUpdate,URL=*"}},
         {"a check answer over 1 MiB", Clean(200, std::string((1u << 20) + 1, 'v'), std::nullopt), Scripted{}, 0,
          {L"Server response check version msg:", L"Finish Update."}},
+        // A line break in the answer cannot forge a line of the log.
+        {"a check answer with a line break",
+         Clean(200, "-1\r\n2018- 1- 1  0: 0: 0 : \tUpdateModule\tUpdate success.", std::nullopt), Scripted{}, 0,
+         {L"Server response check version msg:-1\\r\\n2018- 1- 1  0: 0: 0 : \\tUpdateModule\\tUpdate success.",
+          L"Finish Update."}},
         {"a check answer with a zero byte", Clean(200, std::string("-1\0http://x/", 12), std::nullopt), Scripted{},
          0, {L"Server response check version msg:-1", L"Finish Update."}},
         {"a check answer of noise", [] {

@@ -7,11 +7,12 @@
 // folder of signed releases, the platform address, the simulator's control
 // address and its files folder.
 #include "client/Places.h"
-#include "login/InstallChecks.h"
+#include "install/InstallChecks.h"
 #include "support/GuiSupport.h"
 #include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
-#include "update/UpdateUtil.h"
+#include "update/Digest.h"
+#include "update/VersionResource.h"
 #include "update/Verify.h"
 
 #include <gtest/gtest.h>
@@ -175,7 +176,7 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherCertifica
         const std::vector<unsigned char> installed = ReadBytes(m_p.installedExe);
         const size_t since = SimulatorLog(Control(), 0).size();
 
-        LauncherProcess launcher(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
+        ChildProcess launcher(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
         ASSERT_TRUE(launcher.Started());
         ASSERT_TRUE(PumpUntil([&] { return UpdateRequestsSince(since) >= 2; }, kWaitMs)) << "no download";
 
@@ -204,7 +205,7 @@ TEST_F(SignedUpdateRoad, TakesTheNextVersionSignedByTheSameCertificate)
     Announce(served, next);
     const size_t since = SimulatorLog(Control(), 0).size();
 
-    LauncherProcess launcher(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
+    ChildProcess launcher(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
     ASSERT_TRUE(launcher.Started());
     // It hands over to the finisher and ends; the finisher starts the new copy.
     EXPECT_EQ(launcher.WaitForExit(kWaitMs), 0);

@@ -10,7 +10,8 @@
 #include "support/GuiSupport.h"
 #include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
-#include "update/UpdateUtil.h"
+#include "update/Digest.h"
+#include "update/VersionResource.h"
 #include "update/Verify.h"
 
 #include <gtest/gtest.h>

@@ -15,6 +15,7 @@
 #include "support/GuiSupport.h"
 #include "support/TestSupport.h"
 #include "ui/PngResource.h"
+#include "ui/SkinnedWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,7 @@ HWND FindQuestion(HWND frame)
 Capture StripLabel(HWND frame)
 {
     const POINT strip = ScreenPoint(frame, 203, 0);
-    return CaptureScreen(RECT{strip.x, strip.y, strip.x + 240, strip.y + kTitleStripHeight});
+    return CaptureScreen(RECT{strip.x, strip.y, strip.x + 240, strip.y + ui::kTitleStripHeight});
 }
 
 void WriteHotKeySettings(const wchar_t* bossKey, const wchar_t* fullScreen)
@@ -482,7 +483,7 @@ TEST_F(Frame, TitleStripIsDrawnFromItsThreePieces)
         Command(hwnd, IDC_FRAME_FULLSCREEN);
         {
             HDC dc = ::GetDC(hwnd);
-            const RECT strip{0, 0, 1000, kTitleStripHeight};
+            const RECT strip{0, 0, 1000, ui::kTitleStripHeight};
             HBRUSH magenta = ::CreateSolidBrush(RGB(255, 0, 255));
             ::FillRect(dc, &strip, magenta);
             ::DeleteObject(magenta);

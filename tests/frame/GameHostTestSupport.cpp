@@ -7,6 +7,7 @@
 #include "resource.h"
 #include "support/GuiSupport.h"
 #include "support/TestSupport.h"
+#include "ui/SkinnedWindow.h"
 
 #include <cstring>
 #include <vector>
@@ -203,7 +204,7 @@ bool HostCovers(HWND host, HWND frame, bool fullScreen)
             ::GetClientRect(frame, &area);
             ::MapWindowPoints(frame, HWND_DESKTOP, reinterpret_cast<POINT*>(&area), 2);
             if (!fullScreen)
-                area.top += kTitleStripHeight;
+                area.top += ui::kTitleStripHeight;
             return SameRect(ScreenRect(host), area);
         },
         5000);

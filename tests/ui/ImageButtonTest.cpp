@@ -24,7 +24,7 @@ struct ImagePixel {
 // The first pixel of PNG `id` whose alpha is `alpha`.
 ImagePixel FindPixelWithAlpha(UINT id, BYTE alpha)
 {
-    ui::CGdiPlusBitmapResource image;
+    ui::PngImage image;
     if (!image.Load(id))
         return {};
     for (int y = 0; y < static_cast<int>(image.Height()); ++y)

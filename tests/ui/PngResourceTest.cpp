@@ -1,6 +1,6 @@
-// PNG resources into images and holders, failures included, and the buffering DC.
+// PNG resources into images, failures included, and the off-screen buffer.
 #include "framework/Gdi.h"
-#include "ui/MemDC.h"
+#include "ui/Drawing.h"
 #include "ui/PngResource.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +28,9 @@ TEST(LoadPngResource, DecodesMissesAndRejects)
     EXPECT_EQ(broken->Height(), 0u);
 }
 
-TEST(GdiPlusBitmapResource, LoadReplacesAndFailureLeavesEmpty)
+TEST(PngImage, LoadReplacesAndFailureLeavesEmpty)
 {
-    ui::CGdiPlusBitmapResource holder;
+    ui::PngImage holder;
     EXPECT_FALSE(holder);
 
     ASSERT_TRUE(holder.Load(304));
@@ -55,7 +55,7 @@ TEST(GdiPlusBitmapResource, LoadReplacesAndFailureLeavesEmpty)
     EXPECT_EQ(holder.Width(), 23u);
 }
 
-class MemDcTest : public testing::Test {
+class OffscreenBufferTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -70,41 +70,32 @@ protected:
     fw::MemoryDC m_target;
 };
 
-TEST_F(MemDcTest, EmptyRectangleBuffersTheClipBox)
+TEST_F(OffscreenBufferTest, BufferUsesTargetCoordinatesAndReachesTheTargetOnlyOnPresent)
 {
-    ::IntersectClipRect(m_target.Get(), 10, 5, 30, 25);
-    {
-        ui::CMyMemDC buffer(m_target, RECT{0, 0, 0, 0});
-        ASSERT_TRUE(buffer.IsBuffering());
-        EXPECT_EQ(buffer.Area().left, 10);
-        EXPECT_EQ(buffer.Area().top, 5);
-        EXPECT_EQ(buffer.Area().right, 30);
-        EXPECT_EQ(buffer.Area().bottom, 25);
-        buffer.FillSolidRect(buffer.Area(), kRed);
-        // Nothing reaches the target before the buffer ends.
-        EXPECT_EQ(Pixel(10, 5), kBlue);
-    }
-    ::SelectClipRgn(m_target.Get(), nullptr);
-    EXPECT_EQ(Pixel(10, 5), kRed);
-    EXPECT_EQ(Pixel(29, 24), kRed);
-    EXPECT_EQ(Pixel(9, 5), kBlue);
-    EXPECT_EQ(Pixel(30, 24), kBlue);
-}
-
-TEST_F(MemDcTest, GivenAreaUsesTargetCoordinates)
-{
-    {
-        ui::CMyMemDC buffer(m_target, RECT{20, 10, 40, 30});
-        ASSERT_TRUE(buffer.IsBuffering());
-        // Target coordinates: (20, 10) is the buffer's first pixel.
-        buffer.FillSolidRect(RECT{20, 10, 25, 15}, kRed);
-        buffer.FillSolidRect(RECT{25, 10, 40, 30}, RGB(0, 255, 0));
-        buffer.FillSolidRect(RECT{20, 15, 25, 30}, RGB(0, 255, 0));
-    }
+    ui::OffscreenBuffer buffer(m_target, RECT{20, 10, 40, 30});
+    ASSERT_TRUE(buffer.Ok());
+    // Target coordinates: (20, 10) is the buffer's first pixel.
+    buffer.Dc().FillSolidRect(RECT{20, 10, 25, 15}, kRed);
+    buffer.Dc().FillSolidRect(RECT{25, 10, 40, 30}, RGB(0, 255, 0));
+    buffer.Dc().FillSolidRect(RECT{20, 15, 25, 30}, RGB(0, 255, 0));
+    EXPECT_EQ(Pixel(20, 10), kBlue);
+    buffer.Present(m_target);
     EXPECT_EQ(Pixel(20, 10), kRed);
     EXPECT_EQ(Pixel(24, 14), kRed);
     EXPECT_EQ(Pixel(19, 10), kBlue);
     EXPECT_EQ(Pixel(40, 30), kBlue);
+}
+
+TEST_F(OffscreenBufferTest, AnEmptyAreaGivesNoBufferAndDrawsNothing)
+{
+    for (const RECT area : {RECT{0, 0, 0, 0}, RECT{30, 10, 20, 30}, RECT{10, 30, 40, 30}}) {
+        ui::OffscreenBuffer buffer(m_target, area);
+        EXPECT_FALSE(buffer.Ok());
+        EXPECT_EQ(buffer.Graphics(), nullptr);
+        buffer.Present(m_target);
+    }
+    EXPECT_EQ(Pixel(0, 0), kBlue);
+    EXPECT_EQ(Pixel(59, 39), kBlue);
 }
 
 } // namespace

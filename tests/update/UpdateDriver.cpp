@@ -10,7 +10,8 @@
 #include "framework/Strings.h"
 #include "resource.h"
 #include "update/Updater.h"
-#include "update/UpdateUtil.h"
+#include "update/UpdateLog.h"
+#include "update/VersionResource.h"
 
 #include <windows.h>
 

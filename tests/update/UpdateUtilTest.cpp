@@ -1,6 +1,9 @@
 #include "support/TestSupport.h"
 #include "client/Places.h"
-#include "update/UpdateUtil.h"
+#include "framework/File.h"
+#include "update/Digest.h"
+#include "update/UpdateLog.h"
+#include "update/VersionResource.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +34,14 @@ TEST(UpdateLogLine, PadsWithSpacesAndSeparatesTagAndMessageWithTabs)
     EXPECT_EQ(update::FormatUpdateLogLine(&late, L"x"), L"2026-12-31 23:59:58 : \tUpdateModule\tx");
     // A time that could not be converted.
     EXPECT_EQ(update::FormatUpdateLogLine(nullptr, L"m"), L" 0- 0- 0 -1:-1:-1 : \tUpdateModule\tm");
-    // A line break inside the message stays where it is.
-    EXPECT_EQ(update::FormatUpdateLogLine(&t, L"a\r\nb"), L"2018- 3- 9  8: 5: 7 : \tUpdateModule\ta\r\nb");
+    // A line break inside the message cannot start a line of its own.
+    EXPECT_EQ(update::FormatUpdateLogLine(&t, L"a\r\nb"), L"2018- 3- 9  8: 5: 7 : \tUpdateModule\ta\\r\\nb");
     // Wide text, not narrow, whatever the C library's %s would mean.
     EXPECT_EQ(update::FormatUpdateLogLine(&t, L"更新"), L"2018- 3- 9  8: 5: 7 : \tUpdateModule\t更新");
+    // The message ends at its first NUL, as text does.
+    EXPECT_EQ(update::FormatUpdateLogLine(&t, std::wstring(L"kept\0lost", 9)),
+              L"2018- 3- 9  8: 5: 7 : \tUpdateModule\tkept");
+    EXPECT_EQ(update::FormatUpdateLogLine(&t, std::wstring(L"\0lost", 5)), L"2018- 3- 9  8: 5: 7 : \tUpdateModule\t");
 }
 
 TEST(UpdateLog, FirstLineCreatesTheFileAsUtf16WithoutMark)

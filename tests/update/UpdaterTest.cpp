@@ -6,7 +6,7 @@
 #include "client/Places.h"
 #include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
-#include "update/UpdateUtil.h"
+#include "update/Digest.h"
 
 #include <gtest/gtest.h>
 
@@ -222,11 +222,14 @@ TEST_F(UpdateRun, ADownloadThatIsNotCompleteOrNotSoundIsNeverStarted)
         std::vector<std::wstring> lines;
     } cases[] = {
         {"short body", L"download=short", L"next.exe",
-         {L"Http QueryInfoStatusCode:200", L"Content length:" + nextSize}},
+         {L"Http QueryInfoStatusCode:200", L"Content length:" + nextSize,
+          L"Update file refused:the download is incomplete", kSeparator}},
         {"no Content-Length", L"download=nolength", L"next.exe",
          {L"Http QueryInfoStatusCode:200", L"Content length:0",
-          L"ERROR!Before download dwFileSize == dwToatlSize,exit"}},
-        {"status 404", L"download=missing", L"next.exe", {L"Http QueryInfoStatusCode:404"}},
+          L"ERROR!Before download dwFileSize == dwToatlSize,exit", L"Update file refused:nothing was downloaded",
+          kSeparator}},
+        {"status 404", L"download=missing", L"next.exe",
+         {L"Http QueryInfoStatusCode:404", L"Update file refused:the server answered 404", kSeparator}},
         {"another product", L"download=full", L"other.exe",
          refused(Other(), L"the product name \"Tarvel\" is not \"Orvane\"")},
         {"an earlier release", L"download=full", L"older.exe",
@@ -245,11 +248,9 @@ TEST_F(UpdateRun, ADownloadThatIsNotCompleteOrNotSoundIsNeverStarted)
         expected.insert(expected.end(), c.lines.begin(), c.lines.end());
         const std::vector<std::wstring> lines = LinesAfterUrl();
         EXPECT_TRUE(LinesMatch(lines, expected)) << testing::PrintToString(lines);
-        // The installed copy is untouched; a refused file is gone.
+        // The installed copy is untouched; no piece of the download stays.
         EXPECT_EQ(ReadBytes(m_target), ReadBytes(Client()));
-        if (c.lines.back() == kSeparator) {
-            EXPECT_EQ(::GetFileAttributesW(m_tempFile.c_str()), INVALID_FILE_ATTRIBUTES);
-        }
+        EXPECT_EQ(::GetFileAttributesW(m_tempFile.c_str()), INVALID_FILE_ATTRIBUTES);
     }
 
     // A body that is no program at all: the answer is the 2500-byte address of the
@@ -279,12 +280,10 @@ TEST_F(UpdateRun, ACompleteDownloadHandsOverToTheFinisher)
         std::vector<std::wstring> answerLines;
     } cases[] = {
         {"plain address", L"update", {L"Server response check version msg:" + url, L"ExcuUpdate,URL=" + url}},
-        // The line break stays part of the address: in the log it ends each line
-        // that quotes the address (an empty line follows); WinINet drops it from
-        // the request.
+        // The line break stays part of the address: the log shows it as escapes
+        // in the one line that quotes the address; WinINet drops it from the request.
         {"address followed by a line break", L"update-newline",
-         {L"Server response check version msg:" + url, L"<malformed> ", L"ExcuUpdate,URL=" + url,
-          L"<malformed> "}},
+         {L"Server response check version msg:" + url + L"\\r\\n", L"ExcuUpdate,URL=" + url + L"\\r\\n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

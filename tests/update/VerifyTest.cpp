@@ -1,8 +1,11 @@
 // The checks a downloaded executable must pass before the self-update starts it.
 // Arguments: the client, its next release, an earlier release, another
-// product's program, and the folder with the signed copies (tests/update/sign-copies).
+// product's program, the folder with the signed copies (tests/update/sign-copies),
+// and two small programs with two translations each: the client's own version
+// with a second string table whose FileVersion is "1", and a higher build.
 #include "support/TestSupport.h"
 #include "update/Verify.h"
+#include "update/VersionResource.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,8 @@ std::wstring Next() { return WindowsPathOf(TestArgument(2)); }
 std::wstring Older() { return WindowsPathOf(TestArgument(3)); }
 std::wstring Other() { return WindowsPathOf(TestArgument(4)); }
 std::wstring Signed(const wchar_t* name) { return WindowsPathOf(TestArgument(5)) + L"\\" + name; }
+std::wstring SecondStringTable() { return WindowsPathOf(TestArgument(6)); }
+std::wstring TwoTranslations() { return WindowsPathOf(TestArgument(7)); }
 
 // A copy of `source` in `dir` with `change` applied to its bytes.
 std::wstring ChangedCopy(const TempDir& dir, const std::wstring& source, const wchar_t* name,
@@ -42,6 +47,38 @@ TEST(VerifyDownload, AcceptsTheNextReleaseOfTheSameProduct)
     EXPECT_NE(update::StoredImageChecksum(Client()), 0u) << "the build writes a PE checksum";
     EXPECT_EQ(update::CheckX64Image(Client()), L"");
     EXPECT_EQ(update::CheckDownloadedFile(Next(), Client()), L"");
+}
+
+// The texts of the string tables decide nothing: the binary version does, and the
+// name comes from one translation.
+TEST(VerifyDownload, DecidesOnTheBinaryVersionAndOneTranslationsName)
+{
+    EXPECT_EQ(update::CheckDownloadedFile(TwoTranslations(), Client()), L"");
+    // The same release, although its joined texts read higher.
+    const std::wstring why = update::CheckDownloadedFile(SecondStringTable(), Client());
+    EXPECT_EQ(why, L"the version \"1.0.1.01\" is not newer than \"1.0.1.0\"");
+
+    const struct {
+        std::wstring file;
+        LANGID language;
+        const wchar_t* name;
+    } names[] = {
+        {TwoTranslations(), 0x0804, L"Orvane"},
+        {TwoTranslations(), 0, L"Orvane"},
+        {SecondStringTable(), 0x0804, L"Orvane"},
+        // Missing from the English table, and no other is taken in its place.
+        {SecondStringTable(), 0x0409, L""},
+        // No translation in this language: the first one.
+        {SecondStringTable(), 0x0407, L"Orvane"},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(testing::Message() << "language " << n.language);
+        EXPECT_EQ(update::GetTranslationString(n.file, L"ProductName", n.language), n.name);
+    }
+    EXPECT_EQ(update::GetFirstTranslationLanguage(Client()), 0x0804);
+    EXPECT_EQ(update::GetFixedFileVersion(TwoTranslations()), (update::FileVersionFields{1, 0, 2, 0}));
+    EXPECT_EQ(update::GetFixedFileVersion(SecondStringTable()), (update::FileVersionFields{1, 0, 1, 0}));
+    EXPECT_FALSE(update::GetFixedFileVersion(L"C:\\no such folder\\x.exe"));
 }
 
 TEST(VerifyDownload, RefusesWrongAndDamagedFiles)

@@ -1,7 +1,7 @@
 // The version reader against version resources that are not what they claim:
 // a table of malformed blocks, and a seeded run of randomly damaged executables.
 #include "support/TestSupport.h"
-#include "update/UpdateUtil.h"
+#include "update/VersionResource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,49 @@
+// Every text the update log is written with. Readers of the log (support staff,
+// the platform's tools, the tests) match these lines as they stand: the odd
+// spellings ("VerSion Supprot", "Toatl", "Excu", "Commond") are the log's
+// established wording, kept byte for byte on purpose.
+#pragma once
+
+#include <cstddef>
+
+namespace update::logtext {
+
+// The tag between the time and the message of every line.
+inline constexpr wchar_t kModuleTag[] = L"UpdateModule";
+// Ends the story of one update run.
+inline constexpr wchar_t kSeparatorLine[] = L"=====================";
+
+// The version text of a file without version information.
+inline constexpr wchar_t kNoVersionInfo[] = L"None VerSion Supprot";
+
+// The check.
+inline constexpr wchar_t kHttpStatus[] = L"Http QueryInfoStatusCode:%ld";
+inline constexpr wchar_t kCheckAnswer[] = L"Server response check version msg:";
+inline constexpr wchar_t kFinishUpdate[] = L"Finish Update.";
+
+// The download.
+inline constexpr wchar_t kStartDownload[] = L"ExcuUpdate,URL=";
+inline constexpr wchar_t kContentLength[] = L"Content length:%ld";
+inline constexpr wchar_t kAlreadyComplete[] = L"ERROR!Before download dwFileSize == dwToatlSize,exit";
+inline constexpr wchar_t kDownloadSize[] = L"Finish download,file size=%ld";
+inline constexpr wchar_t kDownloadMd5[] = L"Finish download,file md5=";
+inline constexpr wchar_t kDownloadException[] = L"Try Download File Exception";
+inline constexpr wchar_t kRefused[] = L"Update file refused:";
+inline constexpr wchar_t kRefusedTooLarge[] = L"the announced size is too large";
+inline constexpr wchar_t kRefusedTooLong[] = L"more bytes than announced";
+inline constexpr wchar_t kFailedStatus[] = L"the server answered %ld";
+inline constexpr wchar_t kFailedTempFile[] = L"the temporary file cannot be written";
+inline constexpr wchar_t kFailedNothingNew[] = L"nothing was downloaded";
+inline constexpr wchar_t kFailedIncomplete[] = L"the download is incomplete";
+inline constexpr wchar_t kFailedBrokenOff[] = L"the download broke off";
+
+// The finisher.
+inline constexpr wchar_t kInstalledMd5[] = L"Finish download,current file md5=";
+inline constexpr wchar_t kUpdateSuccess[] = L"Update success.Current Version:";
+inline constexpr wchar_t kUpdateFailure[] = L"Update failure.Error Code:%ld";
+inline constexpr wchar_t kFinisherException[] = L"Try Commond -d Exception";
+
+// The longest part of an error text the log keeps.
+inline constexpr size_t kMaxErrorText = 255;
+
+} // namespace update::logtext
