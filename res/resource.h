@@ -96,6 +96,11 @@
 #define IDS_FRAME_EXIT_QUESTION     407
 #define IDS_FRAME_SERVER_CAPTION    408
 #define IDS_FRAME_SERVER_QUESTION   409
+#define IDS_QUESTION_TITLE          410
+#define IDS_UNINSTALL_CAPTION       411
+#define IDS_UNINSTALL_QUESTION      412
+#define IDS_LOGIN_EXIT_CAPTION      413
+#define IDS_LOGIN_EXIT_QUESTION     414
 
 /* Installation: the archive with the default settings file and the uninstall icon */
 #define IDR_RES_ZIP              269

@@ -29,8 +29,10 @@ void HandOverCookies(const client::HostSwitches& switches)
 
 bool PlayerConfirmsUninstall()
 {
-    return ui::AskYesNo(nullptr, L"卸载",
-                        fw::FormatText(L"您是否确认卸载《%ls》？", fw::LoadResString(IDS_GAME_NAME).c_str()));
+    // The question's text names the game; the name is ours, never outside input.
+    return ui::AskYesNo(nullptr, fw::LoadResString(IDS_UNINSTALL_CAPTION),
+                        fw::FormatText(fw::LoadResString(IDS_UNINSTALL_QUESTION).c_str(),
+                                       fw::LoadResString(IDS_GAME_NAME).c_str()));
 }
 
 } // namespace

@@ -63,7 +63,6 @@ public:
 
     const RECT& CurrentRect() const { return m_rect; }
     const std::wstring& Url() const { return m_url; }
-    RECT m_targetRect{};
 
     // Where new-window URLs go (the system browser unless replaced).
     void SetExternalLauncher(BrowserLauncher launch) { m_launchExternal = std::move(launch); }

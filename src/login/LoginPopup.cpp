@@ -2,6 +2,7 @@
 
 #include "framework/ComPtr.h"
 #include "resource.h"
+#include "ui/SkinnedWindow.h"
 
 namespace login {
 
@@ -183,9 +184,7 @@ bool LoginPopup::PreTranslateMessage(MSG& msg)
 
 bool LoginPopup::TranslateTopLevel(MSG& msg)
 {
-    const bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
-                       (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
-    return input ? false : fw::Dialog::TranslateTopLevel(msg);
+    return ui::IsKeyboardOrMouseInput(msg) ? false : fw::Dialog::TranslateTopLevel(msg);
 }
 
 } // namespace login

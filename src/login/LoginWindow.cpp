@@ -5,8 +5,9 @@
 #include "framework/Strings.h"
 #include "install/Install.h"
 #include "resource.h"
-#include "ui/QuestionBox.h"
 #include "ui/Drawing.h"
+#include "ui/QuestionBox.h"
+#include "ui/SkinnedWindow.h"
 #include "update/UpdateTrigger.h"
 #include "update/VersionResource.h"
 
@@ -14,8 +15,6 @@
 namespace login {
 
 namespace {
-constexpr wchar_t kExitCaption[] = L"关闭提示";
-constexpr wchar_t kExitQuestion[] = L"是否退出《Orvane》微端？";
 
 // The version text's box, measured from the picture's bottom-right corner.
 constexpr int kVersionFromRight = 60;
@@ -72,7 +71,7 @@ void LoginWindow::OnGameChosen(const std::wstring& gameUrl)
 
 bool LoginWindow::AskExit(HWND owner)
 {
-    return ui::AskYesNo(owner, kExitCaption, kExitQuestion);
+    return ui::AskYesNo(owner, fw::LoadResString(IDS_LOGIN_EXIT_CAPTION), fw::LoadResString(IDS_LOGIN_EXIT_QUESTION));
 }
 
 void LoginWindow::ConfirmExit(HWND owner)
@@ -235,9 +234,7 @@ bool LoginWindow::PreTranslateMessage(MSG& msg)
 
 bool LoginWindow::TranslateTopLevel(MSG& msg)
 {
-    const bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
-                       (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
-    return input ? false : fw::Dialog::TranslateTopLevel(msg);
+    return ui::IsKeyboardOrMouseInput(msg) ? false : fw::Dialog::TranslateTopLevel(msg);
 }
 
 } // namespace login

@@ -1,5 +1,6 @@
 #include "ui/QuestionBox.h"
 
+#include "framework/Strings.h"
 #include "resource.h"
 #include "ui/Drawing.h"
 
@@ -27,7 +28,7 @@ constexpr ButtonPlace kButtons[] = {
 };
 } // namespace
 
-QuestionBox::QuestionBox() : fw::Dialog(IDD_QUESTION_BOX) {}
+QuestionBox::QuestionBox() : fw::Dialog(IDD_QUESTION_BOX), m_title(fw::LoadResString(IDS_QUESTION_TITLE)) {}
 
 void QuestionBox::SetText(const std::wstring& title, const std::wstring& message)
 {

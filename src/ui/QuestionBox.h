@@ -31,7 +31,7 @@ private:
     ImageButton m_cancelButton;
     ImageButton m_closeButton;
     std::unique_ptr<PngImage> m_background;
-    std::wstring m_title = L"温馨提示";
+    std::wstring m_title;  // the string table's default title unless SetText gives one
     std::wstring m_message;
 };
 

@@ -18,4 +18,12 @@ inline bool IsKeyForThePageOnly(const MSG& msg)
     return msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE);
 }
 
+// True for every keyboard and mouse message: the login's windows hand none of them
+// to the dialog manager or the accelerators, so the page gets them all.
+inline bool IsKeyboardOrMouseInput(const MSG& msg)
+{
+    return (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
+           (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
+}
+
 } // namespace ui
