@@ -7,6 +7,7 @@
 // folder of signed releases, the platform address, the simulator's control
 // address and its files folder.
 #include "client/Places.h"
+#include "e2e/UpdateRoadSupport.h"
 #include "install/InstallChecks.h"
 #include "support/GuiSupport.h"
 #include "support/LauncherDriver.h"
@@ -24,36 +25,9 @@ using namespace testing_support;
 
 namespace {
 
-constexpr DWORD kWaitMs = 90000;
-constexpr wchar_t kTitle[] = L"Orvane登录器";
-constexpr int kLoginWidth = 1351;
-constexpr int kLoginHeight = 747;
-constexpr wchar_t kSeparator[] = L"=====================";
-constexpr wchar_t kServedName[] = L"orvane-next.exe";
 constexpr wchar_t kRefused[] = L"Update file refused:";
 
 std::wstring Release(const std::wstring& name) { return WindowsPathOf(TestArgument(2)) + L"\\" + name; }
-std::wstring PlatformUrl() { return TestArgument(3); }
-std::wstring Control() { return TestArgument(4); }
-std::wstring SimFile(const std::wstring& name) { return WindowsPathOf(TestArgument(5)) + L"\\" + name; }
-
-std::wstring CheckUrl(const std::wstring& version)
-{
-    return PlatformUrl() + L"/getClientVersion.php?p=vexom&g=qvrz&v=" + version;
-}
-
-std::wstring DownloadUrl()
-{
-    const std::wstring base = PlatformUrl();
-    return base.substr(0, base.find(L'/', base.find(L"//") + 2)) + L"/client/download/" + kServedName;
-}
-
-std::wstring Md5Of(const std::wstring& path)
-{
-    std::wstring md5;
-    update::GetFileMd5(path, md5);
-    return md5;
-}
 
 // The lines the launcher writes from its check up to the end of a complete download.
 std::vector<std::wstring> CheckAndDownloadLines(const std::wstring& current, const std::wstring& served)
@@ -178,19 +152,19 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherCertifica
 
         ChildProcess launcher(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
         ASSERT_TRUE(launcher.Started());
-        ASSERT_TRUE(PumpUntil([&] { return UpdateRequestsSince(since) >= 2; }, kWaitMs)) << "no download";
+        ASSERT_TRUE(PumpUntil([&] { return UpdateRequestsSince(since) >= 2; }, kUpdateWaitMs)) << "no download";
 
         // The login goes on as if there were no update: the same process's login
         // window, which answers once the check that holds its thread has ended.
-        const HWND login = WaitForProcessWindow(launcher.Id(), kTitle, kLoginWidth, kLoginHeight, kWaitMs);
+        const HWND login = WaitForProcessWindow(launcher.Id(), kLoginTitle, kLoginWidth, kLoginHeight, kUpdateWaitMs);
         ASSERT_NE(login, nullptr) << "the login window did not stay";
         PumpMessages(500);
         EXPECT_TRUE(SavePng(CaptureScreen(ScreenRect(login)), OutputFolder() + L"\\" + c.screenshot));
-        EXPECT_EQ(CloseLoginWindow(login, kWaitMs), 0);
+        EXPECT_EQ(CloseLoginWindow(login, kUpdateWaitMs), 0);
 
         std::vector<std::wstring> story = CheckAndDownloadLines(Current(), served);
         story.push_back(kRefused + std::wstring(c.reason));
-        story.push_back(kSeparator);
+        story.push_back(kLogSeparator);
         EXPECT_EQ(UpdateLogMessages(m_log), story);
         EXPECT_EQ(ReadBytes(m_p.installedExe), installed) << "the installed client changed";
         EXPECT_EQ(::GetFileAttributesW(m_tempExe.c_str()), INVALID_FILE_ATTRIBUTES) << "the refused file stayed";
@@ -208,35 +182,35 @@ TEST_F(SignedUpdateRoad, TakesTheNextVersionSignedByTheSameCertificate)
     ChildProcess launcher(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
     ASSERT_TRUE(launcher.Started());
     // It hands over to the finisher and ends; the finisher starts the new copy.
-    EXPECT_EQ(launcher.WaitForExit(kWaitMs), 0);
+    EXPECT_EQ(launcher.WaitForExit(kUpdateWaitMs), 0);
     HWND newLogin = nullptr;
     ASSERT_TRUE(PumpUntil(
         [&] {
-            newLogin = WaitForProcessWindow(0, kTitle, kLoginWidth, kLoginHeight, 0);
+            newLogin = WaitForProcessWindow(0, kLoginTitle, kLoginWidth, kLoginHeight, 0);
             return newLogin && _wcsicmp(ExecutableOfWindow(newLogin).c_str(), m_p.installedExe.c_str()) == 0;
         },
-        kWaitMs))
+        kUpdateWaitMs))
         << "no login window of the replaced copy";
     EXPECT_EQ(ReadBytes(m_p.installedExe), ReadBytes(served));
     EXPECT_EQ(update::GetFileVersionText(m_p.installedExe), next);
 
     // The new copy's own check finds nothing newer; then the player closes it (the
     // close waits for the check, which holds the window's thread).
-    ASSERT_TRUE(PumpUntil([&] { return UpdateRequestsSince(since) >= 3; }, kWaitMs)) << "no check of the new copy";
+    ASSERT_TRUE(PumpUntil([&] { return UpdateRequestsSince(since) >= 3; }, kUpdateWaitMs)) << "no check of the new copy";
     PumpMessages(500);
     EXPECT_TRUE(SavePng(CaptureScreen(ScreenRect(newLogin)), OutputFolder() + L"\\signed_update_taken.png"));
-    EXPECT_EQ(CloseLoginWindow(newLogin, kWaitMs), 0);
+    EXPECT_EQ(CloseLoginWindow(newLogin, kUpdateWaitMs), 0);
 
     std::vector<std::wstring> story = CheckAndDownloadLines(Current(), served);
     const std::vector<std::wstring> rest = {
         L"Finish download,current file md5=" + Md5Of(served),
         L"Update success.Current Version:" + next,
-        kSeparator,
+        kLogSeparator,
         CheckUrl(next),
         L"Http QueryInfoStatusCode:200",
         L"Server response check version msg:-1",
         L"Finish Update.",
-        kSeparator,
+        kLogSeparator,
     };
     story.insert(story.end(), rest.begin(), rest.end());
     EXPECT_EQ(UpdateLogMessages(m_log), story);

@@ -6,6 +6,7 @@
 // opens and its own check finds nothing newer. Arguments: the screenshot folder,
 // Orvane.exe, the platform address, the simulator's control address, its files folder.
 #include "client/Places.h"
+#include "e2e/UpdateRoadSupport.h"
 #include "install/InstallChecks.h"
 #include "support/GuiSupport.h"
 #include "support/LauncherDriver.h"
@@ -25,35 +26,7 @@ using namespace testing_support;
 
 namespace {
 
-constexpr DWORD kWaitMs = 90000;
-constexpr wchar_t kTitle[] = L"Orvane登录器";
-constexpr int kLoginWidth = 1351;
-constexpr int kLoginHeight = 747;
-constexpr wchar_t kSeparator[] = L"=====================";
-constexpr wchar_t kServedName[] = L"orvane-next.exe";
-
 std::wstring ClientExe() { return WindowsPathOf(TestArgument(2)); }
-std::wstring PlatformUrl() { return TestArgument(3); }
-std::wstring Control() { return TestArgument(4); }
-std::wstring SimFile(const std::wstring& name) { return WindowsPathOf(TestArgument(5)) + L"\\" + name; }
-
-std::wstring CheckUrl(const std::wstring& version)
-{
-    return PlatformUrl() + L"/getClientVersion.php?p=vexom&g=qvrz&v=" + version;
-}
-
-std::wstring DownloadUrl()
-{
-    const std::wstring base = PlatformUrl();
-    return base.substr(0, base.find(L'/', base.find(L"//") + 2)) + L"/client/download/" + kServedName;
-}
-
-std::wstring Md5Of(const std::wstring& path)
-{
-    std::wstring md5;
-    update::GetFileMd5(path, md5);
-    return md5;
-}
 
 // `version` with one field raised so that the text keeps its length (the third
 // field first, then the fourth, then the second); empty when none can be.
@@ -253,24 +226,24 @@ TEST_F(UpdateRoad, TheInstalledClientReplacesItselfWithTheAnnouncedReleaseAndRes
     // its login page has loaded and holds the window's thread until the process
     // hands over and ends (a window search that asks it for its text waits until
     // it is gone). What shows the run is its requests below and its exit status.
-    EXPECT_EQ(launcher.WaitForExit(kWaitMs), 0);
+    EXPECT_EQ(launcher.WaitForExit(kUpdateWaitMs), 0);
 
     // The new copy's login window: a process of the installed executable, which
     // now holds the announced release.
     HWND newLogin = nullptr;
     ASSERT_TRUE(PumpUntil(
         [&] {
-            newLogin = WaitForProcessWindow(0, kTitle, kLoginWidth, kLoginHeight, 0);
+            newLogin = WaitForProcessWindow(0, kLoginTitle, kLoginWidth, kLoginHeight, 0);
             return newLogin && _wcsicmp(ExecutableOfWindow(newLogin).c_str(), m_p.installedExe.c_str()) == 0;
         },
-        kWaitMs))
+        kUpdateWaitMs))
         << "no login window of the replaced copy";
     EXPECT_EQ(ReadBytes(m_p.installedExe), ReadBytes(next));
     EXPECT_EQ(update::GetFileVersionText(m_p.installedExe), raised);
     EXPECT_EQ(ProcessesOf(m_tempExe, false), 0) << "the finisher is still running";
 
     // Its own check, once its login page has loaded, goes out with the new version.
-    ASSERT_TRUE(PumpUntil([&] { return UpdateRequests().size() >= 3; }, kWaitMs));
+    ASSERT_TRUE(PumpUntil([&] { return UpdateRequests().size() >= 3; }, kUpdateWaitMs));
     EXPECT_TRUE(WaitUntilDrawn(newLogin));
     Save(CaptureScreen(RectOf(newLogin)), L"update_road_after.png");
     const std::wstring base = PlatformUrl();
@@ -283,7 +256,7 @@ TEST_F(UpdateRoad, TheInstalledClientReplacesItselfWithTheAnnouncedReleaseAndRes
 
     // The player closes it; only then is the log complete (the check holds the
     // window's thread while it runs, so the close waits for it).
-    EXPECT_EQ(CloseLoginWindow(newLogin, kWaitMs), 0);
+    EXPECT_EQ(CloseLoginWindow(newLogin, kUpdateWaitMs), 0);
 
     const std::wstring size = std::to_wstring(ReadBytes(next).size());
     const std::wstring md5 = Md5Of(next);
@@ -300,13 +273,13 @@ TEST_F(UpdateRoad, TheInstalledClientReplacesItselfWithTheAnnouncedReleaseAndRes
         // The finisher.
         L"Finish download,current file md5=" + md5,
         L"Update success.Current Version:" + raised,
-        kSeparator,
+        kLogSeparator,
         // The new copy's check.
         CheckUrl(raised),
         L"Http QueryInfoStatusCode:200",
         L"Server response check version msg:-1",
         L"Finish Update.",
-        kSeparator,
+        kLogSeparator,
     };
     EXPECT_EQ(UpdateLogMessages(m_log), story);
 }
