@@ -31,6 +31,7 @@ inline constexpr wchar_t kDownloadException[] = L"Try Download File Exception";
 inline constexpr wchar_t kRefused[] = L"Update file refused:";
 inline constexpr wchar_t kRefusedTooLarge[] = L"the announced size is too large";
 inline constexpr wchar_t kRefusedTooLong[] = L"more bytes than announced";
+inline constexpr wchar_t kRefusedOverCap[] = L"the download is larger than an update can be";
 inline constexpr wchar_t kFailedStatus[] = L"the server answered %ld";
 inline constexpr wchar_t kFailedTempFile[] = L"the temporary file cannot be written";
 inline constexpr wchar_t kFailedNothingNew[] = L"nothing was downloaded";

@@ -112,25 +112,30 @@ std::wstring Updater::Download(const std::wstring& url)
 
     // The log shows the header as the C library reads it: a number beyond its
     // range reads as the largest one, letters as 0.
+    // A server that sends no length (a chunked answer, or one that ends with the
+    // connection) announces nothing: the body is read to its end under the same
+    // cap, and the checks that follow catch a cut or damaged file.
     const std::optional<std::wstring> lengthText = http.QueryInfo(HTTP_QUERY_CONTENT_LENGTH);
-    const long total = lengthText ? std::wcstol(lengthText->c_str(), nullptr, 10) : 0;
+    const bool announced = lengthText.has_value();
+    const long total = announced ? std::wcstol(lengthText->c_str(), nullptr, 10) : 0;
     WriteUpdateLog(fw::FormatText(kContentLength, total));
 
     if (total > kMaxUpdateFileSize)
         return kRefusedTooLarge;
     fw::File out;
-    if (!out.OpenReadWrite(m_tempFile, fw::File::Open::Always))
+    if (!out.OpenReadWrite(m_tempFile, announced ? fw::File::Open::Always : fw::File::Open::CreateAlways))
         return kFailedTempFile;
     const ULONGLONG existing = out.Size();
-    if (static_cast<long long>(existing) == total) {
+    if (announced && static_cast<long long>(existing) == total) {
         WriteUpdateLog(kAlreadyComplete);
         return kFailedNothingNew;
     }
     // The request has gone out already; the header only matters to a WinINet
     // that sends it with a later request, so its refusal changes nothing.
     try {
-        http.AddRequestHeaders(fw::FormatText(L"Range: bytes=%llu-%ld\r\n", existing, total),
-                               HTTP_ADDREQ_FLAG_ADD_IF_NEW);
+        if (announced)
+            http.AddRequestHeaders(fw::FormatText(L"Range: bytes=%llu-%ld\r\n", existing, total),
+                                   HTTP_ADDREQ_FLAG_ADD_IF_NEW);
     } catch (const fw::InternetError&) {
     }
 
@@ -144,16 +149,21 @@ std::wstring Updater::Download(const std::wstring& url)
             break;
         out.Write(piece, n);
         downloaded += n;
-        // More than announced can never be complete: stop before the disk fills.
-        if (static_cast<long long>(downloaded + existing) > total)
+        // More than announced can never be complete, and nothing unannounced may
+        // grow past what an update can be: stop before the disk fills.
+        if (!announced && static_cast<long long>(downloaded) > kMaxUpdateFileSize)
+            return kRefusedOverCap;
+        if (announced && static_cast<long long>(downloaded + existing) > total)
             return kRefusedTooLong;
     }
     out.Close();
     http.Close();
 
-    if (static_cast<long long>(downloaded + existing) != total)
+    if (!announced && downloaded == 0)
+        return kFailedNothingNew;
+    if (announced && static_cast<long long>(downloaded + existing) != total)
         return kFailedIncomplete;
-    WriteUpdateLog(fw::FormatText(kDownloadSize, total));
+    WriteUpdateLog(fw::FormatText(kDownloadSize, static_cast<long>(downloaded + existing)));
     std::wstring md5;
     GetFileMd5(m_tempFile, md5);
     WriteUpdateLog(kDownloadMd5 + md5);

@@ -63,6 +63,7 @@ struct Scripted {
     std::optional<std::string> framedBody;
     size_t headSize = 0;
     bool lengthFramed = false;  // the body ends after a sound Content-Length
+    bool unannounced = false;   // no Content-Length: the end of the connection ends the body
 };
 
 // A well-formed answer with `status` and `body`; `length` is the Content-Length
@@ -79,6 +80,7 @@ Scripted Clean(int status, const std::string& body, std::optional<std::string> l
     // Framing as HTTP defines it for a sound number; other texts are the client's guess.
     if (!length) {
         s.framedBody = body;
+        s.unannounced = true;
     } else if (!length->empty() && length->size() < 10 &&
                std::all_of(length->begin(), length->end(), [](char c) { return c >= '0' && c <= '9'; })) {
         const size_t n = std::stoul(*length);
@@ -221,12 +223,20 @@ protected:
         const size_t finished = CountOf(o, L"Finish download,file size=");
         if (finished) {
             ASSERT_EQ(finished, 1u);
-            if (declared) {
+            if (declared && !download.unannounced) {
                 ASSERT_TRUE(download.framedBody.has_value())
                     << "a broken answer was taken as complete: " << Show(o.log);
                 ASSERT_LT(StatusOf(download), 400);
                 ASSERT_EQ(static_cast<long>(download.framedBody->size()), *declared);
                 ASSERT_TRUE(HasLine(o, L"Finish download,file size=" + std::to_wstring(*declared)));
+                ASSERT_TRUE(HasLine(o, L"Finish download,file md5=" + Wide(Md5Hex(*download.framedBody))));
+            }
+            // Without a length, a body cut short looks whole here (only the checks
+            // after the download can tell); a body sent whole is read whole.
+            if (declared && download.unannounced && download.framedBody) {
+                ASSERT_LT(StatusOf(download), 400);
+                ASSERT_TRUE(HasLine(o, L"Finish download,file size=" + std::to_wstring(download.framedBody->size())))
+                    << Show(o.log);
                 ASSERT_TRUE(HasLine(o, L"Finish download,file md5=" + Wide(Md5Hex(*download.framedBody))));
             }
             // None of these bodies is a program of ours: refused, and gone.
@@ -346,8 +356,9 @@ TEST_F(UpdateAgainstABadServer, NastyAnswersHaveTheirDefinedOutcome)
         // announced is refused as soon as it shows.
         {"a length shorter than the body", announce, Clean(200, body, std::string("100")), 100,
          {L"Content length:100", L"Update file refused:more bytes than announced"}},
+        // Without a length the body is read to the end of the connection, then checked.
         {"no length", announce, Clean(200, body, std::nullopt), 0,
-         {L"Content length:0", L"ERROR!Before download dwFileSize == dwToatlSize,exit"}},
+         {L"Content length:0", L"Finish download,file size=5000", L"Update file refused:*"}},
         {"a negative length", announce, Clean(200, body, std::string("-5")), -5, {L"Content length:-5"}},
         {"a length of letters", announce, Clean(200, body, std::string("abc")), 0, {L"Content length:0"}},
         {"a length beyond 32 bits", announce, Clean(200, body, std::string("99999999999")), 2147483647,
@@ -359,11 +370,14 @@ TEST_F(UpdateAgainstABadServer, NastyAnswersHaveTheirDefinedOutcome)
         {"status 999", announce, Clean(999, body, std::string("5000")), 5000, {L"Http QueryInfoStatusCode:999"}},
         {"status 204", announce, Clean(204, "", std::string("0")), 0,
          {L"Http QueryInfoStatusCode:204", L"ERROR!Before download dwFileSize == dwToatlSize,exit"}},
+        // WinINet takes an answer without a status line as all body, with no
+        // length: read whole, checked and refused.
         {"a head of noise", announce, [&] {
              Scripted s;
              s.response.raw = "\x01\x02garbage\r\n\r\n" + body;
+             s.unannounced = true;
              return s;
-         }(), 0, {}},
+         }(), 0, {L"Update file refused:not a Windows executable"}},
         {"an empty answer", announce, [] {
              Scripted s;
              s.response.raw = "";

@@ -224,10 +224,6 @@ TEST_F(UpdateRun, ADownloadThatIsNotCompleteOrNotSoundIsNeverStarted)
         {"short body", L"download=short", L"next.exe",
          {L"Http QueryInfoStatusCode:200", L"Content length:" + nextSize,
           L"Update file refused:the download is incomplete", kSeparator}},
-        {"no Content-Length", L"download=nolength", L"next.exe",
-         {L"Http QueryInfoStatusCode:200", L"Content length:0",
-          L"ERROR!Before download dwFileSize == dwToatlSize,exit", L"Update file refused:nothing was downloaded",
-          kSeparator}},
         {"status 404", L"download=missing", L"next.exe",
          {L"Http QueryInfoStatusCode:404", L"Update file refused:the server answered 404", kSeparator}},
         {"another product", L"download=full", L"other.exe",
@@ -274,16 +270,24 @@ TEST_F(UpdateRun, ACompleteDownloadHandsOverToTheFinisher)
     const std::wstring md5 = Md5Of(Next());
     const std::wstring url = Download(L"next.exe");
 
+    const std::vector<std::wstring> plainAnswer = {L"Server response check version msg:" + url,
+                                                   L"ExcuUpdate,URL=" + url};
     const struct {
         const char* name;
         const wchar_t* version;
         std::vector<std::wstring> answerLines;
+        const wchar_t* download;
+        std::wstring announced;  // the "Content length:" the log shows
     } cases[] = {
-        {"plain address", L"update", {L"Server response check version msg:" + url, L"ExcuUpdate,URL=" + url}},
+        {"plain address", L"update", plainAnswer, L"full", size},
         // The line break stays part of the address: the log shows it as escapes
         // in the one line that quotes the address; WinINet drops it from the request.
         {"address followed by a line break", L"update-newline",
-         {L"Server response check version msg:" + url + L"\\r\\n", L"ExcuUpdate,URL=" + url + L"\\r\\n"}},
+         {L"Server response check version msg:" + url + L"\\r\\n", L"ExcuUpdate,URL=" + url + L"\\r\\n"}, L"full",
+         size},
+        // Without a length the body is read to its end and checked like any other.
+        {"no Content-Length, the end of the connection ends it", L"update", plainAnswer, L"nolength", L"0"},
+        {"chunked transfer encoding", L"update", plainAnswer, L"chunked", L"0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,11 +295,11 @@ TEST_F(UpdateRun, ACompleteDownloadHandsOverToTheFinisher)
         ASSERT_TRUE(::CopyFileW(Client().c_str(), m_target.c_str(), FALSE));
         m_since = SimLog(0).size();
 
-        EXPECT_EQ(Run(std::wstring(L"version=") + c.version + L"&download=full&file=next.exe"), 0);
+        EXPECT_EQ(Run(std::wstring(L"version=") + c.version + L"&download=" + c.download + L"&file=next.exe"), 0);
 
         std::vector<std::wstring> expected = {L"Http QueryInfoStatusCode:200"};
         expected.insert(expected.end(), c.answerLines.begin(), c.answerLines.end());
-        expected.insert(expected.end(), {L"Http QueryInfoStatusCode:200", L"Content length:" + size,
+        expected.insert(expected.end(), {L"Http QueryInfoStatusCode:200", L"Content length:" + c.announced,
                                          L"Finish download,file size=" + size, L"Finish download,file md5=" + md5,
                                          // The finisher's own lines.
                                          L"Finish download,current file md5=" + md5,

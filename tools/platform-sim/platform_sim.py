@@ -61,8 +61,8 @@ SCENARIO_CHOICES = {
     # status; a connection closed without an answer.
     "version": ["none", "fivedigit", "update", "update-newline", "long", "error", "drop"],
     # The download: right Content-Length; Content-Length but half the body; no
-    # Content-Length; 404.
-    "download": ["full", "short", "nolength", "missing"],
+    # Content-Length (the connection's end ends the body); chunked; 404.
+    "download": ["full", "short", "nolength", "chunked", "missing"],
     # The login page as is, or carrying the stand-in browser's script to follow
     # the first server link once loaded.
     "login": ["plain", "follow"],
@@ -314,6 +314,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.flush()
         self.close_connection = True
 
+    def chunked(self, body, content_type, piece=4096):
+        """A 200 answer in HTTP/1.1 chunked transfer encoding: no Content-Length."""
+        self.record(200, len(body))
+        self.protocol_version = "HTTP/1.1"
+        self.send_response(200)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Cache-Control", "no-store")
+        self.send_header("Transfer-Encoding", "chunked")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        for at in range(0, len(body), piece):
+            part = body[at:at + piece]
+            self.wfile.write(b"%x\r\n" % len(part) + part + b"\r\n")
+        self.wfile.write(b"0\r\n\r\n")
+        self.wfile.flush()
+        self.close_connection = True
+
     def text(self, status, text, **options):
         self.respond(status, text.encode("ascii", "replace"), "text/plain", **options)
 
@@ -387,6 +404,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.respond(200, data, "application/octet-stream", cut=len(data) // 2)
         elif mode == "nolength":
             self.respond(200, data, "application/octet-stream", length=False)
+        elif mode == "chunked":
+            self.chunked(data, "application/octet-stream")
         else:
             self.respond(200, data, "application/octet-stream")
 

@@ -206,6 +206,7 @@ class Downloads(Running):
             ("full", 200, str(len(sample)), sample),
             ("short", 200, str(len(sample)), sample[:half]),
             ("nolength", 200, None, sample),
+            ("chunked", 200, None, sample),
             ("missing", 404, "13", b"no such file\n"),
         ]
         for mode, status, length, body in cases:
