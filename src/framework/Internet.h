@@ -71,6 +71,13 @@ public:
         m_connection.reset();
     }
 
+    // The request's handle, for another thread that may close it to break off a
+    // read that waits for the server (closing a request handle ends its pending
+    // operations). The holder keeps owning it.
+    HINTERNET RequestHandle() const noexcept { return m_request.get(); }
+    // Forgets the request handle without closing it, once another thread has.
+    void ForgetClosedRequest() noexcept { m_request.release(); }
+
 private:
     // Declared first, so that it is closed after the request.
     ScopedInternet m_connection;

@@ -9,9 +9,6 @@ namespace login {
 namespace {
 // The popup's colour key: every pixel of it is see-through and lets clicks through.
 constexpr COLORREF kColourKey = RGB(0, 255, 0);
-// The browser's place: below the popup's 60-pixel top band, left of its right 162 pixels.
-constexpr int kBrowserTop = 60;
-constexpr int kBrowserRightMargin = 162;
 } // namespace
 
 PopupKey ClassifyPopupKey(WPARAM vk, bool ctrlDown)
@@ -50,7 +47,7 @@ bool LoginPopup::OnInitDialog()
     ::SetLayeredWindowAttributes(hwnd, kColourKey, 255, LWA_COLORKEY | LWA_ALPHA);
     const RECT rc = ClientRect();
 
-    const RECT pageRect{rc.left, rc.top + kBrowserTop, rc.right - kBrowserRightMargin, rc.bottom};
+    const RECT pageRect{rc.left, rc.top + kPageTop, rc.right - kPageRightMargin, rc.bottom};
     PopupOwner& owner = m_owner;
     m_browser = std::make_unique<LoginPageView>(hwnd, pageRect, [&owner] { owner.OnFirstPageLoaded(); });
     m_browser->Activate();

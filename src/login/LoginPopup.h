@@ -39,6 +39,9 @@ public:
 
     static constexpr int kWidth = 1050;
     static constexpr int kHeight = 594;
+    // The page's place: below the popup's top band, left of its right margin.
+    static constexpr int kPageTop = 60;
+    static constexpr int kPageRightMargin = 162;
 
 protected:
     bool OnInitDialog() override;

@@ -8,9 +8,7 @@
 #include "ui/Drawing.h"
 #include "ui/QuestionBox.h"
 #include "ui/SkinnedWindow.h"
-#include "update/UpdateTrigger.h"
 #include "update/VersionResource.h"
-
 
 namespace login {
 
@@ -41,6 +39,9 @@ LoginWindow::LoginWindow() : fw::Dialog(IDD_LOGIN) {}
 
 LoginWindow::~LoginWindow()
 {
+    // An update still running stops, and its thread is waited for, before the
+    // launcher goes on to its end; a download it leaves is deleted.
+    m_update.reset();
     m_artwork.reset();
     m_popup.reset();
 }
@@ -49,10 +50,98 @@ std::wstring LoginWindow::DefaultLoginPageUrl() { return fw::LoadResString(IDS_P
 
 void LoginWindow::OnFirstLoginPage()
 {
-    // A newer version now runs as the finisher and must find the installed file
-    // free: the launcher ends, without a game.
-    if (update::RunUpdateCheck())
+    // The check and a download run on a thread of their own: the server's pace
+    // never holds this window.
+    m_update = std::make_unique<update::BackgroundUpdate>();
+    if (!m_update->Start(Handle(), WM_UPDATE_EVENT))
+        m_update.reset();
+}
+
+bool LoginWindow::UpdateRunning() const
+{
+    return m_update && m_update->Outcome() == update::BackgroundUpdate::Result::Running;
+}
+
+void LoginWindow::OnUpdateEvent(WPARAM event)
+{
+    if (!m_update)
+        return;
+    switch (event) {
+    case update::BackgroundUpdate::DownloadStarted:
+        ShowProgress();
+        break;
+    case update::BackgroundUpdate::Finished:
+        OnUpdateFinished();
+        break;
+    default:
+        break;
+    }
+}
+
+void LoginWindow::OnUpdateFinished()
+{
+    // An exit question on screen is answered first: a yes ends the launcher
+    // without the update.
+    if (m_asking > 0) {
+        m_finishWaiting = true;
+        return;
+    }
+    if (m_update->Outcome() == update::BackgroundUpdate::Result::Ready && m_update->HandOver()) {
+        // A newer version now runs as the finisher and must find the installed
+        // file free: the launcher ends, without a game.
+        ::KillTimer(Handle(), kProgressTimer);
         EndDialog(0);
+        return;
+    }
+    // No update, or one that failed (the log says why): the login goes on.
+    HideProgress();
+    if (!m_heldGameUrl.empty())
+        EndWithGame(m_heldGameUrl);
+}
+
+void LoginWindow::ShowProgress()
+{
+    if (!m_progress) {
+        // Owned by the popup, so that it stays above the page it covers.
+        auto panel = std::make_unique<ui::ProgressPanel>();
+        const HWND owner = m_popup && m_popup->IsWindow() ? m_popup->Handle() : Handle();
+        if (panel->Create(owner))
+            m_progress = std::move(panel);
+    }
+    // The page stays loaded but takes no input until the update has ended.
+    EnablePage(false);
+    PlacePopup(true);
+    SetTimer(kProgressTimer, kProgressIntervalMs);
+    OnProgressTimer();
+}
+
+void LoginWindow::HideProgress()
+{
+    ::KillTimer(Handle(), kProgressTimer);
+    if (m_progress) {
+        m_progress->Destroy();
+        m_progress.reset();
+    }
+    EnablePage(true);
+}
+
+void LoginWindow::OnProgressTimer()
+{
+    if (m_progress && m_update)
+        m_progress->SetProgress(m_update->Progress().Received(), m_update->Progress().Total());
+}
+
+void LoginWindow::EnablePage(bool enable)
+{
+    if (!m_popup || !m_popup->IsWindow())
+        return;
+    // The minimise and close buttons keep working throughout.
+    const HWND popup = m_popup->Handle();
+    for (HWND child = ::GetWindow(popup, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        const int id = ::GetDlgCtrlID(child);
+        if (id != IDC_LOGIN_MINIMIZE && id != IDC_LOGIN_CLOSE)
+            ::EnableWindow(child, enable);
+    }
 }
 
 void LoginWindow::InstallOnOpen() { install::InstallClient(); }
@@ -60,6 +149,18 @@ void LoginWindow::InstallOnOpen() { install::InstallClient(); }
 void LoginWindow::ExitAfterYes() { EndDialog(0); }
 
 void LoginWindow::OnGameChosen(const std::wstring& gameUrl)
+{
+    // No game starts from a client that may be about to be replaced: a game
+    // chosen while the update runs waits for its end.
+    if (UpdateRunning()) {
+        if (m_heldGameUrl.empty())
+            m_heldGameUrl = gameUrl;
+        return;
+    }
+    EndWithGame(gameUrl);
+}
+
+void LoginWindow::EndWithGame(const std::wstring& gameUrl)
 {
     // The first game URL ends the login; a page that navigates again before the
     // login window has gone does not replace it.
@@ -76,8 +177,21 @@ bool LoginWindow::AskExit(HWND owner)
 
 void LoginWindow::ConfirmExit(HWND owner)
 {
-    if (AskExit(owner))
+    ++m_asking;
+    const bool yes = AskExit(owner);
+    --m_asking;
+    if (yes) {
+        // A download under way stops; the run's end is waited for when the
+        // window goes, and nothing is installed.
+        if (m_update)
+            m_update->Stop();
         ExitAfterYes();
+        return;
+    }
+    if (m_finishWaiting && m_asking == 0) {
+        m_finishWaiting = false;
+        OnUpdateFinished();
+    }
 }
 
 bool LoginWindow::OnInitDialog()
@@ -180,10 +294,13 @@ void LoginWindow::PlacePopup(bool raise)
     if (!m_popup || !m_popup->IsWindow())
         return;
     const HWND popup = m_popup->Handle();
-    // A minimised window has no place on screen; its popup goes with it and comes
-    // back with it.
+    const HWND panel = m_progress && m_progress->IsWindow() ? m_progress->Handle() : nullptr;
+    // A minimised window has no place on screen; its popup and panel go with it
+    // and come back with it.
     if (::IsIconic(Handle())) {
         ::ShowWindow(popup, SW_HIDE);
+        if (panel)
+            ::ShowWindow(panel, SW_HIDE);
         return;
     }
     const RECT rc = WindowRect();
@@ -198,6 +315,14 @@ void LoginWindow::PlacePopup(bool raise)
     // window manager stacks the popup under the login window whatever the z-order says.
     if (!::IsWindowVisible(popup) && ::IsWindowVisible(Handle()))
         ::ShowWindow(popup, SW_SHOW);
+    if (!panel)
+        return;
+    // The panel covers the page's place in the popup, above it.
+    ::SetWindowPos(panel, HWND_TOP, rc.left + kPopupLeft, rc.top + kPopupTop + LoginPopup::kPageTop,
+                   LoginPopup::kWidth - LoginPopup::kPageRightMargin, LoginPopup::kHeight - LoginPopup::kPageTop,
+                   flags);
+    if (!::IsWindowVisible(panel) && ::IsWindowVisible(popup))
+        ::ShowWindow(panel, SW_SHOWNOACTIVATE);
 }
 
 bool LoginWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
@@ -211,6 +336,17 @@ bool LoginWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         PlacePopup(!(pos->flags & SWP_NOZORDER) || (pos->flags & SWP_SHOWWINDOW));
         break;
     }
+    case WM_UPDATE_EVENT:  // the update's thread reports
+        OnUpdateEvent(wParam);
+        result = 0;
+        return true;
+    case WM_TIMER:  // the panel's progress
+        if (wParam == kProgressTimer) {
+            OnProgressTimer();
+            result = 0;
+            return true;
+        }
+        break;
     case WM_SYSCOMMAND:
         // A "no" lets the close go on to the default handling, which ends in the
         // empty OnCancel: both windows stay.

@@ -1,14 +1,18 @@
 // The login window: a frameless window with per-pixel transparency showing the
 // launcher's artwork, with the login popup and its web page laid over it. It runs
-// the installation when it opens and ends when the login page leads to a game
-// (the game URL is its result), on a yes to the exit question, or when the update
-// check has handed over to a newer version (both with no game URL).
+// the installation when it opens and the update check once the login page has
+// loaded; a download shows on a progress panel over the page, which cannot be
+// used meanwhile. It ends when the login page leads to a game (the game URL is
+// its result), on a yes to the exit question, or when the update has handed over
+// to a newer version (both with no game URL).
 #pragma once
 
 #include "framework/Dialog.h"
 #include "login/LoginPopup.h"
 #include "login/PopupOwner.h"
 #include "ui/PngResource.h"
+#include "ui/ProgressPanel.h"
+#include "update/BackgroundUpdate.h"
 
 #include <memory>
 #include <string>
@@ -32,8 +36,9 @@ public:
     // The platform's login page.
     std::wstring LoginPageUrl() const override { return DefaultLoginPageUrl(); }
     static std::wstring DefaultLoginPageUrl();
-    // Runs once, when the login page has completed for the first time: the update
-    // check, whose hand-over to a newer version ends the login without a game.
+    // Runs once, when the login page has completed for the first time: starts the
+    // update check on a thread of its own; its hand-over to a newer version ends
+    // the login without a game.
     virtual void OnFirstLoginPage();
 
     // The exit question, owned by `owner`; a yes ends the login without a game.
@@ -42,6 +47,8 @@ public:
     static bool AskExit(HWND owner);
 
     LoginPopup* Popup() const { return m_popup.get(); }
+    // The download's panel while one runs; null otherwise.
+    ui::ProgressPanel* Progress() const { return m_progress.get(); }
     int ImageWidth() const { return m_imageWidth; }
     int ImageHeight() const { return m_imageHeight; }
 
@@ -51,6 +58,10 @@ public:
     // The popup's place relative to the login window's top-left corner.
     static constexpr int kPopupLeft = 240;
     static constexpr int kPopupTop = 60;
+    // Posted by the update's thread; wParam is an update::BackgroundUpdate::Event.
+    static constexpr UINT WM_UPDATE_EVENT = WM_APP + 1;
+    // How often the panel shows the download's progress.
+    static constexpr UINT kProgressIntervalMs = 100;
 
 protected:
     bool OnInitDialog() override;
@@ -78,7 +89,31 @@ private:
     void PlacePopup(bool raise);
     void CenterOnWorkArea();
 
+    // WM_UPDATE_EVENT: a download begins, or the run is over.
+    void OnUpdateEvent(WPARAM event);
+    // The run is over: the hand-over ends the login; anything else lets it go on.
+    void OnUpdateFinished();
+    // WM_TIMER kProgressTimer: the panel shows how far the download is.
+    void OnProgressTimer();
+    void ShowProgress();
+    void HideProgress();
+    // The page (every control of the popup but its two buttons) takes input or not.
+    void EnablePage(bool enable);
+    // True while an update run has not ended: no game starts meanwhile.
+    bool UpdateRunning() const;
+    // Ends the login with `gameUrl` (the first one only).
+    void EndWithGame(const std::wstring& gameUrl);
+
+    static constexpr UINT_PTR kProgressTimer = 1;
+
     std::wstring m_gameUrl;
+    // A game chosen while the update ran: taken once it ends without a hand-over.
+    std::wstring m_heldGameUrl;
+    std::unique_ptr<update::BackgroundUpdate> m_update;
+    std::unique_ptr<ui::ProgressPanel> m_progress;
+    // An exit question is on screen: the update's end waits for its answer.
+    int m_asking = 0;
+    bool m_finishWaiting = false;
     std::unique_ptr<LoginPopup> m_popup;
     // Declared after the popup, so it goes first.
     std::unique_ptr<ui::PngImage> m_artwork;

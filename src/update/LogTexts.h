@@ -37,6 +37,8 @@ inline constexpr wchar_t kFailedTempFile[] = L"the temporary file cannot be writ
 inline constexpr wchar_t kFailedNothingNew[] = L"nothing was downloaded";
 inline constexpr wchar_t kFailedIncomplete[] = L"the download is incomplete";
 inline constexpr wchar_t kFailedBrokenOff[] = L"the download broke off";
+inline constexpr wchar_t kFailedStopped[] = L"the player closed the client during the update";
+inline constexpr wchar_t kFailedHandOver[] = L"the finisher cannot be started: ";
 
 // The finisher.
 inline constexpr wchar_t kInstalledMd5[] = L"Finish download,current file md5=";

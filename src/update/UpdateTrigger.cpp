@@ -26,19 +26,22 @@ bool TrimUpdateLog(const std::wstring& path)
     return ::DeleteFileW(path.c_str()) != FALSE;
 }
 
-bool RunUpdateCheck()
+VersionQuestion PrepareUpdateRun(Updater& module)
 {
     TrimUpdateLog(client::UpdateLogPath());
-
-    Updater module;
     module.Init(client::UpdateTempExeName(), client::ClientSubFolder());
 
-    const std::wstring base = fw::LoadResString(IDS_VERSION_BASE_URL);
-    const std::wstring page = fw::LoadResString(IDS_VERSION_PAGE);
-    const std::wstring version = GetFileVersionText(fw::ModulePath());
-    WriteUpdateLog(client::VersionCheckUrlFor(base, page, version));
+    VersionQuestion question{fw::LoadResString(IDS_VERSION_BASE_URL), fw::LoadResString(IDS_VERSION_PAGE),
+                             GetFileVersionText(fw::ModulePath())};
+    WriteUpdateLog(client::VersionCheckUrlFor(question.base, question.page, question.version));
+    return question;
+}
 
-    return RunUpdate(module, base, page, version);
+bool RunUpdateCheck()
+{
+    Updater module;
+    const VersionQuestion question = PrepareUpdateRun(module);
+    return RunUpdate(module, question.base, question.page, question.version);
 }
 
 } // namespace update

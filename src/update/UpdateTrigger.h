@@ -8,6 +8,8 @@
 
 namespace update {
 
+class Updater;
+
 // The update log may grow to this size; one byte more and it is deleted before
 // the next check writes to it.
 constexpr std::uint64_t kUpdateLogLimit = 10485760;
@@ -16,9 +18,23 @@ constexpr std::uint64_t kUpdateLogLimit = 10485760;
 // was deleted; a missing or unreadable file is left alone.
 bool TrimUpdateLog(const std::wstring& path);
 
-// Runs once per launcher, on the first completed login page: trims the update log,
-// writes the version-check address to it and runs the self-update. True when it
-// handed over to a downloaded newer version: the launcher then ends with status 0.
+// What a version check asks with: the platform's client base address, the
+// check page and this executable's file version.
+struct VersionQuestion {
+    std::wstring base;
+    std::wstring page;
+    std::wstring version;
+};
+
+// The steps before every update run: trims the update log, sets `module` up with
+// the client's temporary file and folder, and writes the version-check address to
+// the log. Returns what the check asks with.
+VersionQuestion PrepareUpdateRun(Updater& module);
+
+// The whole run in the calling thread: PrepareUpdateRun, then the self-update.
+// True when it handed over to a downloaded newer version: the launcher then ends
+// with status 0. (The login window runs the same steps on a thread of their own,
+// update::BackgroundUpdate.)
 bool RunUpdateCheck();
 
 } // namespace update

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 namespace update {
 
@@ -100,6 +101,8 @@ std::wstring Updater::FetchText()
 
 std::wstring Updater::Download(const std::wstring& url)
 {
+    if (m_control && m_control->StopRequested())
+        return kFailedStopped;
     // The download has no time limit as a whole, but a server that stops sending
     // ends it rather than holding the launcher for ever.
     fw::InternetSession session;
@@ -140,21 +143,43 @@ std::wstring Updater::Download(const std::wstring& url)
     }
 
     unsigned long long downloaded = 0;
-    out.SeekToEnd();
-    // Straight to the file, one piece at a time.
-    char piece[kPiece];
-    for (;;) {
-        const DWORD n = http.Read(piece, kPiece);
-        if (n == 0)
-            break;
-        out.Write(piece, n);
-        downloaded += n;
-        // More than announced can never be complete, and nothing unannounced may
-        // grow past what an update can be: stop before the disk fills.
-        if (!announced && static_cast<long long>(downloaded) > kMaxUpdateFileSize)
-            return kRefusedOverCap;
-        if (announced && static_cast<long long>(downloaded + existing) > total)
-            return kRefusedTooLong;
+    {
+        // While the pieces come in, a stop from another thread may close the
+        // request; it is then no longer this holder's to close.
+        struct Watch {
+            DownloadControl* control;
+            fw::HttpFile& http;
+            ~Watch()
+            {
+                if (control && control->Unwatch())
+                    http.ForgetClosedRequest();
+            }
+        } watch{m_control, http};
+        if (m_control) {
+            m_control->SetTotal(announced ? total : -1);
+            if (!m_control->Watch(http.RequestHandle()))
+                return kFailedStopped;
+        }
+        out.SeekToEnd();
+        // Straight to the file, one piece at a time.
+        char piece[kPiece];
+        for (;;) {
+            if (m_control && m_control->StopRequested())
+                return kFailedStopped;
+            const DWORD n = http.Read(piece, kPiece);
+            if (n == 0)
+                break;
+            out.Write(piece, n);
+            downloaded += n;
+            if (m_control)
+                m_control->SetReceived(downloaded + existing);
+            // More than announced can never be complete, and nothing unannounced may
+            // grow past what an update can be: stop before the disk fills.
+            if (!announced && static_cast<long long>(downloaded) > kMaxUpdateFileSize)
+                return kRefusedOverCap;
+            if (announced && static_cast<long long>(downloaded + existing) > total)
+                return kRefusedTooLong;
+        }
     }
     out.Close();
     http.Close();
@@ -170,15 +195,18 @@ std::wstring Updater::Download(const std::wstring& url)
     return {};
 }
 
-bool Updater::DownloadAndRun(const std::wstring& url)
+bool Updater::DownloadAndCheck(const std::wstring& url)
 {
     WriteUpdateLog(kStartDownload + url);
     std::wstring why;
+    const auto stopped = [this] { return m_control && m_control->StopRequested(); };
     try {
         why = Download(url);
     } catch (const fw::InternetError& e) {
-        LogException(e.Message());
-        why = kFailedBrokenOff;
+        // A read broken off by a stop is no fault of the server's.
+        if (!stopped())
+            LogException(e.Message());
+        why = stopped() ? kFailedStopped : kFailedBrokenOff;
     } catch (const fw::FileError& e) {
         const std::wstring text = fw::InternetErrorText(e.Code());
         LogException(text.empty() ? L"error " + std::to_wstring(e.Code()) : text);
@@ -194,13 +222,62 @@ bool Updater::DownloadAndRun(const std::wstring& url)
         LogRefusal(why);
         return false;
     }
-    StartFinisher(m_tempFile, m_targetPath);
     return true;
 }
 
-void Updater::StartFinisher(const std::wstring& tempFile, const std::wstring& target)
+bool Updater::HandOver()
 {
-    fw::StartDetachedProcess(tempFile, client::FinisherCommandLine(target));
+    const DWORD error = StartFinisher(m_tempFile, m_targetPath);
+    if (error == 0)
+        return true;
+    // The launcher goes on as it is; the file that could not run is not kept.
+    ::DeleteFileW(m_tempFile.c_str());
+    const std::wstring text = fw::InternetErrorText(error);
+    LogRefusal(kFailedHandOver + (text.empty() ? L"error " + std::to_wstring(error) : text));
+    return false;
+}
+
+bool Updater::DownloadAndRun(const std::wstring& url) { return DownloadAndCheck(url) && HandOver(); }
+
+void Updater::AbandonDownload()
+{
+    ::DeleteFileW(m_tempFile.c_str());
+    LogRefusal(kFailedStopped);
+}
+
+DWORD Updater::StartFinisher(const std::wstring& tempFile, const std::wstring& target)
+{
+    if (fw::StartDetachedProcess(tempFile, client::FinisherCommandLine(target)))
+        return 0;
+    const DWORD error = ::GetLastError();
+    return error != 0 ? error : ERROR_GEN_FAILURE;
+}
+
+void DownloadControl::Stop()
+{
+    m_stop.store(true);
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_request && !m_requestClosed) {
+        ::InternetCloseHandle(m_request);
+        m_requestClosed = true;
+    }
+}
+
+bool DownloadControl::Watch(HINTERNET request)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_stop.load())
+        return false;
+    m_request = request;
+    m_requestClosed = false;
+    return true;
+}
+
+bool DownloadControl::Unwatch()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_request = nullptr;
+    return std::exchange(m_requestClosed, false);
 }
 
 bool RunUpdate(Updater& module, const std::wstring& baseUrl, const std::wstring& page,

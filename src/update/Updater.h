@@ -4,10 +4,48 @@
 #pragma once
 
 #include <windows.h>
+#include <wininet.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
 
 namespace update {
+
+// What a running download shares with another thread: how far it has come, and
+// a way to stop it. The download reads these between its pieces.
+class DownloadControl {
+public:
+    DownloadControl() = default;
+    DownloadControl(const DownloadControl&) = delete;
+    DownloadControl& operator=(const DownloadControl&) = delete;
+
+    // The bytes written to the temporary file so far.
+    unsigned long long Received() const { return m_received.load(); }
+    // The length the server announced; -1 while unknown or when it sent none.
+    long long Total() const { return m_total.load(); }
+    bool StopRequested() const { return m_stop.load(); }
+
+    // From any thread: the download ends before its next piece. A read that is
+    // waiting for the server is broken off by closing its request.
+    void Stop();
+
+private:
+    friend class Updater;
+    // The download's request, closed by Stop; false when Stop came first.
+    bool Watch(HINTERNET request);
+    // Ends the watch; true when Stop has closed the request meanwhile.
+    bool Unwatch();
+    void SetReceived(unsigned long long bytes) { m_received.store(bytes); }
+    void SetTotal(long long bytes) { m_total.store(bytes); }
+
+    std::atomic<unsigned long long> m_received{0};
+    std::atomic<long long> m_total{-1};
+    std::atomic<bool> m_stop{false};
+    std::mutex m_lock;  // guards the two below
+    HINTERNET m_request = nullptr;
+    bool m_requestClosed = false;
+};
 
 class Updater {
 public:
@@ -28,15 +66,31 @@ public:
     // One GET of the check URL; the body as text, empty on any failure.
     std::wstring FetchText();
 
-    // Downloads `url` into the temporary file. When the download is complete and
-    // the file passes the checks, starts the finisher and returns true: the caller
+    // Downloads `url` into the temporary file. True when the download is complete
+    // and the file passes the checks: HandOver may start it. Otherwise deletes the
+    // temporary file, logs why, then the separator, and returns false.
+    bool DownloadAndCheck(const std::wstring& url);
+
+    // Starts the checked download as the finisher. True when it runs: the caller
     // then ends its process with status 0, so the finisher can replace the file.
-    // Otherwise deletes the temporary file, logs why, then the separator, and
-    // returns false.
+    // When it cannot be started, deletes the temporary file, logs why, then the
+    // separator, and returns false: the installed copy stays as it is.
+    bool HandOver();
+
+    // DownloadAndCheck, then HandOver.
     bool DownloadAndRun(const std::wstring& url);
 
     // Starts `tempFile` as the finisher with the command line "-d <target>".
-    void StartFinisher(const std::wstring& tempFile, const std::wstring& target);
+    // 0 when it was started, else the system's error code.
+    DWORD StartFinisher(const std::wstring& tempFile, const std::wstring& target);
+
+    // Ends the run with the reason the player stopped it: deletes the temporary
+    // file and logs the reason and the separator (a download that was complete
+    // but not yet handed over when the launcher closed).
+    void AbandonDownload();
+
+    // Progress and stop for a download run on another thread; null for none.
+    void SetControl(DownloadControl* control) { m_control = control; }
 
     // How long the server may stay silent, while the client waits for its answer
     // or for the next piece of the download, before the run gives up.
@@ -57,6 +111,7 @@ private:
     std::wstring m_targetPath;
     std::wstring m_downloadUrl;
     DWORD m_stallTimeoutMs = 30000;
+    DownloadControl* m_control = nullptr;
 };
 
 // The run of the update trigger once the object is set up: the check, then the

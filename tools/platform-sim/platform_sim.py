@@ -76,7 +76,11 @@ SCENARIO_DEFAULTS = {
     # client that sends it (or a newer one) is told "-1" whatever `version` says.
     # Empty: every client gets the `version` answer.
     "latest": "",
+    # Bytes a second a download's body is sent at; 0: as fast as the line goes.
+    "rate": 0,
 }
+# The largest rate a scenario may ask for (bytes a second).
+MAX_RATE = 1 << 30
 LONG_ANSWER_LENGTH = 2500
 # The login page logs the account in: a persistent cookie for the whole site, as
 # the platform's login sets one, which browsers send with every later request.
@@ -112,6 +116,10 @@ def parse_scenario(items, base=None):
         elif key == "frames":
             if not value.isdigit() or int(value) > 16:
                 raise ScenarioError("frames must be a number from 0 to 16")
+            scenario[key] = int(value)
+        elif key == "rate":
+            if not value.isdigit() or int(value) > MAX_RATE:
+                raise ScenarioError(f"rate must be a number of bytes a second from 0 to {MAX_RATE}")
             scenario[key] = int(value)
         elif key == "latest":
             if value and not VERSION_TEXT.match(value):
@@ -298,7 +306,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
         scheme = "https" if getattr(self.server, "tls", False) else "http"
         return f"{scheme}://{host}:{port}"
 
-    def respond(self, status, body, content_type, length=True, cut=None, headers=()):
+    def write_body(self, data, rate=0):
+        """Writes `data`, at `rate` bytes a second when it is not 0: a piece every
+        twentieth of a second, so a reader sees it arrive steadily."""
+        if not rate:
+            self.wfile.write(data)
+            return
+        piece = max(1, rate // 20)
+        started = time.monotonic()
+        for at in range(0, len(data), piece):
+            wait = started + at / rate - time.monotonic()
+            if wait > 0:
+                time.sleep(wait)
+            self.wfile.write(data[at:at + piece])
+            self.wfile.flush()
+
+    def respond(self, status, body, content_type, length=True, cut=None, headers=(), rate=0):
         data = body if cut is None else body[:cut]
         self.record(status, len(data))
         self.send_response(status)
@@ -310,11 +333,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", str(len(body)))
         self.send_header("Connection", "close")
         self.end_headers()
-        self.wfile.write(data)
+        self.write_body(data, rate)
         self.wfile.flush()
         self.close_connection = True
 
-    def chunked(self, body, content_type, piece=4096):
+    def chunked(self, body, content_type, piece=4096, rate=0):
         """A 200 answer in HTTP/1.1 chunked transfer encoding: no Content-Length."""
         self.record(200, len(body))
         self.protocol_version = "HTTP/1.1"
@@ -324,9 +347,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Transfer-Encoding", "chunked")
         self.send_header("Connection", "close")
         self.end_headers()
+        started = time.monotonic()
         for at in range(0, len(body), piece):
             part = body[at:at + piece]
+            wait = started + at / rate - time.monotonic() if rate else 0
+            if wait > 0:
+                time.sleep(wait)
             self.wfile.write(b"%x\r\n" % len(part) + part + b"\r\n")
+            self.wfile.flush()
         self.wfile.write(b"0\r\n\r\n")
         self.wfile.flush()
         self.close_connection = True
@@ -397,17 +425,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def download(self, name):
         data = self.platform.read_file(name)
-        mode = self.platform.current()["download"]
+        scenario = self.platform.current()
+        mode, rate = scenario["download"], scenario["rate"]
         if data is None or mode == "missing":
             self.text(404, "no such file\n")
         elif mode == "short":
-            self.respond(200, data, "application/octet-stream", cut=len(data) // 2)
+            self.respond(200, data, "application/octet-stream", cut=len(data) // 2, rate=rate)
         elif mode == "nolength":
-            self.respond(200, data, "application/octet-stream", length=False)
+            self.respond(200, data, "application/octet-stream", length=False, rate=rate)
         elif mode == "chunked":
-            self.chunked(data, "application/octet-stream")
+            self.chunked(data, "application/octet-stream", piece=min(4096, max(1, rate // 20)) if rate else 4096,
+                         rate=rate)
         else:
-            self.respond(200, data, "application/octet-stream")
+            self.respond(200, data, "application/octet-stream", rate=rate)
 
     def control(self, what, query):
         items = urllib.parse.parse_qsl(query, keep_blank_values=True)

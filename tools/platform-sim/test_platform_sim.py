@@ -215,6 +215,23 @@ class Downloads(Running):
                 got = self.get("/client/download/sample.bin")
                 self.assertEqual((got[0], got[1]["Content-Length"], got[2]), (status, length, body))
 
+    def test_a_rate_spreads_the_same_body_over_the_time_it_asks_for(self):
+        # At 10000 bytes a second a piece of 500 bytes goes every twentieth of a
+        # second: the last piece of a body leaves no sooner than its start says.
+        sample = platform_sim.sample_bytes()
+        rate, piece = 10000, 500
+        for mode, body in [("full", sample), ("short", sample[:len(sample) // 2]), ("nolength", sample),
+                           ("chunked", sample)]:
+            with self.subTest(mode=mode):
+                self.set_scenario(f"download={mode}&rate={rate}")
+                started = time.monotonic()
+                got = self.get("/client/download/sample.bin")
+                elapsed = time.monotonic() - started
+                self.assertEqual((got[0], got[2]), (200, body))
+                self.assertGreaterEqual(elapsed, (len(body) - piece) / rate)
+        self.set_scenario("rate=0")
+        self.assertEqual(self.get("/client/download/sample.bin")[2], sample)
+
     def test_files_come_from_the_files_folder_by_plain_name_only(self):
         with open(os.path.join(self.files, "Orvane.exe"), "wb") as f:
             f.write(b"MZ new client")
@@ -236,7 +253,8 @@ class Downloads(Running):
 
 class Control(Running):
     def test_bad_changes_are_refused_and_change_nothing(self):
-        for query in ["version=maybe", "download=", "colour=red", "error_status=200", "frames=99",
+        for query in ["version=maybe", "download=", "colour=red", "error_status=200", "frames=99", "rate=-1",
+                      "rate=fast",
                       "version=update&login=nope"]:
             with self.subTest(query=query):
                 status, body = self.control(query)

@@ -1,0 +1,48 @@
+// The progress panel: a translucent dark panel in the cover panel's look that
+// shows a download under way, with a notice, a bar, the percentage and the bytes
+// received ("1.2 MB / 3.3 MB"; the bytes alone when the length is unknown). Its
+// owner places it, shows it and tells it the progress; lying over a window, it
+// takes the clicks that would otherwise reach it.
+#pragma once
+
+#include "framework/Dialog.h"
+#include "ui/PngResource.h"
+
+#include <memory>
+#include <string>
+
+namespace ui {
+
+// What the panel says for `received` bytes of `total` (total 0 or less: unknown).
+struct ProgressTexts {
+    int percent = -1;           // 0 to 100; -1 when the total is unknown
+    std::wstring percentText;   // "45%"; empty when unknown
+    std::wstring bytesText;     // "1.2 MB / 3.3 MB", or "1.2 MB"
+};
+ProgressTexts DescribeProgress(unsigned long long received, long long total);
+
+class ProgressPanel : public fw::Dialog {
+public:
+    ProgressPanel();
+
+    // Shows `received` of `total` bytes (total 0 or less: unknown); repaints only
+    // when what it shows changes. The window's text holds the whole line, notice
+    // first, for whoever reads the window rather than its pixels.
+    void SetProgress(unsigned long long received, long long total);
+
+    const ProgressTexts& Shown() const { return m_texts; }
+
+protected:
+    bool OnInitDialog() override;
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    // WM_PAINT: tint, notice, bar and figures, composed off-screen.
+    void OnPaint();
+
+    std::unique_ptr<PngImage> m_tint;
+    std::wstring m_notice;
+    ProgressTexts m_texts;
+};
+
+} // namespace ui
