@@ -86,17 +86,35 @@ void LoginWindow::OnUpdateFinished()
         m_finishWaiting = true;
         return;
     }
-    if (m_update->Outcome() == update::BackgroundUpdate::Result::Ready && m_update->HandOver()) {
-        // A newer version now runs as the finisher and must find the installed
-        // file free: the launcher ends, without a game.
-        ::KillTimer(Handle(), kProgressTimer);
-        EndDialog(0);
-        return;
+    if (m_update->Outcome() == update::BackgroundUpdate::Result::Ready) {
+        // The windows leave the screen before the finisher starts: starting a
+        // process takes a moment during which this thread answers nothing.
+        ShowLoginWindows(false);
+        if (HandOverUpdate(*m_update)) {
+            // A newer version now runs as the finisher and must find the
+            // installed file free: the launcher ends, without a game.
+            ::KillTimer(Handle(), kProgressTimer);
+            EndDialog(0);
+            return;
+        }
+        ShowLoginWindows(true);
     }
     // No update, or one that failed (the log says why): the login goes on.
     HideProgress();
     if (!m_heldGameUrl.empty())
         EndWithGame(m_heldGameUrl);
+}
+
+void LoginWindow::ShowLoginWindows(bool show)
+{
+    if (!show) {
+        if (m_progress && m_progress->IsWindow())
+            ::ShowWindow(m_progress->Handle(), SW_HIDE);
+        if (m_popup && m_popup->IsWindow())
+            ::ShowWindow(m_popup->Handle(), SW_HIDE);
+    }
+    // Shown again, the window puts its popup back in place and shows it.
+    ::ShowWindow(Handle(), show ? SW_SHOW : SW_HIDE);
 }
 
 void LoginWindow::ShowProgress()

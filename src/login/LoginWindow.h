@@ -74,6 +74,8 @@ protected:
     virtual void InstallOnOpen();
     // Ends the login without a game after a yes to the exit question.
     virtual void ExitAfterYes();
+    // Starts the finisher of a checked download (update::BackgroundUpdate::HandOver).
+    virtual bool HandOverUpdate(update::BackgroundUpdate& run) { return run.HandOver(); }
 
 private:
     // What the popup reports.
@@ -97,6 +99,8 @@ private:
     void OnProgressTimer();
     void ShowProgress();
     void HideProgress();
+    // Hides or shows the login window with its popup (and panel).
+    void ShowLoginWindows(bool show);
     // The page (every control of the popup but its two buttons) takes input or not.
     void EnablePage(bool enable);
     // True while an update run has not ended: no game starts meanwhile.
