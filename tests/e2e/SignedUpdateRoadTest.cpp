@@ -155,9 +155,18 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherCertifica
         ASSERT_TRUE(PumpUntil([&] { return UpdateRequestsSince(since) >= 2; }, kUpdateWaitMs)) << "no download";
 
         // The login goes on as if there were no update: the same process's login
-        // window, which answers once the check that holds its thread has ended.
+        // window stays, and once the refusal has ended the run's story in the log
+        // (a close before it would stop the run), the player closes it.
         const HWND login = WaitForProcessWindow(launcher.Id(), kLoginTitle, kLoginWidth, kLoginHeight, kUpdateWaitMs);
         ASSERT_NE(login, nullptr) << "the login window did not stay";
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                const std::vector<std::wstring> lines = UpdateLogMessages(m_log);
+                return lines.size() >= 2 && lines.back() == kLogSeparator &&
+                       lines[lines.size() - 2].rfind(kRefused, 0) == 0;
+            },
+            kUpdateWaitMs))
+            << "the run did not end";
         PumpMessages(500);
         EXPECT_TRUE(SavePng(CaptureScreen(ScreenRect(login)), OutputFolder() + L"\\" + c.screenshot));
         EXPECT_EQ(CloseLoginWindow(login, kUpdateWaitMs), 0);
@@ -194,8 +203,8 @@ TEST_F(SignedUpdateRoad, TakesTheNextVersionSignedByTheSameCertificate)
     EXPECT_EQ(ReadBytes(m_p.installedExe), ReadBytes(served));
     EXPECT_EQ(update::GetFileVersionText(m_p.installedExe), next);
 
-    // The new copy's own check finds nothing newer; then the player closes it (the
-    // close waits for the check, which holds the window's thread).
+    // The new copy's own check finds nothing newer; then the player closes it (a
+    // close during the check waits for its end before the process ends).
     ASSERT_TRUE(PumpUntil([&] { return UpdateRequestsSince(since) >= 3; }, kUpdateWaitMs)) << "no check of the new copy";
     PumpMessages(500);
     EXPECT_TRUE(SavePng(CaptureScreen(ScreenRect(newLogin)), OutputFolder() + L"\\signed_update_taken.png"));

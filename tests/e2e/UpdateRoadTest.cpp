@@ -105,10 +105,10 @@ TEST_F(UpdateRoad, TheInstalledClientReplacesItselfWithTheAnnouncedReleaseAndRes
     ASSERT_TRUE(::CopyFileW(ClientExe().c_str(), m_p.installedExe.c_str(), FALSE));
     ChildProcess launcher(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
     ASSERT_TRUE(launcher.Started());
-    // Its login window lasts only as long as the check: the check runs as soon as
-    // its login page has loaded and holds the window's thread until the process
-    // hands over and ends (a window search that asks it for its text waits until
-    // it is gone). What shows the run is its requests below and its exit status.
+    // Its login window lasts only as long as the update: the check runs as soon as
+    // its login page has loaded, and once the download is checked the process
+    // hands over and ends. What shows the run is its requests below and its exit
+    // status (e2e_update_progress watches the window meanwhile).
     EXPECT_EQ(launcher.WaitForExit(kUpdateWaitMs), 0);
 
     // The new copy's login window: a process of the installed executable, which
@@ -137,8 +137,8 @@ TEST_F(UpdateRoad, TheInstalledClientReplacesItselfWithTheAnnouncedReleaseAndRes
     EXPECT_EQ(requests[1].target, std::wstring(L"/client/download/") + kServedName);
     EXPECT_EQ(requests[2].target, path + L"/getClientVersion.php?p=vexom&g=qvrz&v=" + raised);
 
-    // The player closes it; only then is the log complete (the check holds the
-    // window's thread while it runs, so the close waits for it).
+    // The player closes it; only then is the log complete (a close during the
+    // check waits for its end before the process ends).
     EXPECT_EQ(CloseLoginWindow(newLogin, kUpdateWaitMs), 0);
 
     const std::wstring size = std::to_wstring(ReadBytes(next).size());

@@ -1,8 +1,9 @@
 // The login window's own update run, in this process against the platform
 // simulator (its login page in the stand-in browser, its version check and
-// download): when the checked download cannot be started as the finisher, the
-// login goes on with nothing lost and the log says why. Arguments: the client's
-// next release, the simulator's control address, its files folder.
+// download): no game starts while a download runs, and when the checked download
+// cannot be started as the finisher, the login goes on with nothing lost and the
+// log says why. Arguments: the client's next release, the simulator's control
+// address, its files folder.
 #include "client/Places.h"
 #include "login/LoginWindow.h"
 #include "support/GuiSupport.h"
@@ -23,17 +24,108 @@ std::wstring SimFile(const std::wstring& name) { return WindowsPathOf(TestArgume
 
 constexpr wchar_t kServedName[] = L"login-update-next.exe";
 constexpr DWORD kWaitMs = 60000;
+// Sent by the driver: the popup's browser navigates to the std::wstring at lParam.
+constexpr UINT WM_TEST_NAVIGATE = WM_APP + 40;
+
+// The login window with its update run as it is; the driver can make its page
+// navigate, and sees when a download begins.
+class WatchedLogin : public login::LoginWindow {
+public:
+    std::atomic<bool> downloading{false};
+
+protected:
+    void InstallOnOpen() override {}
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
+    {
+        if (message == WM_TEST_NAVIGATE) {
+            BSTR url = ::SysAllocString(reinterpret_cast<const std::wstring*>(lParam)->c_str());
+            result = Popup()->Browser()->Navigate(url);
+            ::SysFreeString(url);
+            return true;
+        }
+        if (message == WM_UPDATE_EVENT && wParam == update::BackgroundUpdate::DownloadStarted)
+            downloading = true;
+        return login::LoginWindow::HandleMessage(message, wParam, lParam, result);
+    }
+};
+
+class LoginUpdate : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureClientResFolder();
+        ::DeleteFileW(m_log.c_str());
+        ASSERT_TRUE(WriteText(m_installed, "the installed client"));
+        ASSERT_TRUE(::CopyFileW(NextRelease().c_str(), SimFile(kServedName).c_str(), FALSE));
+    }
+    void TearDown() override
+    {
+        HttpGetBody(Control() + L"scenario?reset=1");
+        ::DeleteFileW(SimFile(kServedName).c_str());
+    }
+
+    // The update log's last two lines.
+    std::vector<std::wstring> RunEnd() const
+    {
+        const std::vector<std::wstring> lines = UpdateLogMessages(m_log);
+        return lines.size() < 2 ? lines : std::vector<std::wstring>(lines.end() - 2, lines.end());
+    }
+    bool InstalledUntouched() const
+    {
+        const std::vector<unsigned char> kept = ReadBytes(m_installed);
+        return std::string(kept.begin(), kept.end()) == "the installed client";
+    }
+
+    const std::wstring m_log = client::UpdateLogPath();
+    const std::wstring m_installed = client::GetClientFolder() + L"Orvane.exe";
+    const std::wstring m_temp = client::UpdateTempExeFor(client::GetAppDataFolder());
+};
+
+// Ends a login the test left open: the close question answered yes.
+void CloseLogin(HWND hwnd)
+{
+    ::PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    AnswerQuestionOf(hwnd, IDOK, kWaitMs);
+}
+
+TEST_F(LoginUpdate, AGameChosenDuringTheDownloadWaitsForItsEndAndStartsWhenItFails)
+{
+    // About two seconds of download that stops half way.
+    HttpGetBody(Control() + L"scenario?version=update&download=short&rate=1000000&file=" + kServedName);
+    const std::wstring game = L"http://127.0.0.1:9/game/qvrz/play_gamecode.php?sid=1";
+    WatchedLogin loginWindow;
+    const INT_PTR result = RunModalDriven(
+        loginWindow,
+        [&]() -> HWND {
+            const HWND hwnd = loginWindow.Handle();
+            return hwnd && ::IsWindowVisible(hwnd) ? hwnd : nullptr;
+        },
+        [&](HWND hwnd) {
+            ASSERT_TRUE(PumpUntil([&] { return loginWindow.downloading.load(); }, kWaitMs)) << "no download";
+            // A page script leads to a game while the panel covers the page.
+            ::SendMessageW(hwnd, WM_TEST_NAVIGATE, 0, reinterpret_cast<LPARAM>(&game));
+            PumpMessages(300);
+            EXPECT_TRUE(::IsWindow(hwnd)) << "a game started from a client being updated";
+            // The download fails: the panel goes and the game chosen starts.
+            EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hwnd); }, kWaitMs));
+        },
+        CloseLogin);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(loginWindow.GetGameUrl(), game);
+    EXPECT_EQ(RunEnd(), (std::vector<std::wstring>{L"Update file refused:the download is incomplete",
+                                                   L"====================="}));
+    EXPECT_TRUE(InstalledUntouched());
+}
 
 // The real login window and update run, but the checked download disappears
 // just before it is started, as when a virus scanner takes it away: the start
 // of the finisher fails as it would then.
-class LoginWhoseFinisherCannotStart : public login::LoginWindow {
+class LoginWhoseFinisherCannotStart : public WatchedLogin {
 public:
     std::atomic<int> handOvers{0};
     std::atomic<bool> shownAgain{false};
 
 protected:
-    void InstallOnOpen() override {}
     bool HandOverUpdate(update::BackgroundUpdate& run) override
     {
         ::DeleteFileW(client::UpdateTempExeFor(client::GetAppDataFolder()).c_str());
@@ -45,19 +137,12 @@ protected:
         // The window comes back on screen after the failed hand-over.
         if (message == WM_SHOWWINDOW && wParam && handOvers > 0)
             shownAgain = true;
-        return login::LoginWindow::HandleMessage(message, wParam, lParam, result);
+        return WatchedLogin::HandleMessage(message, wParam, lParam, result);
     }
 };
 
-TEST(LoginUpdate, AFinisherThatCannotStartLeavesTheLoginGoingOnWithNothingLostAndTheReasonLogged)
+TEST_F(LoginUpdate, AFinisherThatCannotStartLeavesTheLoginGoingOnWithNothingLostAndTheReasonLogged)
 {
-    EnsureClientResFolder();
-    const std::wstring log = client::UpdateLogPath();
-    const std::wstring installed = client::GetClientFolder() + L"Orvane.exe";
-    const std::wstring temp = client::UpdateTempExeFor(client::GetAppDataFolder());
-    ::DeleteFileW(log.c_str());
-    ASSERT_TRUE(WriteText(installed, "the installed client"));
-    ASSERT_TRUE(::CopyFileW(NextRelease().c_str(), SimFile(kServedName).c_str(), FALSE));
     HttpGetBody(Control() + L"scenario?version=update&download=full&file=" + kServedName);
 
     LoginWhoseFinisherCannotStart loginWindow;
@@ -76,14 +161,13 @@ TEST(LoginUpdate, AFinisherThatCannotStartLeavesTheLoginGoingOnWithNothingLostAn
             EXPECT_EQ(loginWindow.Progress(), nullptr) << "the panel stays";
             // Nothing was installed, nothing of the download stays, and the log
             // ends the run with why.
-            const std::vector<unsigned char> kept = ReadBytes(installed);
-            EXPECT_EQ(std::string(kept.begin(), kept.end()), "the installed client");
-            EXPECT_EQ(::GetFileAttributesW(temp.c_str()), INVALID_FILE_ATTRIBUTES);
-            const std::vector<std::wstring> lines = UpdateLogMessages(log);
-            ASSERT_GE(lines.size(), 2u);
-            EXPECT_EQ(lines[lines.size() - 2].rfind(L"Update file refused:the finisher cannot be started: ", 0), 0u)
-                << testing::PrintToString(lines);
-            EXPECT_EQ(lines.back(), L"=====================");
+            EXPECT_TRUE(InstalledUntouched());
+            EXPECT_EQ(::GetFileAttributesW(m_temp.c_str()), INVALID_FILE_ATTRIBUTES);
+            const std::vector<std::wstring> end = RunEnd();
+            ASSERT_EQ(end.size(), 2u);
+            EXPECT_EQ(end[0].rfind(L"Update file refused:the finisher cannot be started: ", 0), 0u)
+                << testing::PrintToString(end);
+            EXPECT_EQ(end[1], L"=====================");
 
             // The login goes on: the player picks a server and the game starts.
             const HWND page = LoginPageOf(hwnd);
@@ -91,15 +175,9 @@ TEST(LoginUpdate, AFinisherThatCannotStartLeavesTheLoginGoingOnWithNothingLostAn
             ClickFirstServer(page);
             EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hwnd); }, kWaitMs));
         },
-        [&](HWND hwnd) {
-            ::PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-            AnswerQuestionOf(hwnd, IDOK, kWaitMs);
-        });
+        CloseLogin);
     EXPECT_EQ(result, 0);
     EXPECT_NE(loginWindow.GetGameUrl().find(L"play_gamecode"), std::wstring::npos) << "no game";
-
-    HttpGetBody(Control() + L"scenario?reset=1");
-    ::DeleteFileW(SimFile(kServedName).c_str());
 }
 
 } // namespace
