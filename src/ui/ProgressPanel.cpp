@@ -10,11 +10,16 @@
 namespace ui {
 
 namespace {
-// The cover panel's translucency and tint.
+// The cover panel's translucency, and its tint (black at alpha 230) as it comes
+// out over white: one solid colour, which repaints far faster than the tiled
+// image ten times a second.
 constexpr BYTE kWindowAlpha = 229;
+constexpr COLORREF kTinted = RGB(25, 25, 25);
 constexpr int kBarWidth = 400;
 constexpr int kBarHeight = 12;
 constexpr int kTextHeight = 31;
+// The space between the bar and the text above and below it.
+constexpr int kFiguresGap = 12;
 // The bar's colours: the gold of the launcher's labels on a dark groove.
 constexpr COLORREF kBarFill = RGB(0xCB, 0xAE, 0x5B);
 constexpr COLORREF kBarGroove = RGB(0x3C, 0x3A, 0x34);
@@ -50,7 +55,6 @@ ProgressPanel::ProgressPanel() : fw::Dialog(IDD_COVER_PANEL) {}
 
 bool ProgressPanel::OnInitDialog()
 {
-    m_tint = LoadPngResource(IDB_COVER_TINT);
     m_notice = fw::LoadResString(IDS_UPDATE_DOWNLOADING);
     const HWND hwnd = Handle();
     ::SetWindowLongPtrW(hwnd, GWL_EXSTYLE, ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
@@ -71,7 +75,12 @@ void ProgressPanel::SetProgress(unsigned long long received, long long total)
         line += L" " + m_texts.percentText;
     line += L" " + m_texts.bytesText;
     ::SetWindowTextW(Handle(), line.c_str());
-    Invalidate(false);
+    // Only the bar and the figures below it change.
+    const RECT client = ClientRect();
+    const int barLeft = (client.right - kBarWidth) / 2;
+    const int barTop = (client.bottom - kBarHeight) / 2;
+    const RECT changed{barLeft - 1, barTop - 1, barLeft + kBarWidth + 1, barTop + kBarHeight + kFiguresGap + kTextHeight};
+    ::InvalidateRect(Handle(), &changed, FALSE);
 }
 
 bool ProgressPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
@@ -96,16 +105,15 @@ void ProgressPanel::OnPaint()
     OffscreenBuffer buffer(dc, client);
     if (!buffer.Ok())
         return;
-    buffer.Dc().FillSolidRect(client, RGB(255, 255, 255));
+    buffer.Dc().FillSolidRect(client, kTinted);
     Gdiplus::GpGraphics* g = buffer.Graphics();
-    TileImage(g, m_tint ? m_tint->Get() : nullptr, client);
 
     const int w = client.right;
     const int h = client.bottom;
     const int barLeft = (w - kBarWidth) / 2;
     const int barTop = (h - kBarHeight) / 2;
     DrawStyledText(g, TextStyle::CoverNotice, m_notice, static_cast<float>((w - kBarWidth) / 2),
-                   static_cast<float>(barTop - 12 - kTextHeight), kBarWidth, kTextHeight);
+                   static_cast<float>(barTop - kFiguresGap - kTextHeight), kBarWidth, kTextHeight);
 
     // The groove with a one-pixel edge; the filled part grows from the left.
     // GDI draws it, so what GDI+ has drawn so far must be on the bitmap first.
@@ -122,7 +130,7 @@ void ProgressPanel::OnPaint()
     if (!m_texts.percentText.empty())
         figures = m_texts.percentText + L"    " + figures;
     DrawStyledText(g, TextStyle::CoverNotice, figures, static_cast<float>(barLeft),
-                   static_cast<float>(barTop + kBarHeight + 12), kBarWidth, kTextHeight);
+                   static_cast<float>(barTop + kBarHeight + kFiguresGap), kBarWidth, kTextHeight);
     buffer.Present(dc);
 }
 

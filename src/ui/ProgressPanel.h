@@ -6,9 +6,6 @@
 #pragma once
 
 #include "framework/Dialog.h"
-#include "ui/PngResource.h"
-
-#include <memory>
 #include <string>
 
 namespace ui {
@@ -40,7 +37,6 @@ private:
     // WM_PAINT: tint, notice, bar and figures, composed off-screen.
     void OnPaint();
 
-    std::unique_ptr<PngImage> m_tint;
     std::wstring m_notice;
     ProgressTexts m_texts;
 };

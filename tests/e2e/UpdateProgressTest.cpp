@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <algorithm>
 #include <set>
 
@@ -139,6 +141,9 @@ protected:
     void TearDown() override
     {
         EndOurProcesses();
+        // A failed road tells its story as the client logged it.
+        if (HasFailure())
+            std::cout << "update log:\n" << testing::PrintToString(UpdateLogMessages(m_log)) << std::endl;
         HttpGetBody(Control() + L"scenario?reset=1");
         RemoveInstallation();
         ::DeleteFileW(m_tempExe.c_str());
