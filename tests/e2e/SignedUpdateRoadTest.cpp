@@ -99,7 +99,9 @@ protected:
     void Announce(const std::wstring& served, const std::wstring& version)
     {
         ASSERT_TRUE(::CopyFileW(served.c_str(), SimFile(kServedName).c_str(), FALSE));
-        HttpGetBody(Control() + L"scenario?version=update&download=full&file=" + kServedName + L"&latest=" + version);
+        // Sent in about two seconds, so that its panel is there to be seen.
+        HttpGetBody(Control() + L"scenario?version=update&download=full&rate=2000000&file=" + kServedName +
+                    L"&latest=" + version);
         EnsureClientResFolder();
         ASSERT_TRUE(::CopyFileW(Release(L"current\\Orvane.exe").c_str(), m_p.installedExe.c_str(), FALSE));
     }
@@ -155,17 +157,12 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherCertifica
         ASSERT_TRUE(PumpUntil([&] { return UpdateRequestsSince(since) >= 2; }, kUpdateWaitMs)) << "no download";
 
         // The login goes on as if there were no update: the same process's login
-        // window stays, and once the refusal has ended the run's story in the log
-        // (a close before it would stop the run), the player closes it.
+        // window stays. The download's panel goes once the refusal has ended the
+        // run (a close before would stop it); then the player closes the window.
         const HWND login = WaitForProcessWindow(launcher.Id(), kLoginTitle, kLoginWidth, kLoginHeight, kUpdateWaitMs);
         ASSERT_NE(login, nullptr) << "the login window did not stay";
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                const std::vector<std::wstring> lines = UpdateLogMessages(m_log);
-                return lines.size() >= 2 && lines.back() == kLogSeparator &&
-                       lines[lines.size() - 2].rfind(kRefused, 0) == 0;
-            },
-            kUpdateWaitMs))
+        EXPECT_TRUE(PumpUntil([&] { return UpdatePanelOf(launcher.Id()) != nullptr; }, kUpdateWaitMs)) << "no panel";
+        EXPECT_TRUE(PumpUntil([&] { return UpdatePanelOf(launcher.Id()) == nullptr; }, kUpdateWaitMs))
             << "the run did not end";
         PumpMessages(500);
         EXPECT_TRUE(SavePng(CaptureScreen(ScreenRect(login)), OutputFolder() + L"\\" + c.screenshot));

@@ -26,7 +26,6 @@ using namespace testing_support;
 
 namespace {
 
-const std::wstring kNotice = L"正在下载更新";
 // The longest a window may take to answer a message while the download runs.
 constexpr UINT kAnswerMs = 100;
 
@@ -60,12 +59,6 @@ HWND ProcessWindow(DWORD pid, Match match)
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
-}
-
-// The download's panel of process `pid`: the window whose text begins with the notice.
-HWND PanelOf(DWORD pid)
-{
-    return ProcessWindow(pid, [](HWND hwnd) { return TextOf(hwnd).compare(0, kNotice.size(), kNotice) == 0; });
 }
 
 // The login popup lying on `login`.
@@ -219,7 +212,7 @@ TEST_F(UpdateProgress, TheWindowAnswersMovesAndMinimisesWhileThePanelShowsARisin
             continue;
         if (!Answers(login) && ::IsWindowVisible(login))
             unanswered.emplace_back(::GetTickCount64() - start, percents.empty() ? -1 : percents.back());
-        const HWND panel = PanelOf(launcher->Id());
+        const HWND panel = UpdatePanelOf(launcher->Id());
         if (!panel)
             continue;
         const int percent = PercentIn(TextOf(panel));
@@ -279,7 +272,7 @@ TEST_F(UpdateProgress, ClosingDuringTheDownloadStopsItInstallsNothingAndEndsWith
     ASSERT_TRUE(login) << "no login window";
     ASSERT_TRUE(PumpUntil(
         [&] {
-            const HWND panel = PanelOf(launcher->Id());
+            const HWND panel = UpdatePanelOf(launcher->Id());
             return panel && PercentIn(TextOf(panel)) >= 5;
         },
         kUpdateWaitMs));
@@ -315,8 +308,8 @@ TEST_F(UpdateProgress, ARefusedFileOrABrokenDownloadTakesThePanelAwayAndTheLogin
         ASSERT_TRUE(login) << "no login window";
         const HWND popup = PopupOf(login);
         ASSERT_TRUE(popup);
-        ASSERT_TRUE(PumpUntil([&] { return PanelOf(launcher->Id()) != nullptr; }, kUpdateWaitMs)) << "no panel";
-        EXPECT_TRUE(PumpUntil([&] { return PanelOf(launcher->Id()) == nullptr; }, kUpdateWaitMs)) << "the panel stays";
+        ASSERT_TRUE(PumpUntil([&] { return UpdatePanelOf(launcher->Id()) != nullptr; }, kUpdateWaitMs)) << "no panel";
+        EXPECT_TRUE(PumpUntil([&] { return UpdatePanelOf(launcher->Id()) == nullptr; }, kUpdateWaitMs)) << "the panel stays";
 
         // The login goes on: its window answers, the page takes input again.
         EXPECT_EQ(::WaitForSingleObject(launcher->Handle(), 500), static_cast<DWORD>(WAIT_TIMEOUT));

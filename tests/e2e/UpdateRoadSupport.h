@@ -1,6 +1,7 @@
-// What the two self-update roads share: the login window they look for, the
-// simulator's addresses and files (arguments 3 to 5 of both programs), the name
-// the next release is served under, and the update log's separator line.
+// What the self-update roads share: the login window they look for, the
+// simulator's addresses and files (arguments 3 to 5 of each program), the name
+// the next release is served under, the update log's separator line, and the
+// download's panel.
 #pragma once
 
 #include "support/TestSupport.h"
@@ -8,6 +9,8 @@
 
 #include <windows.h>
 
+#include <cwchar>
+#include <iterator>
 #include <string>
 
 namespace testing_support {
@@ -18,6 +21,8 @@ inline constexpr int kLoginWidth = 1351;
 inline constexpr int kLoginHeight = 747;
 inline constexpr wchar_t kLogSeparator[] = L"=====================";
 inline constexpr wchar_t kServedName[] = L"orvane-next.exe";
+// The download panel's text begins with it.
+inline constexpr wchar_t kPanelNotice[] = L"正在下载更新";
 
 inline std::wstring PlatformUrl() { return TestArgument(3); }
 inline std::wstring Control() { return TestArgument(4); }
@@ -34,6 +39,32 @@ inline std::wstring DownloadUrl()
 {
     const std::wstring base = PlatformUrl();
     return base.substr(0, base.find(L'/', base.find(L"//") + 2)) + L"/client/download/" + kServedName;
+}
+
+// The download's panel of process `pid`: its visible window whose text begins
+// with the panel's notice; null when there is none.
+inline HWND UpdatePanelOf(DWORD pid)
+{
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{pid, nullptr};
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(hwnd, &owner);
+            if (owner != s->pid || !::IsWindowVisible(hwnd))
+                return TRUE;
+            wchar_t text[64] = {};
+            ::GetWindowTextW(hwnd, text, static_cast<int>(std::size(text)));
+            if (std::wcsncmp(text, kPanelNotice, std::size(kPanelNotice) - 1) != 0)
+                return TRUE;
+            s->found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 inline std::wstring Md5Of(const std::wstring& path)
