@@ -30,13 +30,17 @@ int Run(std::wstring_view commandLine)
     // Alive until the mode has run: OLE for the browser control, the profile
     // behind the installation's mirror of the Uninstall entry, the main window.
     fw::Application application;
-    application.EnableControlContainer();
+    const client::StartMode mode = client::DecideStartMode(commandLine);
+    // The launcher's login window starts OLE itself once its artwork is on
+    // screen: OLE's start-up would otherwise hold back the first picture.
+    if (mode != client::StartMode::Launcher)
+        application.EnableControlContainer();
     application.SetRegistryKey(client::RegistryKeyName());
     // Every window draws its artwork through GDI+; a failed start-up only leaves
     // the pictures out.
     const fw::gdip::Session gdiplus;
 
-    switch (client::DecideStartMode(commandLine)) {
+    switch (mode) {
     case client::StartMode::UpdateFinisher:
         if (RunUpdateFinisher(commandLine) == FinisherResult::Replaced)
             return 0;

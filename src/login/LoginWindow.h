@@ -1,8 +1,9 @@
 // The login window: a frameless window with per-pixel transparency showing the
-// launcher's artwork, with the login popup and its web page laid over it. It runs
-// the installation when it opens and ends when the login page leads to a game
-// (the game URL is its result), on a yes to the exit question, or when the update
-// check has handed over to a newer version (both with no game URL).
+// launcher's artwork, with the login popup and its web page laid over it. Once its
+// artwork is on screen it opens the popup and runs the installation; it ends when
+// the login page leads to a game (the game URL is its result), on a yes to the exit
+// question, or when the update check has handed over to a newer version (both with
+// no game URL).
 #pragma once
 
 #include "framework/Dialog.h"
@@ -59,12 +60,18 @@ protected:
     void OnCancel() override {}
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-    // The first-start installation, run when the window opens.
+    // Runs once the window with its artwork is on screen: creates the popup, whose
+    // browser starts loading the login page, then runs the installation.
+    virtual void OnShown();
+    // The first-start installation, run when the window has opened.
     virtual void InstallOnOpen();
     // Ends the login without a game after a yes to the exit question.
     virtual void ExitAfterYes();
 
 private:
+    // Posted by OnInitDialog, so the rest of the opening runs after the window shows.
+    static constexpr UINT kOpenPopupMessage = WM_APP + 1;
+
     // What the popup reports.
     void OnFirstPageLoaded() override { OnFirstLoginPage(); }
     void OnGameChosen(const std::wstring& gameUrl) override;

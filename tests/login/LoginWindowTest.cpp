@@ -45,6 +45,7 @@ public:
     std::atomic<int> installs{0};
     std::atomic<int> exitsAccepted{0};
     std::atomic<bool> initialised{false};
+    std::atomic<bool> artworkFirst{false};
     HWND server = nullptr;
 
     // The keys the page's document window received as messages (dispatched, not
@@ -59,15 +60,16 @@ protected:
     void InstallOnOpen() override { ++installs; }
     void ExitAfterYes() override { ++exitsAccepted; }
 
-    bool OnInitDialog() override
+    void OnShown() override
     {
-        const bool result = login::LoginWindow::OnInitDialog();
+        // The artwork is on screen before the popup and the installation begin.
+        artworkFirst = ::IsWindowVisible(Handle()) && !Popup() && installs == 0;
+        login::LoginWindow::OnShown();
         if (Popup() && Popup()->Browser()) {
             server = Popup()->Browser()->GetIEServerWindow();
             ::SetWindowSubclass(server, RecordKeys, 1, reinterpret_cast<DWORD_PTR>(this));
         }
         initialised = true;
-        return result;
     }
 
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
@@ -220,6 +222,7 @@ TEST(LoginWindow, ShowsTheArtworkWithThePopupThatFollowsItAndTheBrowserOnceAPage
         EXPECT_EQ(WindowText(hwnd), L"Orvane登录器");
         EXPECT_TRUE(Above(popup, hwnd)) << "the popup lies under the login window";
         EXPECT_EQ(login.installs, 1);
+        EXPECT_TRUE(login.artworkFirst) << "the popup or the installation came before the artwork showed";
 
         // Any opaque point drags the window.
         const LRESULT hit = ::SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(rc.left + 700, rc.top + 400));
