@@ -1,6 +1,7 @@
 #include "login/LoginWindow.h"
 
 #include "framework/Application.h"
+#include "framework/CommonControls.h"
 #include "framework/Gdi.h"
 #include "framework/GdiPlus.h"
 #include "framework/Strings.h"
@@ -126,7 +127,9 @@ bool LoginWindow::OnInitDialog()
 
 void LoginWindow::OnShown()
 {
-    // The popup's browser control needs OLE on this thread.
+    // The popup's buttons need the common controls, its browser control OLE on
+    // this thread.
+    fw::InitCommonControls();
     if (fw::Application* application = fw::Application::Current())
         application->EnableControlContainer();
     m_popup = std::make_unique<LoginPopup>(static_cast<PopupOwner&>(*this));
