@@ -1,4 +1,5 @@
-// Text helpers: string resources and printf-style formatting into std::wstring.
+// Text helpers: string resources, printf-style formatting into std::wstring, 8-bit
+// conversions, and text the system writes into a buffer (the executable's path).
 #pragma once
 
 #include <windows.h>
