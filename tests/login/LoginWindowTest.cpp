@@ -295,6 +295,8 @@ TEST(LoginWindow, ANavigationContainingTheGameMarkEndsTheLoginWithThatExactUrl)
         {L"mark in the path", L"login.html", L"x/play_gamecode/go?svname=%E5%8C%BA%201", L"x/play_gamecode/go?svname=%E5%8C%BA%201"},
         {L"mark in the query", L"login.html", L"second.html?to=play_gamecode", L"second.html?to=play_gamecode"},
         {L"the first of two game links", L"login-two-games.html", nullptr, L"play_gamecode?sid=1"},
+        // The server list in a frame of the page: the frame's navigation counts too.
+        {L"a navigation inside a frame", L"login-frame-game.html", nullptr, L"play_gamecode?sid=3&svname%3D3%E5%8C%BA/frame"},
         {L"capital letters do not count", L"login.html", L"second.html?to=PLAY_GAMECODE", nullptr},
     };
     for (const GameUrlCase& c : cases) {
