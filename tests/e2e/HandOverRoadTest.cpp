@@ -113,6 +113,10 @@ protected:
     // the bytes `exe` has, and every shortcut and value naming it.
     void ExpectOneInstalledCopyOf(const std::wstring& exe)
     {
+        // A launcher installs once its login window shows: wait for the entry's
+        // version, the installation's last word, before reading the rest.
+        const std::wstring version = update::GetFileVersionText(exe);
+        PumpUntil([&] { return UninstallEntryValue(L"DisplayVersion").value_or(L"") == version; }, kUpdateWaitMs);
         std::vector<std::wstring> names = NamesIn(m_p.clientFolder);
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::wstring>{L"Orvane.exe", L"res"}));
@@ -125,7 +129,7 @@ protected:
         EXPECT_EQ(UninstallEntryValue(L"Path").value_or(L""), m_p.installedExe);
         EXPECT_EQ(UninstallEntryValue(L"UninstallString").value_or(L""), L"\"" + m_p.installedExe + L"\" -u");
         EXPECT_EQ(UninstallEntryValue(L"DisplayIcon").value_or(L""), m_p.installedExe + L",0");
-        EXPECT_EQ(UninstallEntryValue(L"DisplayVersion").value_or(L""), update::GetFileVersionText(exe));
+        EXPECT_EQ(UninstallEntryValue(L"DisplayVersion").value_or(L""), version);
     }
 
     const InstallPlaces m_p = Places();
