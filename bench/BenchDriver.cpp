@@ -140,19 +140,6 @@ std::string SizeText(HWND hwnd)
            std::to_string(rc.left) + ", " + std::to_string(rc.top) + ")";
 }
 
-// The screen colour at a client point of `hwnd`, 0x00RRGGBB.
-uint32_t ScreenColourAt(HWND hwnd, int x, int y)
-{
-    const POINT at = ScreenPoint(hwnd, x, y);
-    return CaptureScreen(RECT{at.x, at.y, at.x + 1, at.y + 1}).At(0, 0);
-}
-
-uint32_t PageBackground()
-{
-    const COLORREF window = ::GetSysColor(COLOR_WINDOW);
-    return (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
-}
-
 // Whether the frame's strip shows `label` on screen as the frame draws it.
 bool StripReads(HWND frame, const std::wstring& label)
 {

@@ -101,7 +101,9 @@
 #define IDS_UNINSTALL_QUESTION      412
 #define IDS_LOGIN_EXIT_CAPTION      413
 #define IDS_LOGIN_EXIT_QUESTION     414
-#define IDS_UPDATE_DOWNLOADING      415
+#define IDS_UNINSTALL_NOT_STARTED   415
+#define IDS_UNINSTALL_IN_USE        416
+#define IDS_UPDATE_DOWNLOADING      417
 
 /* Installation: the archive with the default settings file and the uninstall icon */
 #define IDR_RES_ZIP              269

@@ -27,18 +27,29 @@ void HandOverCookies(const client::HostSwitches& switches)
         ::InternetSetCookieW(url.c_str(), nullptr, piece.c_str());
 }
 
+// The uninstall's texts name the game; the name is ours, never outside input.
+std::wstring UninstallText(UINT id)
+{
+    return fw::FormatText(fw::LoadResString(id).c_str(), fw::LoadResString(IDS_GAME_NAME).c_str());
+}
+
 bool PlayerConfirmsUninstall()
 {
-    // The question's text names the game; the name is ours, never outside input.
-    return ui::AskYesNo(nullptr, fw::LoadResString(IDS_UNINSTALL_CAPTION),
-                        fw::FormatText(fw::LoadResString(IDS_UNINSTALL_QUESTION).c_str(),
-                                       fw::LoadResString(IDS_GAME_NAME).c_str()));
+    return ui::AskYesNo(nullptr, fw::LoadResString(IDS_UNINSTALL_CAPTION), UninstallText(IDS_UNINSTALL_QUESTION));
+}
+
+// Tells the player why the uninstall did not happen, in the question box; either
+// button closes it.
+void TellUninstallFailed(UINT id)
+{
+    ui::AskYesNo(nullptr, fw::LoadResString(IDS_UNINSTALL_CAPTION), UninstallText(id));
 }
 
 } // namespace
 
 int RunLauncher(std::wstring_view commandLine)
 {
+    install::RemoveLeftOverUninstallCopy();
     HandOverCookies(client::ParseHostSwitches(commandLine));
     const std::wstring gameUrl = login::RunLoginWindow();
     // No game chosen: the frame never shows.
@@ -59,15 +70,21 @@ int RunGameHost(std::wstring_view commandLine)
 
 int RunUninstallStage1()
 {
-    if (PlayerConfirmsUninstall())
-        install::HandOverToStage2();
-    return 0;
+    install::RemoveLeftOverUninstallCopy();
+    if (!PlayerConfirmsUninstall())
+        return 0;
+    if (install::HandOverToStage2())
+        return 0;
+    TellUninstallFailed(IDS_UNINSTALL_NOT_STARTED);
+    return 1;
 }
 
 int RunUninstallStage2(std::wstring_view commandLine)
 {
-    install::RemoveInstallation(client::UninstallStage2Target(commandLine));
-    return 0;
+    if (install::RemoveInstallation(client::UninstallStage2Target(commandLine)))
+        return 0;
+    TellUninstallFailed(IDS_UNINSTALL_IN_USE);
+    return 1;
 }
 
 } // namespace app

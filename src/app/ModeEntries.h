@@ -15,10 +15,12 @@ int RunLauncher(std::wstring_view commandLine);
 // status.
 int RunGameHost(std::wstring_view commandLine);
 
-// Uninstall stage 1: the question, then on yes the hand-over to stage 2. Ends with 0.
+// Uninstall stage 1: the question, then on yes the hand-over to stage 2. Ends with
+// 0; with 1 after telling the player that stage 2 could not be started.
 int RunUninstallStage1();
 
-// Uninstall stage 2 for the installed path on its command line. Ends with 0.
+// Uninstall stage 2 for the installed path on its command line. Ends with 0; with
+// 1 after telling the player that the client still runs and nothing was removed.
 int RunUninstallStage2(std::wstring_view commandLine);
 
 } // namespace app

@@ -5,38 +5,31 @@
 #include "client/CommandLine.h"
 #include "client/Places.h"
 #include "framework/Application.h"
+#include "framework/CommonControls.h"
 #include "framework/GdiPlus.h"
 
 #include <windows.h>
-#include <commctrl.h>
 
 namespace app {
 
-namespace {
-
-void InitCommonControls()
-{
-    INITCOMMONCONTROLSEX controls{};
-    controls.dwSize = sizeof(controls);
-    controls.dwICC = 0xFF;
-    ::InitCommonControlsEx(&controls);
-}
-
-} // namespace
-
 int Run(std::wstring_view commandLine)
 {
-    InitCommonControls();
     // Alive until the mode has run: OLE for the browser control, the profile
     // behind the installation's mirror of the Uninstall entry, the main window.
     fw::Application application;
-    application.EnableControlContainer();
+    const client::StartMode mode = client::DecideStartMode(commandLine);
+    // The launcher's login window starts OLE and the common controls itself once
+    // its artwork is on screen: their start-up would hold back the first picture.
+    if (mode != client::StartMode::Launcher) {
+        fw::InitCommonControls();
+        application.EnableControlContainer();
+    }
     application.SetRegistryKey(client::RegistryKeyName());
     // Every window draws its artwork through GDI+; a failed start-up only leaves
     // the pictures out.
     const fw::gdip::Session gdiplus;
 
-    switch (client::DecideStartMode(commandLine)) {
+    switch (mode) {
     case client::StartMode::UpdateFinisher:
         if (RunUpdateFinisher(commandLine) == FinisherResult::Replaced)
             return 0;

@@ -1,9 +1,9 @@
 #include "app/UpdateFinisher.h"
 
 #include "client/CommandLine.h"
-#include "framework/File.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
+#include "install/WholeCopy.h"
 #include "update/Digest.h"
 #include "update/LogTexts.h"
 #include "update/UpdateLog.h"
@@ -34,8 +34,10 @@ std::wstring WidenMessage(const char* text)
 
 bool ReplaceInstalledFile(const std::wstring& source, const std::wstring& target)
 {
-    if (fw::RetryWhileInUse([&] { return ::CopyFileW(source.c_str(), target.c_str(), FALSE) != FALSE; },
-                            kTargetReleaseWaitMs)) {
+    // Whole or not at all: a copy that fails part way (a full disk) leaves the
+    // installed executable as it was, and shortcuts keep starting it.
+    const DWORD error = install::CopyWhole(source, target, kTargetReleaseWaitMs);
+    if (error == ERROR_SUCCESS) {
         std::wstring md5;
         update::GetFileMd5(target, md5);
         update::WriteUpdateLog(kInstalledMd5 + md5);
@@ -43,7 +45,6 @@ bool ReplaceInstalledFile(const std::wstring& source, const std::wstring& target
         update::WriteUpdateLog(kSeparatorLine);
         return true;
     }
-    const DWORD error = ::GetLastError();
     update::WriteUpdateLog(fw::FormatText(kUpdateFailure, static_cast<long>(error)));
     update::WriteUpdateLog(kSeparatorLine);
     return false;

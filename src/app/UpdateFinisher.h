@@ -17,8 +17,9 @@ enum class FinisherResult {
 // logs the result and, after a successful copy, starts the target.
 FinisherResult RunUpdateFinisher(std::wstring_view commandLine);
 
-// Copies `source` over `target` and writes the result to the update log. True
-// after a successful copy. Errors are logged, never thrown.
+// Puts a copy of `source` in place of `target`, whole or not at all (the copy goes
+// to a temporary file beside `target` first), and writes the result to the update
+// log. True after a successful copy. Errors are logged, never thrown.
 bool ReplaceInstalledFile(const std::wstring& source, const std::wstring& target);
 
 } // namespace app

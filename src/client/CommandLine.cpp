@@ -13,8 +13,6 @@ constexpr std::wstring_view kFrameWnd = L"-frameWnd=";
 constexpr std::wstring_view kGameUrl = L"-gameurl=";
 constexpr std::wstring_view kCookie = L"-spCookie=";
 
-// The longest host command line: what a 1024-character buffer holds.
-constexpr size_t kHostLineLimit = 1023;
 // A '-' in a game URL that the host's reader would take for the start of a switch.
 constexpr wchar_t kEncodedDash[] = L"%2D";
 
@@ -147,17 +145,9 @@ std::wstring HostCommandLine(const std::wstring& exePath, long frameHandle, cons
     if (!IsSafeGameUrl(gameUrl))
         return {};
     std::wstring line = L"\"" + exePath + L"\" " + std::wstring(kFrameWnd) + std::to_wstring(frameHandle) +
-                        L" " + std::wstring(kGameUrl);
-    // The cut may shorten the URL, never the program path or the handle: a cut
-    // there would leave a line the host cannot read as its own.
-    const size_t urlStart = line.size();
-    line += EncodeGameUrlForHostLine(gameUrl);
-    if (line.size() > kHostLineLimit && urlStart < kHostLineLimit) {
-        line.resize(kHostLineLimit);
-        // The cut may leave a "-u" at the end, which would start the uninstaller.
-        if (LastTwo(line) == kUninstall)
-            line.pop_back();
-    }
+                        L" " + std::wstring(kGameUrl) + EncodeGameUrlForHostLine(gameUrl);
+    if (line.size() > kLongestCommandLine)
+        return {};
     return line;
 }
 

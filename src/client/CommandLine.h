@@ -60,12 +60,16 @@ bool IsSafeGameUrl(const std::wstring& url);
 // web server).
 std::wstring EncodeGameUrlForHostLine(const std::wstring& url);
 
+// The longest command line the system passes to a new process, in characters
+// without the terminating NUL.
+constexpr size_t kLongestCommandLine = 32767;
+
 // The game-host command line: `"<exe>" -frameWnd=<handle> -gameurl=<url>`, the
-// handle as a signed 32-bit decimal, the URL encoded as above, cut to 1023
-// characters as a wsprintfW buffer (and never ending in "-u"). Only the URL is
-// ever cut: a program path so long that the switches would not fit keeps the
-// whole line. It always reads back as the game host with exactly these switches. Empty when the URL is not safe to pass (no host is
-// started then).
+// handle as a signed 32-bit decimal, the URL encoded as above and never cut. It
+// always reads back as the game host with exactly these switches and the whole
+// URL. Empty when the URL is not safe to pass or the line would be longer than
+// the system takes (no host is started then: a host given the front of a signed
+// address would only show the platform's error page).
 std::wstring HostCommandLine(const std::wstring& exePath, long frameHandle, const std::wstring& gameUrl);
 
 // The update finisher's whole command line, "-d <target>", for the downloaded copy

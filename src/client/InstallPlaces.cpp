@@ -26,6 +26,10 @@ std::vector<std::wstring> InstallFolderLevels(const std::wstring& appData)
     return levels;
 }
 
+std::wstring UninstallEntryPath() { return std::wstring(kUninstallKeyPath) + L"\\" + RegistryKeyName(); }
+
+std::wstring ProfileKeyPath() { return L"Software\\" + RegistryKeyName(); }
+
 std::wstring InstalledExePath(const std::wstring& clientFolder) { return clientFolder + L"\\" + kInstalledExeName; }
 
 std::wstring UninstallCommand(const std::wstring& installedExe)

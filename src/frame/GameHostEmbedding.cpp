@@ -11,11 +11,17 @@ bool RunningOnWine()
 }
 } // namespace
 
-HostEmbedding GameHostEmbedding()
+namespace {
+HostEmbedding& ChosenEmbedding()
 {
-    static const HostEmbedding how = RunningOnWine() ? HostEmbedding::OwnedPopup : HostEmbedding::Child;
+    static HostEmbedding how = RunningOnWine() ? HostEmbedding::OwnedPopup : HostEmbedding::Child;
     return how;
 }
+} // namespace
+
+HostEmbedding GameHostEmbedding() { return ChosenEmbedding(); }
+
+void SetGameHostEmbeddingForTests(HostEmbedding how) { ChosenEmbedding() = how; }
 
 StyleChange HostTemplateStyle(HostEmbedding how)
 {

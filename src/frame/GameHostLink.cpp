@@ -31,12 +31,36 @@ namespace {
 constexpr UINT kSendLimitMs = 500;
 constexpr DWORD kEndLimitMs = 2000;
 
+// The status a host's process ends with when the frame had to end it.
+constexpr UINT kEndedByFrame = 1;
+
 // Sends `message` to `host` and waits for it at most kSendLimitMs; false when the
 // host did not take it in that time.
 bool SendBounded(HWND host, UINT message, WPARAM wParam)
 {
     DWORD_PTR result = 0;
     return ::SendMessageTimeoutW(host, message, wParam, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kSendLimitMs, &result) != 0;
+}
+
+// Waits at most `limitMs` for `process` to end, taking meanwhile the messages
+// other threads send to this one: a host that is a child of the frame tells its
+// parent when its window is destroyed and waits for the answer, so a frame that
+// only waited would hold it until the limit and then end it.
+bool WaitForEnd(HANDLE process, DWORD limitMs)
+{
+    const ULONGLONG deadline = ::GetTickCount64() + limitMs;
+    for (;;) {
+        const ULONGLONG now = ::GetTickCount64();
+        const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+        const DWORD waited = ::MsgWaitForMultipleObjectsEx(1, &process, left, QS_SENDMESSAGE, 0);
+        if (waited == WAIT_OBJECT_0)
+            return true;
+        if (waited != WAIT_OBJECT_0 + 1)
+            return false;
+        // Runs the messages sent to this thread; nothing posted is taken.
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
 }
 
 } // namespace
@@ -77,8 +101,8 @@ void GameHostLink::Close()
     if (!m_host)
         return;
     SendBounded(m_host, WM_CLOSE, 0);
-    if (m_process && ::WaitForSingleObject(m_process.get(), kEndLimitMs) == WAIT_TIMEOUT)
-        ::TerminateProcess(m_process.get(), 0);
+    if (m_process && !WaitForEnd(m_process.get(), kEndLimitMs))
+        ::TerminateProcess(m_process.get(), kEndedByFrame);
     else if (!m_process)
         ::Sleep(50);  // a moment for a host of this process to let its page go
     m_process.reset();

@@ -32,8 +32,9 @@ public:
     void Relayout(bool fullScreen) const;
     // The host loads its game URL again (the refresh button).
     void Reload() const;
-    // Asks the host to close (exit and server switch), ends its process when it
-    // has not ended within about two seconds, and forgets it.
+    // Asks the host to close (exit and server switch), ends its process (with
+    // status 1) when it has not ended within about two seconds, and forgets it.
+    // While it waits, the messages the host sends to the frame are answered.
     void Close();
 
 private:

@@ -14,7 +14,8 @@ constexpr UINT WM_GAMEWND_RELAYOUT = WM_USER + 2003;
 
 // The game-host command line for `frame` (client::HostCommandLine): window
 // handles are 32-bit values even in 64-bit processes and travel as a signed
-// decimal. Empty when the URL is not safe to pass (no host is started then).
+// decimal. Empty when the URL is not safe to pass or would make the line longer
+// than the system takes (no host is started then).
 std::wstring GameHostCommandLine(const std::wstring& exePath, HWND frame, const std::wstring& gameUrl);
 
 // Starts the game host for `frame` on a short-lived thread; nothing waits for it.

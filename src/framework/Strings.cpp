@@ -1,5 +1,6 @@
 #include "framework/Strings.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cwchar>
 #include <vector>
@@ -60,11 +61,30 @@ std::wstring FormatText(const wchar_t* format, ...)
     }
 }
 
-std::wstring ModulePath()
+std::wstring ReadIntoGrowingBuffer(const std::function<DWORD(wchar_t* buffer, DWORD size)>& read)
 {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD n = ::GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
-    return std::wstring(path, n < std::size(path) ? n : 0);
+    // A path of the system holds at most 32,767 characters; one more for the NUL.
+    constexpr DWORD kLongest = 32768;
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD size = static_cast<DWORD>(buffer.size());
+        const DWORD n = read(buffer.data(), size);
+        if (n == 0)
+            return {};
+        if (n < size)
+            return std::wstring(buffer.data(), n);
+        if (size >= kLongest)
+            return {};
+        buffer.resize(std::min<size_t>(size_t{size} * 4, kLongest));
+    }
 }
+
+std::wstring ModuleFileName(HMODULE module)
+{
+    return ReadIntoGrowingBuffer(
+        [module](wchar_t* buffer, DWORD size) { return ::GetModuleFileNameW(module, buffer, size); });
+}
+
+std::wstring ModulePath() { return ModuleFileName(nullptr); }
 
 } // namespace fw

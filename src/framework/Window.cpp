@@ -1,8 +1,7 @@
 #include "framework/Window.h"
 
+#include "framework/CommonControls.h"
 #include "framework/Trace.h"
-
-#include <commctrl.h>
 
 namespace fw {
 
@@ -10,7 +9,7 @@ namespace {
 // One subclass id for every attached object; the object itself is the reference data.
 constexpr UINT_PTR kSubclassId = 0x4F52;
 // The attached object, for reflection. (GetWindowSubclass would do, but comctl32
-// exports it by ordinal only and MinGW's import library does not carry it.)
+// exports it by ordinal only.)
 constexpr wchar_t kObjectProperty[] = L"fw.ControlObject";
 } // namespace
 
@@ -73,7 +72,7 @@ bool Window::AttachControl(HWND control)
 {
     if (m_hwnd || !control || FromControl(control))
         return false;
-    if (!::SetWindowSubclass(control, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
+    if (!fw::SetWindowSubclass(control, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
         return false;
     m_subclassed = true;
     ::SetPropW(control, kObjectProperty, this);
@@ -86,7 +85,7 @@ void Window::DetachControl()
 {
     if (!m_subclassed)
         return;
-    ::RemoveWindowSubclass(m_hwnd, SubclassProc, kSubclassId);
+    fw::RemoveWindowSubclass(m_hwnd, SubclassProc, kSubclassId);
     ::RemovePropW(m_hwnd, kObjectProperty);
     m_subclassed = false;
     SetHandle(nullptr);
@@ -158,14 +157,14 @@ LRESULT CALLBACK Window::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LP
 {
     auto* self = reinterpret_cast<Window*>(refData);
     if (message == WM_NCDESTROY) {
-        const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
+        const LRESULT result = fw::DefSubclassProc(hwnd, message, wParam, lParam);
         self->DetachControl();
         self->OnFinalMessage();
         return result;
     }
     LRESULT result = 0;
     const bool handled = self->HandleMessageSafely(message, wParam, lParam, result);
-    return handled ? result : ::DefSubclassProc(hwnd, message, wParam, lParam);
+    return handled ? result : fw::DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 bool Window::HandleMessageSafely(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) noexcept

@@ -10,7 +10,10 @@
 #include "framework/Strings.h"
 #include "install/ShellOps.h"
 #include "install/Unpack.h"
+#include "install/WholeCopy.h"
 #include "resource.h"
+#include "update/LogTexts.h"
+#include "update/UpdateLog.h"
 #include "update/VersionResource.h"
 #include "update/Verify.h"
 
@@ -19,6 +22,8 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +64,12 @@ bool SetStringValue(HKEY key, const wchar_t* name, const std::wstring& value)
            ERROR_SUCCESS;
 }
 
+bool SetNumberValue(HKEY key, const wchar_t* name, DWORD value)
+{
+    return ::RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)) ==
+           ERROR_SUCCESS;
+}
+
 struct EntryValue {
     const wchar_t* name;
     std::wstring data;
@@ -72,24 +83,41 @@ std::vector<EntryValue> EntryValues(const std::wstring& installedExe)
             {L"UninstallString", client::UninstallCommand(installedExe)}};
 }
 
-// The entry in the system's list of installed programs, written only when its key
-// is new: an entry from an earlier install elsewhere is left as it is. Without
-// administrator rights the key cannot be opened and nothing happens.
-void WriteUninstallEntry(const std::wstring& installedExe)
+std::optional<std::wstring> ReadStringValue(HKEY key, const wchar_t* name)
 {
-    constexpr REGSAM kAccess = KEY_ALL_ACCESS | KEY_WOW64_64KEY;
-    fw::ScopedRegKey list;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, client::kUninstallKeyPath, 0, kAccess, list.put()) != ERROR_SUCCESS)
-        return;
-    fw::ScopedRegKey entry;
-    DWORD disposition = 0;
-    if (::RegCreateKeyExW(list.get(), client::RegistryKeyName().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kAccess,
-                          nullptr, entry.put(), &disposition) != ERROR_SUCCESS)
-        return;
-    if (disposition != REG_CREATED_NEW_KEY)
-        return;
-    for (const EntryValue& value : EntryValues(installedExe))
-        SetStringValue(entry.get(), value.name, value.data);
+    DWORD type = 0;
+    DWORD bytes = 0;
+    if (::RegQueryValueExW(key, name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS || type != REG_SZ)
+        return std::nullopt;
+    std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
+    bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+    if (::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &bytes) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    value.resize(wcsnlen(value.c_str(), bytes / sizeof(wchar_t)));
+    return value;
+}
+
+// What the installation occupies, in whole kilobytes: the installed executable
+// and the files of its "res" folder.
+DWORD InstalledKilobytes(const std::wstring& installedExe)
+{
+    const std::wstring clientFolder = installedExe.substr(0, installedExe.find_last_of(L'\\') + 1);
+    ULONGLONG bytes = 0;
+    const auto add = [&](const WIN32_FIND_DATAW& found) {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            bytes += (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    };
+    WIN32_FIND_DATAW found{};
+    if (fw::ScopedFind exe(::FindFirstFileW(installedExe.c_str(), &found)); exe)
+        add(found);
+    fw::ScopedFind res(::FindFirstFileW((clientFolder + L"res\\*").c_str(), &found));
+    if (res) {
+        do
+            add(found);
+        while (::FindNextFileW(res.get(), &found));
+    }
+    return static_cast<DWORD>(std::min<ULONGLONG>((bytes + 1023) / 1024, MAXDWORD));
 }
 
 // The per-user mirror of the entry in the application's profile, rewritten
@@ -133,6 +161,36 @@ void HandleFirstStart()
 
 } // namespace
 
+// The entry in the system's list of installed programs, in the current user's
+// Uninstall key: the client is installed for this user only, in this user's
+// application data, and a player can always write there. Its four values are
+// written only when the key is new, so an entry from an earlier install
+// elsewhere is left as it is; an entry naming this installation also gets what
+// the list shows of a program (version, icon, size) and says that it can only be
+// removed, never changed or repaired.
+void WriteUninstallEntry(const std::wstring& installedExe)
+{
+    constexpr REGSAM kAccess = KEY_ALL_ACCESS | KEY_WOW64_64KEY;
+    fw::ScopedRegKey entry;
+    DWORD disposition = 0;
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, client::UninstallEntryPath().c_str(), 0, nullptr,
+                          REG_OPTION_NON_VOLATILE, kAccess, nullptr, entry.put(), &disposition) != ERROR_SUCCESS)
+        return;
+    if (disposition == REG_CREATED_NEW_KEY) {
+        for (const EntryValue& value : EntryValues(installedExe))
+            SetStringValue(entry.get(), value.name, value.data);
+    }
+    if (ReadStringValue(entry.get(), L"Path") != installedExe)
+        return;
+    const std::wstring version = update::GetFileVersionText(installedExe);
+    if (update::ParseVersionFields(version))
+        SetStringValue(entry.get(), L"DisplayVersion", version);
+    SetStringValue(entry.get(), L"DisplayIcon", installedExe + L",0");
+    SetNumberValue(entry.get(), L"EstimatedSize", InstalledKilobytes(installedExe));
+    SetNumberValue(entry.get(), L"NoModify", 1);
+    SetNumberValue(entry.get(), L"NoRepair", 1);
+}
+
 bool InstalledCopyIsDue(const std::wstring& installedVersion, const std::wstring& runningVersion)
 {
     if (!update::ParseVersionFields(installedVersion))
@@ -155,20 +213,38 @@ void InstallClientFrom(const std::wstring& runningExe)
     UnpackResources(clientFolder);
 
     const std::wstring installedExe = client::InstalledExePath(clientFolder);
-    MakeShortcuts(installedExe);
-
     const bool copyDue =
         InstalledCopyIsDue(update::GetFileVersionText(installedExe), update::GetFileVersionText(runningExe));
-
-    WriteUninstallEntry(installedExe);
-    WriteProfileMirror(installedExe);
-
+    // True once the running executable is what lies installed.
+    bool copied = false;
     if (copyDue) {
-        // The copy of itself fails when the installed copy is what runs; nothing to do then.
-        if (_wcsicmp(runningExe.c_str(), installedExe.c_str()) != 0)
-            ::CopyFileW(runningExe.c_str(), installedExe.c_str(), FALSE);
-        HandleFirstStart();
+        if (_wcsicmp(runningExe.c_str(), installedExe.c_str()) == 0) {
+            copied = true;
+        } else {
+            // No waiting for a copy that runs: this is the login window's thread, and
+            // a running client does not end because we wait for it.
+            const DWORD error = CopyWhole(runningExe, installedExe, 0);
+            copied = error == ERROR_SUCCESS;
+            if (!copied) {
+                update::WriteUpdateLog(
+                    fw::FormatText(update::logtext::kInstallCopyFailure, static_cast<long>(error)));
+                update::WriteUpdateLog(update::logtext::kSeparatorLine);
+            }
+        }
     }
+
+    // Shortcuts and entries name the installed executable only when there is a
+    // whole one to start; a failed copy has left the one before it as it was.
+    if (update::CheckX64Image(installedExe).empty()) {
+        MakeShortcuts(installedExe);
+        WriteUninstallEntry(installedExe);
+        WriteProfileMirror(installedExe);
+    }
+
+    // The first start counts once the client is really installed: after a failed
+    // copy the next start that succeeds still gets it.
+    if (copied)
+        HandleFirstStart();
 }
 
 std::wstring HttpGetText(const std::wstring& url)

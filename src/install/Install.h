@@ -14,6 +14,12 @@ void InstallClient();
 // The same for a given executable standing in for the running one.
 void InstallClientFrom(const std::wstring& runningExe);
 
+// Writes the entry in the system's list of installed programs for `installedExe`
+// (in the current user's Uninstall key): its four values when the entry is new,
+// and, while the entry names `installedExe`, the version, icon and size the list
+// shows. An entry naming another place is left as it is.
+void WriteUninstallEntry(const std::wstring& installedExe);
+
 // True when the running copy must replace the installed one: the installed file
 // has no version text that reads as one (missing file, no version information),
 // or the running version is greater, compared field by field ("1.1.0.0" is newer

@@ -1,5 +1,7 @@
 #include "login/LoginWindow.h"
 
+#include "framework/Application.h"
+#include "framework/CommonControls.h"
 #include "framework/Gdi.h"
 #include "framework/GdiPlus.h"
 #include "framework/Strings.h"
@@ -32,6 +34,26 @@ HBITMAP CreateAlphaBitmap(HDC reference, int width, int height, void** bits)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     return ::CreateDIBSection(reference, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+// Converts `image` (width × height) into `bits`, a top-down 32-bit buffer, as
+// premultiplied ARGB. False when the image cannot be read that way.
+bool CopyPremultiplied(Gdiplus::GpImage* image, int width, int height, void* bits)
+{
+    Gdiplus::BitmapData into{};
+    into.Width = static_cast<UINT>(width);
+    into.Height = static_cast<UINT>(height);
+    into.Stride = width * 4;
+    into.PixelFormat = PixelFormat32bppPARGB;
+    into.Scan0 = bits;
+    const Gdiplus::GpRect all{0, 0, width, height};
+    using namespace fw::gdip;
+    auto* bitmap = static_cast<Gdiplus::GpBitmap*>(image);
+    if (GdipBitmapLockBits(bitmap, &all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
+                           PixelFormat32bppPARGB, &into) != Gdiplus::Ok)
+        return false;
+    GdipBitmapUnlockBits(bitmap, &into);
+    return true;
 }
 } // namespace
 
@@ -229,12 +251,24 @@ bool LoginWindow::OnInitDialog()
     ::SetWindowLongPtrW(hwnd, GWL_STYLE, ::GetWindowLongPtrW(hwnd, GWL_STYLE) | WS_MINIMIZEBOX);
     CenterOnWorkArea();
 
+    // The artwork shows as soon as this returns; the popup with its browser and
+    // the installation, which take the longest, follow once the window is up.
+    ::PostMessageW(hwnd, kOpenPopupMessage, 0, 0);
+    return true;
+}
+
+void LoginWindow::OnShown()
+{
+    // The popup's buttons need the common controls, its browser control OLE on
+    // this thread.
+    fw::InitCommonControls();
+    if (fw::Application* application = fw::Application::Current())
+        application->EnableControlContainer();
     m_popup = std::make_unique<LoginPopup>(static_cast<PopupOwner&>(*this));
-    m_popup->Create(hwnd);
+    m_popup->Create(Handle());
     PlacePopup(true);
 
     InstallOnOpen();
-    return true;
 }
 
 void LoginWindow::UpdateLayeredPicture()
@@ -251,10 +285,13 @@ void LoginWindow::UpdateLayeredPicture()
     if (!picture || !bits)
         return;
 
-    // Drawn through a GDI+ bitmap over the DIB's own pixels, so the artwork's
-    // alpha arrives premultiplied, as UpdateLayeredWindow wants it.
+    // The artwork's pixels go straight into the DIB, converted to premultiplied
+    // alpha as UpdateLayeredWindow wants it; drawing them would cost a resampling
+    // pass over the whole picture.
+    const bool copied = CopyPremultiplied(m_artwork->Get(), width, height, bits);
     {
         using namespace fw::gdip;
+        // A GDI+ bitmap over the DIB's own pixels, to draw on them.
         const Image canvas = CreateOrNull<Image, Gdiplus::GpBitmap>(GdipCreateBitmapFromScan0, width, height,
                                                                     width * 4, PixelFormat32bppPARGB,
                                                                     static_cast<BYTE*>(bits));
@@ -264,7 +301,8 @@ void LoginWindow::UpdateLayeredPicture()
         if (!graphics)
             return;
         Gdiplus::GpGraphics* g = graphics.get();
-        ui::DrawImageNatural(g, m_artwork->Get(), 0, 0);
+        if (!copied)
+            ui::DrawImageNatural(g, m_artwork->Get(), 0, 0);
         // The version sits in the picture: a window painted by UpdateLayeredWindow
         // shows nothing that WM_PAINT draws. Grey-scale smoothing, since ClearType
         // colour fringes look wrong over see-through pixels.
@@ -346,6 +384,10 @@ void LoginWindow::PlacePopup(bool raise)
 bool LoginWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     switch (message) {
+    case kOpenPopupMessage:
+        OnShown();
+        result = 0;
+        return true;
     case WM_NCHITTEST:  // any opaque point drags the window
         result = fw::CaptionDragHitTest(Handle(), wParam, lParam);
         return true;

@@ -1,10 +1,10 @@
 // The login window: a frameless window with per-pixel transparency showing the
-// launcher's artwork, with the login popup and its web page laid over it. It runs
-// the installation when it opens and the update check once the login page has
-// loaded; a download shows on a progress panel over the page, which cannot be
-// used meanwhile. It ends when the login page leads to a game (the game URL is
-// its result), on a yes to the exit question, or when the update has handed over
-// to a newer version (both with no game URL).
+// launcher's artwork, with the login popup and its web page laid over it. Once its
+// artwork is on screen it opens the popup and runs the installation, and once the
+// login page has loaded it runs the update check; a download shows on a progress
+// panel over the page, which cannot be used meanwhile. It ends when the login page
+// leads to a game (the game URL is its result), on a yes to the exit question, or
+// when the update has handed over to a newer version (both with no game URL).
 #pragma once
 
 #include "framework/Dialog.h"
@@ -59,7 +59,7 @@ public:
     static constexpr int kPopupLeft = 240;
     static constexpr int kPopupTop = 60;
     // Posted by the update's thread; wParam is an update::BackgroundUpdate::Event.
-    static constexpr UINT WM_UPDATE_EVENT = WM_APP + 1;
+    static constexpr UINT WM_UPDATE_EVENT = WM_APP + 2;
     // How often the panel shows the download's progress.
     static constexpr UINT kProgressIntervalMs = 100;
 
@@ -70,7 +70,10 @@ protected:
     void OnCancel() override {}
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-    // The first-start installation, run when the window opens.
+    // Runs once the window with its artwork is on screen: creates the popup, whose
+    // browser starts loading the login page, then runs the installation.
+    virtual void OnShown();
+    // The first-start installation, run when the window has opened.
     virtual void InstallOnOpen();
     // Ends the login without a game after a yes to the exit question.
     virtual void ExitAfterYes();
@@ -78,6 +81,9 @@ protected:
     virtual bool HandOverUpdate(update::BackgroundUpdate& run) { return run.HandOver(); }
 
 private:
+    // Posted by OnInitDialog, so the rest of the opening runs after the window shows.
+    static constexpr UINT kOpenPopupMessage = WM_APP + 1;
+
     // What the popup reports.
     void OnFirstPageLoaded() override { OnFirstLoginPage(); }
     void OnGameChosen(const std::wstring& gameUrl) override;

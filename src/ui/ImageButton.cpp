@@ -1,8 +1,9 @@
 #include "ui/ImageButton.h"
 
+#include "framework/CommonControls.h"
+
 #include "ui/Drawing.h"
 
-#include <commctrl.h>
 
 namespace ui {
 
@@ -96,7 +97,7 @@ bool ImageButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_LBUTTONDBLCLK:
         // A double click that did not pass through our message loop (sent, or a
         // loop of somebody else's) is still a press.
-        result = ::DefSubclassProc(Handle(), WM_LBUTTONDOWN, wParam, lParam);
+        result = fw::DefSubclassProc(Handle(), WM_LBUTTONDOWN, wParam, lParam);
         return true;
     default:
         return false;
@@ -112,7 +113,7 @@ void ImageButton::OnMouseMove()
     track.dwFlags = TME_HOVER | TME_LEAVE;
     track.hwndTrack = Handle();
     track.dwHoverTime = 1;
-    m_tracking = ::_TrackMouseEvent(&track) != FALSE;
+    m_tracking = ::TrackMouseEvent(&track) != FALSE;
 }
 
 void ImageButton::OnMouseHover()

@@ -46,6 +46,10 @@ inline constexpr wchar_t kUpdateSuccess[] = L"Update success.Current Version:";
 inline constexpr wchar_t kUpdateFailure[] = L"Update failure.Error Code:%ld";
 inline constexpr wchar_t kFinisherException[] = L"Try Commond -d Exception";
 
+// The installation, when the running executable could not be put in place of
+// the installed one.
+inline constexpr wchar_t kInstallCopyFailure[] = L"Install copy failure.Error Code:%ld";
+
 // The longest part of an error text the log keeps.
 inline constexpr size_t kMaxErrorText = 255;
 

@@ -1,12 +1,17 @@
 // The update finisher as a real process: Orvane.exe started the way the
 // self-update starts it, with the application name given separately and the
 // explicit command line "-d <target>".
+#include "framework/Handles.h"
+#include "install/InstallChecks.h"
 #include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
 #include "client/Places.h"
 #include "update/Digest.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
 
 using namespace testing_support;
 
@@ -99,21 +104,56 @@ TEST_F(Finisher, CopiesItselfOverTheTargetLogsAndEndsWithStatusZero)
     }
 }
 
-TEST_F(Finisher, ACopyThatFailsIsLoggedAndTheLauncherRuns)
+// A copy that cannot be completed, refused by a program holding the target or cut
+// short by a full volume, leaves the target byte for byte as it was and no
+// temporary file beside it; the failure is logged and the launcher runs.
+TEST_F(Finisher, ACopyThatFailsLeavesTheTargetAsItWasIsLoggedAndTheLauncherRuns)
 {
-    const std::wstring target = m_dir / L"Orvane.exe";
-    ASSERT_TRUE(WriteText(target, "locked"));
-    HANDLE lock = ::CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    const std::optional<std::wstring> smallVolume = SmallVolume(TestArgument(2));
+    TempDir elsewhere;
+    const struct {
+        const char* name;
+        bool onSmallVolume;
+        std::vector<DWORD> errors;  // what the log may give as the reason
+    } cases[] = {
+        // Replacing a file another program has open is refused (sharing violation
+        // on some systems, access denied on others), after waiting for it.
+        {"the target is held open", false, {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION}},
+        {"the volume fills up part way", true, {ERROR_DISK_FULL}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.onSmallVolume && !smallVolume) {
+            std::printf("[ NOT RUN  ] %s: no small volume could be mounted (tests/install/small-volume)\n", c.name);
+            continue;
+        }
+        ::DeleteFileW(m_log.c_str());
+        const std::wstring folder = c.onSmallVolume ? *smallVolume + L"\\finisher" : elsewhere.Path();
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        const std::wstring target = folder + L"\\Orvane.exe";
+        const std::vector<unsigned char> before(100000, 'o');
+        ASSERT_TRUE(WriteBytes(target, before.data(), before.size()));
+        fw::ScopedFile hold(c.onSmallVolume ? INVALID_HANDLE_VALUE
+                                            : ::CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                                            0, nullptr));
 
-    // The launcher opens with its login window; a yes to its close question ends it with 0.
-    EXPECT_EQ(RunLauncherAndCloseTheLogin(m_download, L"-d " + target), 0);
-    ::CloseHandle(lock);
+        // The launcher opens with its login window; a yes to its close question ends it with 0.
+        EXPECT_EQ(RunLauncherAndCloseTheLogin(m_download, L"-d " + target), 0);
+        hold.reset();
 
-    EXPECT_EQ(ReadBytes(target), std::vector<unsigned char>({'l', 'o', 'c', 'k', 'e', 'd'}));
-    EXPECT_EQ(FinisherLines(m_log),
-              (std::vector<std::wstring>{L"Update failure.Error Code:" + std::to_wstring(ERROR_SHARING_VIOLATION),
-                                         L"====================="}));
+        EXPECT_EQ(ReadBytes(target), before);
+        EXPECT_EQ(NamesIn(folder), std::vector<std::wstring>{L"Orvane.exe"});
+        const std::vector<std::wstring> lines = FinisherLines(m_log);
+        ASSERT_EQ(lines.size(), 2u);
+        const std::wstring prefix = L"Update failure.Error Code:";
+        ASSERT_EQ(lines[0].substr(0, prefix.size()), prefix);
+        EXPECT_NE(std::find(c.errors.begin(), c.errors.end(), std::stoul(lines[0].substr(prefix.size()))),
+                  c.errors.end())
+            << testing::PrintToString(lines[0]);
+        EXPECT_EQ(lines[1], L"=====================");
+        if (c.onSmallVolume)
+            RemoveTree(folder);
+    }
 }
 
 TEST_F(Finisher, DashDAloneStartsTheLauncherAndLogsNothing)

@@ -33,24 +33,42 @@ void ClickButton(HWND box, int id)
     Click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
-// Waits for every process running `exeName` (stage 2, started by stage 1) to end.
-void WaitForProcessesNamed(const wchar_t* exeName)
+void SaveBox(HWND box, const std::wstring& name)
 {
+    RECT r{};
+    ::GetWindowRect(box, &r);
+    EXPECT_TRUE(SavePng(CaptureScreen(r), OutputFolder() + L"\\" + name));
+}
+
+// The ids of the live processes running a file named `exeName`.
+std::vector<DWORD> ProcessesNamed(const wchar_t* exeName)
+{
+    std::vector<DWORD> ids;
     fw::ScopedHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) {
         snapshot.release();
-        return;
+        return ids;
     }
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
     for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
-        if (_wcsicmp(entry.szExeFile, exeName) != 0)
-            continue;
-        fw::ScopedHandle process(::OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID));
+        if (_wcsicmp(entry.szExeFile, exeName) == 0)
+            ids.push_back(entry.th32ProcessID);
+    }
+    return ids;
+}
+
+// Waits for every process running `exeName` (stage 2, started by stage 1) to end.
+void WaitForProcessesNamed(const wchar_t* exeName)
+{
+    for (const DWORD id : ProcessesNamed(exeName)) {
+        fw::ScopedHandle process(::OpenProcess(SYNCHRONIZE, FALSE, id));
         if (process)
             ::WaitForSingleObject(process.get(), kWaitMs);
     }
 }
+
+bool Lists(const std::wstring& programs) { return programs.find(L"HalvexOrvane|||Orvane") != std::wstring::npos; }
 
 class Uninstall : public testing::Test {
 protected:
@@ -61,7 +79,11 @@ protected:
         InstallAgain();
         MovePointer(POINT{5, 5});
     }
-    void TearDown() override { RemoveInstallation(); }
+    void TearDown() override
+    {
+        ProcessesOf(m_p.installedExe, true);
+        RemoveInstallation();
+    }
 
     void InstallAgain()
     {
@@ -71,21 +93,29 @@ protected:
         ASSERT_TRUE(UninstallEntryExists());
     }
 
-    // Stage 1 as the uninstall shortcut starts it, answered with the button `id`.
-    long RunStage1(int id, const std::wstring& screenshot = {})
+    // Stage 1 of `exe` as the uninstall shortcut starts it, answered with the
+    // button `id`.
+    long RunStage1Of(const std::wstring& exe, int id, const std::wstring& screenshot = {})
     {
-        ChildProcess stage1(m_p.installedExe, L"\"" + m_p.installedExe + L"\" -u");
+        ChildProcess stage1(exe, L"\"" + exe + L"\" -u");
         EXPECT_TRUE(stage1.Started());
         const HWND box = WaitForQuestion(stage1.Id());
         EXPECT_NE(box, nullptr);
-        if (box && !screenshot.empty()) {
-            RECT r{};
-            ::GetWindowRect(box, &r);
-            EXPECT_TRUE(SavePng(CaptureScreen(r), OutputFolder() + L"\\" + screenshot));
-        }
+        if (box && !screenshot.empty())
+            SaveBox(box, screenshot);
         if (box)
             ClickButton(box, id);
         return stage1.WaitForExitOrEnd(kWaitMs);
+    }
+    long RunStage1(int id, const std::wstring& screenshot = {})
+    {
+        return RunStage1Of(m_p.installedExe, id, screenshot);
+    }
+
+    // Everything the installation made that an uninstall removes.
+    std::vector<const std::wstring*> Installed() const
+    {
+        return {&m_p.installedExe, &m_p.res, &m_p.desktopLink, &m_p.gameLink, &m_p.uninstallLink};
     }
 
     TempDir m_download;
@@ -105,44 +135,137 @@ TEST_F(Uninstall, CancelAndTheCrossChangeNothing)
         EXPECT_EQ(RunStage1(c.button, c.screenshot), 0);
         EXPECT_TRUE(UninstallEntryExists());
         EXPECT_FALSE(PathExists(m_p.uninstallCopy));
-        for (const std::wstring* path : {&m_p.installedExe, &m_p.res, &m_p.desktopLink, &m_p.gameLink,
-                                         &m_p.uninstallLink})
-            EXPECT_TRUE(PathExists(*path)) << path->size();
+        for (const std::wstring* path : Installed())
+            EXPECT_TRUE(PathExists(*path)) << testing::PrintToString(*path);
     }
 }
 
+// OK: stage 1 hands over and removes the entries (the user's, and the machine's
+// one an older version wrote); stage 2 removes the installation, the profile
+// mirror, the update's temporary file and every folder that is left empty. The
+// stage-2 copy, which cannot delete itself, goes at the next start of a client.
 TEST_F(Uninstall, OkRemovesTheEntryAndStageTwoTheInstallation)
 {
+    const std::wstring programs = m_p.platformFolder.substr(0, m_p.platformFolder.rfind(L'\\'));
+    const std::wstring updateTemp = m_p.appData + L"\\cache\\ktqvrztmp.exe";
+    const std::wstring mirror = std::wstring(kProfileKey) + L"\\Orvane\\HalvexOrvane";
     const struct {
         const char* name;
-        const wchar_t* otherFile;  // put into the Start menu before the uninstall
+        std::wstring otherFile;  // put there before the uninstall
         bool platformFolderStays;
         bool gameFolderStays;
-    } cases[] = {{"nothing else in the Start menu", nullptr, false, false},
-                 {"another game's shortcut", L"\\Halvex\\Other.lnk", true, false},
-                 {"a user's file beside the shortcuts", L"\\Halvex\\Orvane\\notes.txt", true, true}};
+        bool clientFolderStays;
+    } cases[] = {{"nothing else there", L"", false, false, false},
+                 {"another game's shortcut", programs + L"\\Halvex\\Other.lnk", true, false, false},
+                 {"a user's file beside the shortcuts", programs + L"\\Halvex\\Orvane\\notes.txt", true, true, false},
+                 {"a user's file in the client folder", m_p.clientFolder + L"\\notes.txt", false, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!PathExists(m_p.installedExe))
             InstallAgain();
-        if (c.otherFile) {
-            const std::wstring programs = m_p.platformFolder.substr(0, m_p.platformFolder.rfind(L'\\'));
-            ASSERT_TRUE(WriteText(programs + c.otherFile, "kept"));
+        if (!c.otherFile.empty()) {
+            ASSERT_TRUE(WriteText(c.otherFile, "kept"));
         }
+        ASSERT_TRUE(WriteUninstallEntryValue(L"UninstallString", L"\"" + m_p.installedExe + L"\" -u",
+                                             HKEY_LOCAL_MACHINE));
+        HKEY key = nullptr;
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, mirror.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                                    nullptr),
+                  ERROR_SUCCESS);
+        ::RegCloseKey(key);
+        ::CreateDirectoryW((m_p.appData + L"\\cache").c_str(), nullptr);
+        ASSERT_TRUE(WriteText(updateTemp, "an update's leftover"));
+        EXPECT_TRUE(Lists(InstalledProgramsList()));
 
         EXPECT_EQ(RunStage1(IDOK), 0);
         EXPECT_TRUE(PathExists(m_p.uninstallCopy));
         EXPECT_FALSE(UninstallEntryExists());
+        EXPECT_FALSE(UninstallEntryExists(HKEY_LOCAL_MACHINE));
+        EXPECT_FALSE(Lists(InstalledProgramsList()));
         WaitForProcessesNamed(L"ktqvrztmpu.exe");
 
-        for (const std::wstring* path : {&m_p.installedExe, &m_p.res, &m_p.desktopLink, &m_p.gameLink,
-                                         &m_p.uninstallLink})
-            EXPECT_FALSE(PathExists(*path)) << path->size();
+        for (const std::wstring* path : Installed())
+            EXPECT_FALSE(PathExists(*path)) << testing::PrintToString(*path);
+        EXPECT_FALSE(PathExists(updateTemp));
+        EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kProfileKey));
         EXPECT_EQ(PathExists(m_p.startMenu), c.gameFolderStays);
         EXPECT_EQ(PathExists(m_p.platformFolder), c.platformFolderStays);
-        EXPECT_TRUE(PathExists(m_p.clientFolder));
+        EXPECT_EQ(PathExists(m_p.clientFolder), c.clientFolderStays);
+        EXPECT_EQ(PathExists(m_p.appData + L"\\vexom"), c.clientFolderStays);
+        if (!c.otherFile.empty()) {
+            EXPECT_TRUE(PathExists(c.otherFile));
+            ::DeleteFileW(c.otherFile.c_str());
+        }
+
+        // The next start of any copy of the client removes the stage-2 copy.
+        EXPECT_TRUE(PathExists(m_p.uninstallCopy));
+        EXPECT_EQ(RunStage1Of(m_downloaded, IDCANCEL), 0);
+        EXPECT_FALSE(PathExists(m_p.uninstallCopy));
         RemoveInstallation();
     }
+}
+
+// Stage 2 cannot be started (something else lies where its copy goes): the
+// player is told, and the client stays installed and listed.
+TEST_F(Uninstall, AStageTwoThatCannotStartKeepsTheEntryAndTellsThePlayer)
+{
+    ::CreateDirectoryW((m_p.appData + L"\\cache").c_str(), nullptr);
+    ASSERT_TRUE(::CreateDirectoryW(m_p.uninstallCopy.c_str(), nullptr));
+
+    ChildProcess stage1(m_p.installedExe, L"\"" + m_p.installedExe + L"\" -u");
+    ASSERT_TRUE(stage1.Started());
+    const HWND question = WaitForQuestion(stage1.Id());
+    ASSERT_TRUE(question);
+    ClickButton(question, IDOK);
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(question); }, kWaitMs));
+    const HWND notice = WaitForQuestion(stage1.Id());
+    ASSERT_TRUE(notice) << "the player is not told";
+    SaveBox(notice, L"uninstall-not-started.png");
+    ClickButton(notice, IDOK);
+    EXPECT_EQ(stage1.WaitForExitOrEnd(kWaitMs), 1);
+
+    EXPECT_TRUE(UninstallEntryExists());
+    EXPECT_TRUE(Lists(InstalledProgramsList()));
+    for (const std::wstring* path : Installed())
+        EXPECT_TRUE(PathExists(*path)) << testing::PrintToString(*path);
+    EXPECT_TRUE(::RemoveDirectoryW(m_p.uninstallCopy.c_str()));
+}
+
+// The client still runs from the installed executable (a launcher the player
+// left open) when stage 2 comes: nothing is removed, the entry stays, and the
+// player is told. Once the client is closed, the uninstall goes through.
+TEST_F(Uninstall, StageTwoWhileTheClientRunsRemovesNothingAndSaysSo)
+{
+    ChildProcess launcher(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
+    ASSERT_TRUE(launcher.Started());
+    const HWND login = WaitForProcessWindow(launcher.Id(), L"Orvane登录器", 1351, 747, kWaitMs);
+    ASSERT_TRUE(login) << "no login window";
+
+    EXPECT_EQ(RunStage1(IDOK), 0);
+    std::vector<DWORD> stage2;
+    ASSERT_TRUE(PumpUntil([&] { return !(stage2 = ProcessesNamed(L"ktqvrztmpu.exe")).empty(); }, kWaitMs));
+    const HWND notice = WaitForQuestion(stage2.front());
+    ASSERT_TRUE(notice) << "the player is not told";
+    SaveBox(notice, L"uninstall-client-running.png");
+    ClickButton(notice, IDOK);
+    fw::ScopedHandle process(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, stage2.front()));
+    ASSERT_TRUE(process);
+    ASSERT_EQ(::WaitForSingleObject(process.get(), kWaitMs), WAIT_OBJECT_0);
+    DWORD status = 0;
+    ::GetExitCodeProcess(process.get(), &status);
+    EXPECT_EQ(status, 1u);
+
+    for (const std::wstring* path : Installed())
+        EXPECT_TRUE(PathExists(*path)) << testing::PrintToString(*path);
+    EXPECT_EQ(UninstallEntryValue(L"Path").value_or(L""), m_p.installedExe);
+    EXPECT_TRUE(Lists(InstalledProgramsList()));
+
+    EXPECT_EQ(CloseLoginWindow(login, kWaitMs), 0);
+    EXPECT_EQ(RunStage1(IDOK), 0);
+    WaitForProcessesNamed(L"ktqvrztmpu.exe");
+    for (const std::wstring* path : Installed())
+        EXPECT_FALSE(PathExists(*path)) << testing::PrintToString(*path);
+    EXPECT_FALSE(UninstallEntryExists());
 }
 
 TEST_F(Uninstall, StageTwoByHandWithAMissingFile)
@@ -158,8 +281,9 @@ TEST_F(Uninstall, StageTwoByHandWithAMissingFile)
 
     EXPECT_FALSE(PathExists(elsewhere / L"res"));
     EXPECT_TRUE(PathExists(elsewhere / L"keep.txt"));
+    EXPECT_TRUE(PathExists(elsewhere.Path()));
     for (const std::wstring* path : {&m_p.desktopLink, &m_p.gameLink, &m_p.uninstallLink})
-        EXPECT_FALSE(PathExists(*path)) << path->size();
+        EXPECT_FALSE(PathExists(*path)) << testing::PrintToString(*path);
     // Nothing of the real installation but its shortcuts was named.
     EXPECT_TRUE(PathExists(m_p.installedExe));
     EXPECT_TRUE(PathExists(m_p.res));

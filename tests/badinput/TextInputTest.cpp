@@ -104,31 +104,25 @@ bool ExpectedWebAddress(const std::wstring& url)
     return std::none_of(url.begin(), url.end(), [](wchar_t c) { return c < 0x20 || c == 0x7F; });
 }
 
-// The host line for `url` reads back as the game host with the same handle and,
-// unless it was cut, the same address.
+// The host line for `url` reads back as the game host with the same handle and
+// the whole address; a line the system could not pass on is refused.
 void CheckHostLine(const std::wstring& exe, long handle, const std::wstring& url)
 {
     SCOPED_TRACE(Show(exe) + " handle " + std::to_string(handle) + " url " + Show(url));
     const std::wstring line = client::HostCommandLine(exe, handle, url);
-    ASSERT_EQ(line.empty(), !ExpectedWebAddress(url));
+    const std::wstring encoded = client::EncodeGameUrlForHostLine(url);
+    const std::wstring front = L"\"" + exe + L"\" -frameWnd=" + std::to_wstring(handle) + L" -gameurl=";
+    const bool fits = front.size() + encoded.size() <= client::kLongestCommandLine;
+    ASSERT_EQ(line.empty(), !ExpectedWebAddress(url) || !fits);
     if (line.empty())
         return;
     ASSERT_EQ(client::DecideStartMode(line), StartMode::GameHost);
     const client::HostSwitches read = client::ParseHostSwitches(line);
     ASSERT_EQ(read.frameHandle, handle);
     ASSERT_FALSE(read.cookies.has_value());
-    const std::wstring encoded = client::EncodeGameUrlForHostLine(url);
-    // Only the URL is ever cut, and only from a line of 1023 characters; a long
-    // program path keeps its whole line.
-    ASSERT_EQ(line.rfind(L"\"" + exe + L"\" -frameWnd=", 0), 0u);
-    if (read.gameUrl.size() == encoded.size()) {
-        ASSERT_EQ(read.gameUrl, encoded);
-        ASSERT_EQ(PercentDecoded(read.gameUrl), PercentDecoded(url));
-    } else {
-        ASSERT_LE(line.size(), 1023u);
-        ASSERT_GE(line.size(), 1022u);
-        ASSERT_EQ(encoded.rfind(read.gameUrl, 0), 0u) << "a cut URL is the front of the whole one";
-    }
+    ASSERT_EQ(line, front + encoded);
+    ASSERT_EQ(read.gameUrl, encoded);
+    ASSERT_EQ(PercentDecoded(read.gameUrl), PercentDecoded(url));
 }
 
 std::wstring RandomPath(Random& random)
@@ -283,14 +277,15 @@ TEST(BadCommandLines, NastyLinesHaveTheirDefinedReading)
     // The host line built for a program in such a folder reads back as that host.
     const std::wstring exes[] = {L"C:\\x -frameWnd=5 y\\Orvane.exe", L"C:\\-spCookie=a;b\\Orvane.exe",
                                  L"C:\\-gameurl=\\-u\\Orvane.exe", L"C:\\x -u",
-                                 // Paths of 260 characters and more: the line is never cut inside them.
+                                 // Paths of 260 characters and more.
                                  L"C:\\" + std::wstring(300, L'p') + L"\\Orvane.exe",
                                  L"C:\\-frameWnd=9\\" + std::wstring(1030, L'q') + L"-u"};
     for (const std::wstring& exe : exes) {
         CheckHostLine(exe, 12, L"http://h/play_gamecode?svname=1");
         CheckHostLine(exe, -1, L"http://h/" + std::wstring(3000, L'-') + L"u");
+        CheckHostLine(exe, -1, L"http://h/" + std::wstring(40000, L'x'));
     }
-    Record("command lines (table)", std::size(cases) + 12);
+    Record("command lines (table)", std::size(cases) + 18);
 }
 
 // --- Hotkey texts ------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <random>
 #include <string>
@@ -143,6 +144,12 @@ const HostLineCase kHostLineCases[] = {
     {-60876, L"https://h/x"},
     {1, L"HTTP://H/upper-case scheme"},
     {0x7FFFFFFF, L"http://h/play_gamecode?svname=1%E5%8C%BA"},
+    // Quotes, blanks and backslashes before quotes travel as they are: the host
+    // reads its URL to the end of the line, not as a quoted argument.
+    {7, L"http://h/p?a=\"q r\"&b=\\\"c\\\\\"d"},
+    {7, L"http://h/p?\" -x=9 \" \"\""},
+    {7, L"http://h/dir\\"},
+    {7, L"http://h/ \"  -u\\\\"},
 };
 
 TEST(CommandLine, HostLineReadsBackAsHandleAndUrl)
@@ -193,24 +200,25 @@ TEST(CommandLine, RefusesGameUrlsThatAreNoWebAddressAndEncodesSwitchTexts)
 }
 
 // For any game URL the frame accepts, the line it builds reads back as the game
-// host with the same frame handle, no cookies and (when the line was not cut) a
-// URL that decodes to the same address. The URLs are made of the pieces the
-// reader looks for, so that switch texts, a final "-u", blanks and escapes meet
-// in every order.
+// host with the same frame handle, no cookies and the whole URL, which decodes to
+// the same address. The URLs are made of the pieces the reader looks for, so that
+// switch texts, a final "-u", blanks, quotes, backslashes and escapes meet in
+// every order, and some are thousands of characters long.
 TEST(CommandLine, EveryHostLineReadsBackAsTheGameHost)
 {
     const std::wstring pieces[] = {L"-spCookie=", L"-frameWnd=", L"-gameurl=", L"-u", L"-d", L"-", L"u", L" ",
-                                   L"%2D", L"%", L"2", L"D", L"=", L";", L"a", L"/", L"?", L"&", L"区", L"\"", L"k=v"};
+                                   L"%2D", L"%", L"2", L"D", L"=", L";", L"a", L"/", L"?", L"&", L"区", L"\"",
+                                   L"\\", L"\\\"", L"k=v"};
     const long handles[] = {1, 655432, 0x7FFFFFFF, -1, -60876, static_cast<long>(0x80000000u)};
-    // Program paths of every length around the line's limit, with switch texts in them.
+    // Program paths long and short, with switch texts and blanks in them.
     const std::wstring exes[] = {L"C:\\Program Files\\Orvane.exe", L"C:\\" + std::wstring(300, L'p') + L"\\Orvane.exe",
                                  L"C:\\x -frameWnd=5 -u\\" + std::wstring(990, L'q') + L"\\Orvane.exe",
                                  L"C:\\" + std::wstring(1100, L'r') + L"\\-gameurl=-u"};
     std::mt19937 random(20261213);
-    int cut = 0;
+    size_t longest = 0;
     for (int round = 0; round < 20000; ++round) {
         std::wstring url = random() % 2 ? L"http://127.0.0.1:18690/play_gamecode?" : L"https://h/";
-        const size_t count = random() % 400 == 0 ? 400 + random() % 200 : random() % 12;
+        const size_t count = random() % 400 == 0 ? 400 + random() % 600 : random() % 12;
         for (size_t i = 0; i < count; ++i)
             url += pieces[random() % std::size(pieces)];
         const long handle = handles[random() % std::size(handles)];
@@ -222,20 +230,51 @@ TEST(CommandLine, EveryHostLineReadsBackAsTheGameHost)
         const client::HostSwitches read = client::ParseHostSwitches(line);
         ASSERT_EQ(read.frameHandle, handle);
         ASSERT_FALSE(read.cookies.has_value());
-        // What the host reads is exactly the URL text on the line: the whole
-        // address, or its front when the line was cut.
-        const std::wstring encoded = client::EncodeGameUrlForHostLine(url);
-        ASSERT_EQ(line.substr(line.size() - read.gameUrl.size()), read.gameUrl);
-        if (read.gameUrl.size() == encoded.size())
-            ASSERT_EQ(PercentDecoded(read.gameUrl), PercentDecoded(url));
-        else {
-            ASSERT_GE(line.size(), 1022u);
-            ASSERT_LE(line.size(), 1023u);
-            ASSERT_EQ(encoded.rfind(read.gameUrl, 0), 0u);
-            ++cut;
+        ASSERT_EQ(read.gameUrl, client::EncodeGameUrlForHostLine(url));
+        ASSERT_EQ(PercentDecoded(read.gameUrl), PercentDecoded(url));
+        longest = std::max(longest, line.size());
+    }
+    EXPECT_GT(longest, 4000u) << "some lines were far longer than a 1024-character buffer";
+}
+
+// The line is as long as its parts, up to the longest command line the system
+// passes on; a URL that would make it longer starts no host rather than a host
+// with the front of the address.
+TEST(CommandLine, HostLineTakesUrlsUpToTheSystemsLimitWhole)
+{
+    const std::wstring exe = L"C:\\Users\\a b\\AppData\\Roaming\\vexom\\qvrz\\Orvane.exe";
+    const std::wstring front = L"\"" + exe + L"\" -frameWnd=-60876 -gameurl=";
+    const std::wstring scheme = L"http://127.0.0.1:18690/play_gamecode?sig=";
+    // A URL of `length` characters: the scheme and then a signature of letters.
+    auto urlOf = [&](size_t length) { return scheme + std::wstring(length - scheme.size(), L'z'); };
+    const size_t fits = client::kLongestCommandLine - front.size();
+    const struct {
+        size_t urlLength;
+        bool started;
+    } cases[] = {
+        {1023, true},
+        {1200, true},
+        {8191, true},
+        {fits - 1, true},
+        {fits, true},      // the line is exactly the longest the system takes
+        {fits + 1, false},
+        {100000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("URL of " + std::to_string(c.urlLength) + " characters");
+        const std::wstring url = urlOf(c.urlLength);
+        const std::wstring line = client::HostCommandLine(exe, -60876, url);
+        ASSERT_EQ(!line.empty(), c.started);
+        if (c.started) {
+            EXPECT_EQ(line, front + url);
+            EXPECT_EQ(client::ParseHostSwitches(line).gameUrl, url);
         }
     }
-    EXPECT_GT(cut, 0) << "some lines were long enough to be cut";
+    // Encoding makes a URL longer ("-u" at the end becomes "%2Du"): the limit is
+    // the line's, after encoding.
+    const std::wstring endsInU = urlOf(fits - 2) + L"-u";
+    EXPECT_EQ(client::HostCommandLine(exe, -60876, urlOf(fits - 2) + L"xu").size(), client::kLongestCommandLine);
+    EXPECT_TRUE(client::HostCommandLine(exe, -60876, endsInU).empty());
 }
 
 } // namespace

@@ -36,19 +36,6 @@ int LoadNumber(const std::wstring& pageText)
     return at == std::wstring::npos ? 0 : _wtoi(pageText.c_str() + at + 2);
 }
 
-// The screen colour at a client point of `hwnd`.
-uint32_t ScreenColourAt(HWND hwnd, int x, int y)
-{
-    const POINT at = ScreenPoint(hwnd, x, y);
-    return CaptureScreen(RECT{at.x, at.y, at.x + 1, at.y + 1}).At(0, 0);
-}
-
-uint32_t PageBackground()
-{
-    const COLORREF window = ::GetSysColor(COLOR_WINDOW);
-    return (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
-}
-
 // Whether `host` lies over the frame's client area, below the strip unless `fullScreen`.
 bool HostCovers(HWND host, HWND frame, bool fullScreen)
 {

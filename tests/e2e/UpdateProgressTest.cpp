@@ -6,7 +6,6 @@
 // panel away and the login goes on. Arguments: the screenshot folder, Orvane.exe,
 // the platform address, the simulator's control address, its files folder.
 #include "client/Places.h"
-#include "e2e/RaisedCopy.h"
 #include "e2e/UpdateRoadSupport.h"
 #include "install/InstallChecks.h"
 #include "resource.h"

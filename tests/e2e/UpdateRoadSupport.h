@@ -1,7 +1,7 @@
 // What the self-update roads share: the login window they look for, the
 // simulator's addresses and files (arguments 3 to 5 of each program), the name
-// the next release is served under, the update log's separator line, and the
-// download's panel.
+// the next release is served under, the update log's separator line, the next
+// release made from the client itself, and the download's panel.
 #pragma once
 
 #include "support/TestSupport.h"
@@ -40,6 +40,17 @@ inline std::wstring DownloadUrl()
     const std::wstring base = PlatformUrl();
     return base.substr(0, base.find(L'/', base.find(L"//") + 2)) + L"/client/download/" + kServedName;
 }
+
+// `version` with one field raised so that the text keeps its length (the third
+// field first, then the fourth, then the second); empty when none can be.
+std::wstring RaisedVersion(const std::wstring& version);
+
+// Writes to `copy` the client `exe` as its next release: its version resource
+// says `raised` where it said `current` (in the fixed part and in the FileVersion
+// text, at the same length, so the resource is rewritten in place) and the image
+// checksum is written again. Empty text on success, else what failed.
+std::wstring MakeRaisedCopy(const std::wstring& exe, const std::wstring& copy, const std::wstring& current,
+                            const std::wstring& raised);
 
 // The download's panel of process `pid`: its visible window whose text begins
 // with the panel's notice; null when there is none.

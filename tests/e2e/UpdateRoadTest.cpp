@@ -6,7 +6,6 @@
 // opens and its own check finds nothing newer. Arguments: the screenshot folder,
 // Orvane.exe, the platform address, the simulator's control address, its files folder.
 #include "client/Places.h"
-#include "e2e/RaisedCopy.h"
 #include "e2e/UpdateRoadSupport.h"
 #include "install/InstallChecks.h"
 #include "support/GuiSupport.h"
@@ -14,11 +13,11 @@
 #include "support/TestSupport.h"
 #include "update/Digest.h"
 #include "update/VersionResource.h"
-#include "update/Verify.h"
 
 #include <gtest/gtest.h>
 
 #include <iostream>
+
 
 using namespace testing_support;
 

@@ -13,9 +13,10 @@ TEST(GameHostLink, CommandLineCarriesPathHandleAndUrl)
     // A handle whose 32-bit value is negative travels as a signed decimal.
     EXPECT_EQ(GameHostCommandLine(L"a.exe", Handle(static_cast<LONG_PTR>(static_cast<int>(0xFFFF1234))), L"https://h/x"),
               L"\"a.exe\" -frameWnd=-60876 -gameurl=https://h/x");
-    // The line is cut where a 1024-character buffer ends.
+    // A long signed URL goes whole; one the system could not pass on starts no host.
     const std::wstring longUrl = L"http://h/" + std::wstring(2000, L'x');
-    EXPECT_EQ(GameHostCommandLine(L"a.exe", Handle(1), longUrl).size(), 1023u);
+    EXPECT_EQ(GameHostCommandLine(L"a.exe", Handle(1), longUrl), L"\"a.exe\" -frameWnd=1 -gameurl=" + longUrl);
+    EXPECT_EQ(GameHostCommandLine(L"a.exe", Handle(1), L"http://h/" + std::wstring(40000, L'x')), L"");
     // A URL holding a switch text of the host goes with that text's '-' encoded.
     EXPECT_EQ(GameHostCommandLine(L"a.exe", Handle(1), L"http://h/p?-frameWnd=1"),
               L"\"a.exe\" -frameWnd=1 -gameurl=http://h/p?%2DframeWnd=1");

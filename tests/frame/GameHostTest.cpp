@@ -1,7 +1,8 @@
 // The game host as a real process: Orvane.exe started with "-frameWnd=" and
 // "-gameurl=" places its window over a frame window of another process (this
 // test program), shows the page with the stand-in browser, answers the frame's
-// messages and ends with the frame. Pages come from a loopback server in this
+// messages and ends with the frame. The same runs in the child form too, with
+// this test program as the host. Pages come from a loopback server in this
 // program, which records what the host asked for.
 // Winsock must come before windows.h.
 #include "LoopbackServer.h"
@@ -12,6 +13,7 @@
 #include "resource.h"
 #include "support/GuiSupport.h"
 #include "support/TestSupport.h"
+#include "ui/SkinnedWindow.h"
 
 #include "GameHostTestSupport.h"
 
@@ -38,7 +40,7 @@ std::string Describe(const RECT& rc)
 
 // The area the host takes in either form: the frame's client area below the strip
 // (or all of it), in the frame's client coordinates for a child and the screen's
-// for a popup. (Only the popup form runs under Wine end to end.)
+// for a popup.
 TEST(GameHostArea, IsTheClientAreaBelowTheStripInTheCoordinatesOfEachForm)
 {
     FrameWindow frame(60, 40, 800, 600);
@@ -100,15 +102,21 @@ TEST(GameHostRaise, FollowsTheFrameAndItsOwnWindowsButNotOtherPrograms)
     }
 }
 
+// The host as the player's machine runs it: Orvane.exe, in the form the system
+// chooses (an owned popup under Wine).
 class GameHost : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_server.Listening()); }
+
+    // The program that runs the host: Orvane.exe, or this test program running
+    // the host's own code in the child form.
+    virtual std::wstring HostExe() const { return OrvaneExe(); }
 
     // Starts the host for `frame` with the command line the launcher builds, and
     // waits for its ATTACH.
     HWND StartAndAttach(FrameWindow& frame, const std::wstring& target)
     {
-        const std::wstring line = GameHostCommandLine(OrvaneExe(), frame.get(), m_server.Url(target));
+        const std::wstring line = GameHostCommandLine(HostExe(), frame.get(), m_server.Url(target));
         const auto started = Clock::now();
         if (!m_host.Start(line))
             return nullptr;
@@ -124,7 +132,47 @@ protected:
     HostProcess m_host;
 };
 
-TEST_F(GameHost, SitsOverTheFrameBelowTheStripAndFollowsItsLayout)
+// The same host in each form: the popup of Orvane.exe, and the child form
+// (Windows' own) run by this test program, whose geometry and messages are
+// checked; Wine draws no child window of another process, so only the popup's
+// pixels are looked at.
+class GameHostInEachForm : public GameHost, public testing::WithParamInterface<HostEmbedding> {
+protected:
+    void SetUp() override
+    {
+        GameHost::SetUp();
+        if (Child())
+            m_childForm = std::make_unique<ChildHostForm>();
+    }
+    void TearDown() override
+    {
+        m_host.Terminate();
+        m_childForm.reset();
+    }
+    std::wstring HostExe() const override { return Child() ? OwnPath() : OrvaneExe(); }
+    bool Child() const { return GetParam() == HostEmbedding::Child; }
+
+    // The host lies over the frame's page area: the client area below the strip
+    // (or all of it), in the frame's client coordinates for a child.
+    bool HostInPageArea(HWND host, HWND frame, bool fullScreen)
+    {
+        if (!HostCovers(host, frame, fullScreen))
+            return false;
+        return !Child() || SameRect(RectInClientOf(host, frame), GameHostArea(frame, fullScreen, HostEmbedding::Child));
+    }
+
+    std::unique_ptr<ChildHostForm> m_childForm;
+};
+
+std::string FormName(const testing::TestParamInfo<HostEmbedding>& info)
+{
+    return info.param == HostEmbedding::Child ? "Child" : "OwnedPopup";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, GameHostInEachForm, testing::Values(HostEmbedding::OwnedPopup, HostEmbedding::Child),
+                         FormName);
+
+TEST_P(GameHostInEachForm, SitsOverTheFrameBelowTheStripAndFollowsItsLayout)
 {
     m_server.SetPage("/game", "<html><body><p>The game page of the host test.</p></body></html>");
     FrameWindow frame(60, 40, 800, 600);
@@ -135,7 +183,11 @@ TEST_F(GameHost, SitsOverTheFrameBelowTheStripAndFollowsItsLayout)
     EXPECT_EQ(ProcessOf(host), m_host.Id());
     EXPECT_EQ(::GetParent(host), frame.get());
     const bool child = (::GetWindowLongW(host, GWL_STYLE) & WS_CHILD) != 0;
-    EXPECT_EQ(child, GameHostEmbedding() == HostEmbedding::Child) << "the form this platform needs";
+    EXPECT_EQ(child, Child()) << "the form asked for";
+    EXPECT_EQ(::IsChild(frame.get(), host) != FALSE, Child());
+    if (!Child()) {
+        EXPECT_EQ(child, GameHostEmbedding() == HostEmbedding::Child) << "the form this platform needs";
+    }
     EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(host) != FALSE; }, 5000));
 
     // The view fills the host and shows the page.
@@ -148,44 +200,60 @@ TEST_F(GameHost, SitsOverTheFrameBelowTheStripAndFollowsItsLayout)
     EXPECT_TRUE(Shows(host, L"The game page of the host test."));
 
     // Below the strip: the strip shows the frame, the rest the page.
-    EXPECT_TRUE(HostCovers(host, frame.get(), false)) << Describe(ScreenRect(host));
-    // (A point right of the page's text lines.)
-    EXPECT_TRUE(ShowsPage(frame.get(), 760, 200)) << "the host is not drawn over the frame";
-    EXPECT_TRUE(ShowsFrameColour(frame.get(), 760, 10));
+    EXPECT_TRUE(HostInPageArea(host, frame.get(), false)) << Describe(RectInClientOf(host, frame.get()));
+    if (!Child()) {
+        // (A point right of the page's text lines.)
+        EXPECT_TRUE(ShowsPage(frame.get(), 760, 200)) << "the host is not drawn over the frame";
+        EXPECT_TRUE(ShowsFrameColour(frame.get(), 760, 10));
+    }
 
     // RELAYOUT 1 covers the whole client area, 0 puts the strip back.
     EXPECT_EQ(::SendMessageW(host, WM_GAMEWND_RELAYOUT, 1, 0), 0);
-    EXPECT_TRUE(HostCovers(host, frame.get(), true)) << Describe(ScreenRect(host));
-    EXPECT_TRUE(ShowsPage(frame.get(), 760, 10));
+    EXPECT_TRUE(HostInPageArea(host, frame.get(), true)) << Describe(RectInClientOf(host, frame.get()));
+    if (!Child()) {
+        EXPECT_TRUE(ShowsPage(frame.get(), 760, 10));
+    }
     ::SendMessageW(host, WM_GAMEWND_RELAYOUT, 0, 0);
-    EXPECT_TRUE(HostCovers(host, frame.get(), false)) << Describe(ScreenRect(host));
-    EXPECT_TRUE(PumpUntil([&] { return ShowsFrameColour(frame.get(), 760, 10); }, 5000));
+    EXPECT_TRUE(HostInPageArea(host, frame.get(), false)) << Describe(RectInClientOf(host, frame.get()));
+    if (!Child()) {
+        EXPECT_TRUE(PumpUntil([&] { return ShowsFrameColour(frame.get(), 760, 10); }, 5000));
+    }
 
     // A frame that moved and re-fits its host finds it over its client area again.
     ::SetWindowPos(frame.get(), nullptr, 130, 90, 700, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (Child()) {
+        const RECT moved = RectInClientOf(host, frame.get());
+        EXPECT_EQ(moved.left, 0) << "a child moves with its parent by itself";
+        EXPECT_EQ(moved.top, ui::kTitleStripHeight);
+    }
     ::SendMessageW(host, WM_GAMEWND_RELAYOUT, 0, 0);
-    EXPECT_TRUE(HostCovers(host, frame.get(), false)) << Describe(ScreenRect(host));
+    EXPECT_TRUE(HostInPageArea(host, frame.get(), false)) << Describe(RectInClientOf(host, frame.get()));
     EXPECT_TRUE(SameRect(ScreenRect(view), ScreenRect(host))) << "the view follows the host's size";
-    EXPECT_TRUE(ShowsPage(frame.get(), 660, 400));
-
-    // A popup host hides with a hidden frame and comes back with it.
-    if (!child) {
-        ::ShowWindow(frame.get(), SW_HIDE);
-        ::SendMessageW(host, WM_GAMEWND_RELAYOUT, 0, 0);
-        EXPECT_FALSE(::IsWindowVisible(host));
-        ::ShowWindow(frame.get(), SW_SHOWNA);
-        ::SendMessageW(host, WM_GAMEWND_RELAYOUT, 0, 0);
-        EXPECT_TRUE(::IsWindowVisible(host));
+    if (!Child()) {
         EXPECT_TRUE(ShowsPage(frame.get(), 660, 400));
     }
-    PumpMessages(300);
-    SavePng(CaptureScreen(ScreenRect(frame.get())), OutputFolder() + L"\\game-host-over-test-frame.png");
+
+    // A popup host hides with a hidden frame and comes back with it; a child
+    // stays shown inside its hidden parent, which hides it on the screen.
+    ::ShowWindow(frame.get(), SW_HIDE);
+    ::SendMessageW(host, WM_GAMEWND_RELAYOUT, 0, 0);
+    EXPECT_FALSE(::IsWindowVisible(host));
+    EXPECT_EQ((::GetWindowLongW(host, GWL_STYLE) & WS_VISIBLE) != 0, Child());
+    ::ShowWindow(frame.get(), SW_SHOWNA);
+    ::SendMessageW(host, WM_GAMEWND_RELAYOUT, 0, 0);
+    EXPECT_TRUE(::IsWindowVisible(host));
+    EXPECT_TRUE(HostInPageArea(host, frame.get(), false));
+    if (!Child()) {
+        EXPECT_TRUE(ShowsPage(frame.get(), 660, 400));
+        PumpMessages(300);
+        SavePng(CaptureScreen(ScreenRect(frame.get())), OutputFolder() + L"\\game-host-over-test-frame.png");
+    }
 
     ::SendMessageW(host, WM_CLOSE, 0, 0);
     EXPECT_EQ(m_host.WaitForExit(10000), 0u);
 }
 
-TEST_F(GameHost, ReloadAndF5GoBackToTheStartUrlAndEnterAndEscapeReachThePage)
+TEST_P(GameHostInEachForm, ReloadAndF5GoBackToTheStartUrlAndEnterAndEscapeReachThePage)
 {
     // The start page moves on at once, so every reload shows up as a request for
     // the start page followed by one for the other page.
@@ -222,7 +290,7 @@ TEST_F(GameHost, ReloadAndF5GoBackToTheStartUrlAndEnterAndEscapeReachThePage)
     EXPECT_EQ(m_host.WaitForExit(10000), 0u);
 }
 
-TEST_F(GameHost, EndsWithStatusZeroWhenTheFrameClosesItOrGoes)
+TEST_P(GameHostInEachForm, EndsWithStatusZeroWhenTheFrameClosesItOrGoes)
 {
     enum class Ending { CloseMessage, FrameDestroyed, FrameProcessKilled };
     const struct {
@@ -249,7 +317,7 @@ TEST_F(GameHost, EndsWithStatusZeroWhenTheFrameClosesItOrGoes)
         }
         ASSERT_TRUE(frameWnd) << "no frame window";
         HostProcess host;
-        ASSERT_TRUE(host.Start(GameHostCommandLine(OrvaneExe(), frameWnd, m_server.Url(L"/game"))));
+        ASSERT_TRUE(host.Start(GameHostCommandLine(HostExe(), frameWnd, m_server.Url(L"/game"))));
         HWND hostWnd = nullptr;
         ASSERT_TRUE(PumpUntil([&] { return (hostWnd = HostWindowOf(host.Id(), frameWnd)) != nullptr; }, 30000));
         ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(hostWnd) != FALSE; }, 5000));
@@ -320,6 +388,31 @@ TEST_F(GameHost, CookieSwitchInTheGameUrlReachesThePageWholeAndSetsNoCookie)
         ::SendMessageW(frame.Attached(), WM_CLOSE, 0, 0);
         EXPECT_EQ(host.WaitForExit(10000), 0u);
     }
+}
+
+// A signed game URL far longer than a 1024-character buffer: the host started
+// with the launcher's command line asks the page's server for all of it.
+TEST_F(GameHost, ALongSignedGameUrlReachesTheServerWhole)
+{
+    const std::string front = "/play_gamecode?sid=1&svname%3D1%E5%8C%BA&sign=";
+    std::string target = front;
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789%2B_.";
+    const size_t wanted = 1200 - m_server.Url(L"").size();
+    for (size_t i = 0; target.size() < wanted; ++i)
+        target += alphabet[(i * 7) % alphabet.size()];
+    target.back() = 'Z';  // the end of the address is what a cut would lose
+    m_server.SetPage("/play_gamecode", "<html><body><p>Signed game page.</p></body></html>");
+    const std::wstring url = m_server.Url(std::wstring(target.begin(), target.end()));
+    ASSERT_EQ(url.size(), 1200u);
+
+    FrameWindow frame(60, 40, 800, 600);
+    HWND host = StartAndAttach(frame, std::wstring(target.begin(), target.end()));
+    ASSERT_TRUE(host) << "no ATTACH from the host";
+    ASSERT_TRUE(PumpUntil([&] { return !m_server.Requests().empty(); }, 20000));
+    EXPECT_EQ(m_server.Requests().front().target, target);
+    EXPECT_TRUE(Shows(host, L"Signed game page."));
+    ::SendMessageW(host, WM_CLOSE, 0, 0);
+    EXPECT_EQ(m_host.WaitForExit(10000), 0u);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "browser/BrowserContainer.h"
 #include "client/CommandLine.h"
+#include "framework/Application.h"
+#include "framework/Strings.h"
+#include "frame/FrameEntry.h"
 #include "frame/GameHostEmbedding.h"
 #include "frame/GameHostProtocol.h"
 #include "resource.h"
@@ -17,17 +20,21 @@ namespace testing_support {
 namespace {
 constexpr wchar_t kFrameClass[] = L"OrvaneHostTestFrame";
 constexpr wchar_t kForwardVariable[] = L"ORVANE_TEST_HOST_EXE";
+constexpr wchar_t kHostFormVariable[] = L"ORVANE_TEST_HOST_FORM";
 constexpr char kFrameProcessArgument[] = "--frame-process";
 
-std::wstring OwnPath()
+// The value of the environment variable `name`, however long; empty when unset.
+std::wstring Environment(const wchar_t* name)
 {
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return path;
+    // Too small a buffer gives the size it needs, NUL included: `size` or more.
+    return fw::ReadIntoGrowingBuffer(
+        [name](wchar_t* buffer, DWORD size) { return ::GetEnvironmentVariableW(name, buffer, size); });
 }
 } // namespace
 
 std::wstring OrvaneExe() { return WindowsPathOf(TestArgument(2)); }
+
+std::wstring OwnPath() { return fw::ModulePath(); }
 
 FrameWindow::FrameWindow(int x, int y, int width, int height)
 {
@@ -133,7 +140,9 @@ bool HostProcess::HasExited() const
 
 DWORD HostProcess::WaitForExit(DWORD limitMs)
 {
-    if (!m_process || ::WaitForSingleObject(m_process, limitMs) != WAIT_OBJECT_0)
+    // Messages are taken meanwhile, as the launcher frame does: a host that is a
+    // child of a window of this thread waits for it while its window goes.
+    if (!m_process || !PumpUntil([&] { return HasExited(); }, limitMs))
         return kStillRunning;
     DWORD code = kStillRunning;
     ::GetExitCodeProcess(m_process, &code);
@@ -259,12 +268,12 @@ void RememberOrvaneForForwarding() { ::SetEnvironmentVariableW(kForwardVariable,
 
 int ForwardToOrvane()
 {
-    wchar_t orvane[MAX_PATH] = {};
-    if (!::GetEnvironmentVariableW(kForwardVariable, orvane, MAX_PATH))
+    const std::wstring orvane = Environment(kForwardVariable);
+    if (orvane.empty())
         return 1;
     const std::wstring line = ::GetCommandLineW();
     HostProcess host;
-    const bool started = host.Start(L"\"" + std::wstring(orvane) + L"\"" + line.substr(line.find(L" -frameWnd=")));
+    const bool started = host.Start(L"\"" + orvane + L"\"" + line.substr(line.find(L" -frameWnd=")));
     host.Release();
     return started ? 0 : 1;
 }
@@ -287,6 +296,38 @@ int RunHungHost()
     // A page's script that never returns: the window thread takes no message again.
     ::Sleep(60000);
     return 2;
+}
+
+ChildHostForm::ChildHostForm() : m_previous(GameHostEmbedding())
+{
+    SetGameHostEmbeddingForTests(HostEmbedding::Child);
+    ::SetEnvironmentVariableW(kHostFormVariable, L"child");
+}
+
+ChildHostForm::~ChildHostForm()
+{
+    ::SetEnvironmentVariableW(kHostFormVariable, nullptr);
+    SetGameHostEmbeddingForTests(m_previous);
+}
+
+bool IsChildFormHostCommandLine() { return IsGameHostCommandLine() && Environment(kHostFormVariable) == L"child"; }
+
+int RunChildFormHost()
+{
+    SetGameHostEmbeddingForTests(HostEmbedding::Child);
+    // What the executable's start-up gives the game host: OLE for the page's control.
+    fw::Application application;
+    application.EnableControlContainer();
+    const client::HostSwitches switches = client::ParseHostSwitches(::GetCommandLineW());
+    const HWND frame = reinterpret_cast<HWND>(static_cast<LONG_PTR>(switches.frameHandle));
+    return frame::RunGameHost(frame, switches.gameUrl);
+}
+
+RECT RectInClientOf(HWND window, HWND frame)
+{
+    RECT rc = ScreenRect(window);
+    ::MapWindowPoints(HWND_DESKTOP, frame, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
 }
 
 } // namespace testing_support

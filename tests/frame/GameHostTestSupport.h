@@ -3,6 +3,8 @@
 // of its own that a test can kill, and timing.
 #pragma once
 
+#include "frame/GameHostEmbedding.h"
+
 #include <windows.h>
 
 #include <chrono>
@@ -19,6 +21,8 @@ inline double MillisecondsSince(Clock::time_point start)
 
 // Orvane.exe as a Windows path (the test's second argument).
 std::wstring OrvaneExe();
+// This test program's own path.
+std::wstring OwnPath();
 
 // The colour a FrameWindow paints its whole client area with (0x00RRGGBB).
 constexpr uint32_t kFrameColour = 0xFF00FF;
@@ -58,7 +62,8 @@ public:
     void Release();
     DWORD Id() const { return m_id; }
     bool HasExited() const;
-    // The exit status once the process has ended within `limitMs`, else kStillRunning.
+    // The exit status once the process has ended within `limitMs`, else
+    // kStillRunning. Messages to this thread are taken while it waits.
     DWORD WaitForExit(DWORD limitMs);
     static constexpr DWORD kStillRunning = 0xDEADBEEF;
 
@@ -113,5 +118,27 @@ constexpr wchar_t kHungHostPage[] = L"/hung-host";
 bool IsHungHostCommandLine();
 int RunHungHost();
 void RememberOrvaneForForwarding();
+
+// The child form of the game host, which the system would not choose under Wine.
+// While an object lives, the frame code of this process embeds its host as a
+// child, and a host started as this test program (directly or by a launcher
+// frame of this process) runs the host's own code here in child form, instead
+// of handing over to Orvane.exe. The shipped exe is never told: it has no way
+// to be.
+class ChildHostForm {
+public:
+    ChildHostForm();
+    ChildHostForm(const ChildHostForm&) = delete;
+    ChildHostForm& operator=(const ChildHostForm&) = delete;
+    ~ChildHostForm();
+
+private:
+    HostEmbedding m_previous;
+};
+bool IsChildFormHostCommandLine();
+int RunChildFormHost();
+
+// `window`'s rectangle in the client coordinates of `frame`.
+RECT RectInClientOf(HWND window, HWND frame);
 
 } // namespace testing_support

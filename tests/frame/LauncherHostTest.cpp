@@ -2,7 +2,7 @@
 // its host as it does for a player (this test program, started as the host,
 // hands the same switches on to Orvane.exe). The game page must show inside the
 // frame below the strip, cover the strip in full screen, follow the frame's
-// states and end with the frame.
+// states and end with the frame, in either form of the host.
 // Winsock must come before windows.h.
 #include "LoopbackServer.h"
 
@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 using namespace testing_support;
 
@@ -39,7 +40,40 @@ bool MakeForeground(HWND hwnd)
     });
 }
 
-TEST(LauncherHost, FrameShowsTheGamePageBelowItsStripAndEndsItsHostOnExit)
+// In the popup form the host is Orvane.exe; in the child form it is this test
+// program running the host's own code, and only geometry and messages are
+// checked (Wine draws no child window of another process).
+class LauncherHostInEachForm : public testing::TestWithParam<HostEmbedding> {
+protected:
+    void SetUp() override
+    {
+        if (Child())
+            m_childForm = std::make_unique<ChildHostForm>();
+    }
+    void TearDown() override { m_childForm.reset(); }
+    bool Child() const { return GetParam() == HostEmbedding::Child; }
+
+    // The host over the frame's page area; for a child, in the frame's client
+    // coordinates too.
+    bool HostInPageArea(HWND host, HWND frame, bool fullScreen) const
+    {
+        if (!HostCovers(host, frame, fullScreen))
+            return false;
+        return !Child() || SameRect(RectInClientOf(host, frame), GameHostArea(frame, fullScreen, HostEmbedding::Child));
+    }
+
+    std::unique_ptr<ChildHostForm> m_childForm;
+};
+
+std::string FormName(const testing::TestParamInfo<HostEmbedding>& info)
+{
+    return info.param == HostEmbedding::Child ? "Child" : "OwnedPopup";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, LauncherHostInEachForm,
+                         testing::Values(HostEmbedding::OwnedPopup, HostEmbedding::Child), FormName);
+
+TEST_P(LauncherHostInEachForm, FrameShowsTheGamePageBelowItsStripAndEndsItsHostOnExit)
 {
     LoopbackServer server;
     ASSERT_TRUE(server.Listening());
@@ -61,33 +95,49 @@ TEST(LauncherHost, FrameShowsTheGamePageBelowItsStripAndEndsItsHostOnExit)
                     MillisecondsSince(shown));
         HostProcess hostProcess;
         ASSERT_TRUE(hostProcess.Open(host));
+        EXPECT_EQ(::IsChild(hwnd, host) != FALSE, Child()) << "the form asked for";
         EXPECT_TRUE(PumpUntil([&] { return PageText(host).find(L"Orvane game page") != std::wstring::npos; }, 20000));
 
         // Maximised to the work area: the page below the strip.
-        EXPECT_TRUE(HostCovers(host, hwnd, false));
+        EXPECT_TRUE(HostInPageArea(host, hwnd, false));
         EXPECT_TRUE(::IsWindowVisible(host));
         // The page is drawn below the strip (a point right of its text lines).
         RECT client{};
         ::GetClientRect(hwnd, &client);
         const int right = static_cast<int>(client.right) - 300;
-        EXPECT_TRUE(ShowsPage(hwnd, right, 200)) << "the page is not drawn inside the frame";
-        PumpMessages(300);
-        SavePng(CaptureScreen(ScreenRect(hwnd)), OutputFolder() + L"\\launcher-game-page.png");
+        if (!Child()) {
+            EXPECT_TRUE(ShowsPage(hwnd, right, 200)) << "the page is not drawn inside the frame";
+            PumpMessages(300);
+            SavePng(CaptureScreen(ScreenRect(hwnd)), OutputFolder() + L"\\launcher-game-page.png");
+        }
+
+        // Only the window that really is the frame's host is taken: an ATTACH
+        // naming a window of another parent changes nothing, and the real host
+        // still follows the frame.
+        const RECT strangerRect{10, 10, 110, 60};
+        TestWindow stranger(L"STATIC", WS_POPUP, strangerRect);
+        EXPECT_EQ(::SendMessageW(hwnd, WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(stranger.get()), 0), 0);
 
         // F11 while the player is in the game page covers the strip; the page follows.
-        ASSERT_TRUE(MakeForeground(host));
+        // (A child host is part of the frame, which is then the foreground window.)
+        ASSERT_TRUE(MakeForeground(Child() ? hwnd : host));
         ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
         EXPECT_TRUE(InFullScreen(hwnd));
-        EXPECT_TRUE(HostCovers(host, hwnd, true));
-        EXPECT_TRUE(ShowsPage(hwnd, right, 10)) << "the page covers the strip";
-        PumpMessages(300);
-        SavePng(CaptureScreen(ScreenRect(hwnd)), OutputFolder() + L"\\launcher-game-page-fullscreen.png");
+        EXPECT_TRUE(HostInPageArea(host, hwnd, true));
+        EXPECT_TRUE(SameRect(ScreenRect(stranger.get()), strangerRect)) << "the stranger was not laid out";
+        if (!Child()) {
+            EXPECT_TRUE(ShowsPage(hwnd, right, 10)) << "the page covers the strip";
+            PumpMessages(300);
+            SavePng(CaptureScreen(ScreenRect(hwnd)), OutputFolder() + L"\\launcher-game-page-fullscreen.png");
+        }
 
         // F11 again restores the strip.
         ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
         EXPECT_FALSE(InFullScreen(hwnd));
-        EXPECT_TRUE(HostCovers(host, hwnd, false));
-        EXPECT_TRUE(ShowsPage(hwnd, right, 200));
+        EXPECT_TRUE(HostInPageArea(host, hwnd, false));
+        if (!Child()) {
+            EXPECT_TRUE(ShowsPage(hwnd, right, 200));
+        }
         // Another window in front: F11 does nothing.
         HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr,
                                        nullptr, nullptr, nullptr);
@@ -98,27 +148,27 @@ TEST(LauncherHost, FrameShowsTheGamePageBelowItsStripAndEndsItsHostOnExit)
 
         // The normal state, then a move: the page stays over the client area.
         Command(hwnd, IDC_FRAME_RESTORE);
-        EXPECT_TRUE(HostCovers(host, hwnd, false));
+        EXPECT_TRUE(HostInPageArea(host, hwnd, false));
         const RECT before = ScreenRect(hwnd);
         ::SetWindowPos(hwnd, nullptr, before.left + 37, before.top + 23, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         Settle(hwnd);
-        EXPECT_TRUE(HostCovers(host, hwnd, false)) << "after a move of the frame";
+        EXPECT_TRUE(HostInPageArea(host, hwnd, false)) << "after a move of the frame";
 
         // The boss key hides the page with the frame; the tray brings both back.
         Command(hwnd, IDC_FRAME_BOSSKEY);
         EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(host); }, 5000));
         ::SendMessageW(hwnd, WM_TRAYICON_NOTIFY, 0, WM_LBUTTONDOWN);
         EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(host) != FALSE; }, 5000));
-        EXPECT_TRUE(HostCovers(host, hwnd, false));
+        EXPECT_TRUE(HostInPageArea(host, hwnd, false));
 
         // Minimised and back.
         Command(hwnd, IDC_FRAME_MINIMIZE);
-        if (GameHostEmbedding() == HostEmbedding::OwnedPopup) {
+        if (!Child()) {
             EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(host); }, 5000)) << "a popup host hides with the frame";
         }
         ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
         EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(host) != FALSE; }, 5000));
-        EXPECT_TRUE(HostCovers(host, hwnd, false));
+        EXPECT_TRUE(HostInPageArea(host, hwnd, false));
 
         // The exit question ends both processes.
         Command(hwnd, IDC_FRAME_CLOSE, false);

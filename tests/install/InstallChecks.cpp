@@ -56,6 +56,7 @@ void RemoveInstallation()
     ::DeleteFileW(p.desktopLink.c_str());
     RemoveTree(p.platformFolder);
     ::DeleteFileW(p.uninstallCopy.c_str());
+    ::RegDeleteKeyExW(HKEY_CURRENT_USER, kUninstallEntry, KEY_WOW64_64KEY, 0);
     ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kUninstallEntry, KEY_WOW64_64KEY, 0);
     // The profile mirror of this test program (the profile's second level is the program's name).
     wchar_t module[MAX_PATH] = {};
@@ -95,25 +96,42 @@ std::optional<ShortcutInfo> ReadShortcut(const std::wstring& path)
     return result;
 }
 
-bool UninstallEntryExists()
+bool RegistryKeyExists(HKEY root, const std::wstring& path)
 {
     HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallEntry, 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+    if (::RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
         return false;
     ::RegCloseKey(key);
     return true;
 }
 
+bool UninstallEntryExists(HKEY root) { return RegistryKeyExists(root, kUninstallEntry); }
+
 std::optional<std::wstring> UninstallEntryValue(const wchar_t* name)
 {
-    return ReadString(HKEY_LOCAL_MACHINE, kUninstallEntry, name, KEY_WOW64_64KEY);
+    return ReadString(HKEY_CURRENT_USER, kUninstallEntry, name, KEY_WOW64_64KEY);
 }
 
-bool WriteUninstallEntryValue(const wchar_t* name, const std::wstring& value)
+std::optional<DWORD> UninstallEntryNumber(const wchar_t* name)
+{
+    DWORD value = 0;
+    DWORD bytes = sizeof(value);
+    DWORD type = 0;
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, kUninstallEntry, 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    const LSTATUS status = ::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes);
+    ::RegCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_DWORD)
+        return std::nullopt;
+    return value;
+}
+
+bool WriteUninstallEntryValue(const wchar_t* name, const std::wstring& value, HKEY root)
 {
     HKEY key = nullptr;
-    if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kUninstallEntry, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_64KEY, nullptr,
-                          &key, nullptr) != ERROR_SUCCESS)
+    if (::RegCreateKeyExW(root, kUninstallEntry, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_64KEY, nullptr, &key,
+                          nullptr) != ERROR_SUCCESS)
         return false;
     const LSTATUS status = ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                                             static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
@@ -121,6 +139,64 @@ bool WriteUninstallEntryValue(const wchar_t* name, const std::wstring& value)
     return status == ERROR_SUCCESS;
 }
 
+std::wstring InstalledProgramsList()
+{
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+    if (!::CreatePipe(&read, &write, &inherit, 0))
+        return L"(no pipe)";
+    ::SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = write;
+    startup.hStdError = write;
+    PROCESS_INFORMATION process{};
+    wchar_t commandLine[] = L"uninstaller.exe --list";
+    const BOOL started = ::CreateProcessW(nullptr, commandLine, nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                          nullptr, &startup, &process);
+    ::CloseHandle(write);
+    std::string output;
+    if (started) {
+        char buffer[4096];
+        DWORD got = 0;
+        while (::ReadFile(read, buffer, sizeof(buffer), &got, nullptr) && got != 0)
+            output.append(buffer, got);
+        ::WaitForSingleObject(process.hProcess, 30000);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+    }
+    ::CloseHandle(read);
+    if (!started)
+        return L"(uninstaller did not start)";
+    return std::wstring(output.begin(), output.end());
+}
+
 bool PathExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::vector<std::wstring> NamesIn(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(name);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return names;
+}
+
+std::optional<std::wstring> SmallVolume(const std::wstring& linuxPath)
+{
+    const std::wstring path = WindowsPathOf(linuxPath);
+    if (!PathExists(path) || PathExists(path + L"\\NOT-A-SMALL-VOLUME"))
+        return std::nullopt;
+    return path;
+}
 
 } // namespace testing_support

@@ -1,7 +1,9 @@
 // The installation run for a given "running" executable: the real Orvane.exe or
 // version-only programs, copied into a download folder as Orvane.exe.
+#include "client/Places.h"
 #include "client/Settings.h"
 #include "framework/Application.h"
+#include "framework/Handles.h"
 #include "install/Install.h"
 #include "install/InstallChecks.h"
 #include "install/ShellOps.h"
@@ -11,6 +13,8 @@
 
 #include <objbase.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 using namespace testing_support;
@@ -84,11 +88,21 @@ TEST_F(Install, FirstStartFromADownloadFolderSetsEverythingUp)
         EXPECT_EQ(info->showCommand, SW_SHOWNORMAL);
     }
 
+    // The entry is the current user's, as the installation is; none for the machine.
     const std::wstring uninstall = L"\"" + p.installedExe + L"\" -u";
     EXPECT_EQ(UninstallEntryValue(L"Path").value_or(L""), p.installedExe);
     EXPECT_EQ(UninstallEntryValue(L"DisplayName").value_or(L""), L"Orvane");
     EXPECT_EQ(UninstallEntryValue(L"Publisher").value_or(L""), L"Halvex");
     EXPECT_EQ(UninstallEntryValue(L"UninstallString").value_or(L""), uninstall);
+    EXPECT_EQ(UninstallEntryValue(L"DisplayVersion").value_or(L""), L"1.0.1.0");
+    EXPECT_EQ(UninstallEntryValue(L"DisplayIcon").value_or(L""), p.installedExe + L",0");
+    size_t bytes = ReadBytes(p.installedExe).size();
+    for (const std::wstring& name : NamesIn(p.res))
+        bytes += ReadBytes(p.res + L"\\" + name).size();
+    EXPECT_EQ(UninstallEntryNumber(L"EstimatedSize"), static_cast<DWORD>((bytes + 1023) / 1024));
+    EXPECT_EQ(UninstallEntryNumber(L"NoModify"), 1u);
+    EXPECT_EQ(UninstallEntryNumber(L"NoRepair"), 1u);
+    EXPECT_FALSE(UninstallEntryExists(HKEY_LOCAL_MACHINE));
     EXPECT_EQ(Mirror(L"Path"), p.installedExe);
     EXPECT_EQ(Mirror(L"DisplayName"), L"Orvane");
     EXPECT_EQ(Mirror(L"Publisher"), L"Halvex");
@@ -201,6 +215,90 @@ TEST_F(Install, TheRunningExecutableReplacesTheInstalledOneOnlyWhenNewer)
     }
 }
 
+// A copy of the running executable that cannot be completed, because a program
+// holds the installed one or the volume fills up part way, leaves the installed
+// executable as it was (or missing, as it was) and no temporary file; shortcuts
+// and entries only ever name a whole executable, and the first start waits for a
+// copy that succeeds. The failure is logged.
+TEST_F(Install, ACopyThatCannotBeCompletedLeavesTheInstalledCopyAsItWas)
+{
+    const std::optional<std::wstring> smallVolume = SmallVolume(TestArgument(5));
+    const struct {
+        const char* name;
+        bool onSmallVolume;
+        bool installedBefore;
+        bool heldOpen;
+        std::vector<DWORD> errors;  // what the log may give as the reason
+    } cases[] = {
+        // Replacing a file another program has open is refused (sharing violation
+        // on some systems, access denied on others).
+        {"the installed copy is held open", false, true, true, {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION}},
+        {"the volume fills up part way", true, true, false, {ERROR_DISK_FULL}},
+        {"the volume fills up on the first start", true, false, false, {ERROR_DISK_FULL}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.onSmallVolume && !smallVolume) {
+            std::printf("[ NOT RUN  ] %s: no small volume could be mounted (tests/install/small-volume)\n", c.name);
+            continue;
+        }
+        RemoveInstallation();
+        const std::wstring appData = c.onSmallVolume ? *smallVolume : m_places.appData;
+        if (c.onSmallVolume) {
+            RemoveTree(appData + L"\\vexom");
+            client::SetAppDataFolderForTests(appData);
+        }
+        const std::wstring clientFolder = appData + L"\\vexom\\qvrz";
+        const std::wstring installedExe = clientFolder + L"\\Orvane.exe";
+        ::CreateDirectoryW((appData + L"\\vexom").c_str(), nullptr);
+        ::CreateDirectoryW(clientFolder.c_str(), nullptr);
+        ::DeleteFileW(installedExe.c_str());
+        if (c.installedBefore) {
+            ASSERT_TRUE(::CopyFileW(ProgramPath(kNoVersion).c_str(), installedExe.c_str(), FALSE));
+        }
+        const std::vector<unsigned char> before = ReadBytes(installedExe);
+        fw::ScopedFile hold(c.heldOpen ? ::CreateFileW(installedExe.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                       OPEN_EXISTING, 0, nullptr)
+                                       : INVALID_HANDLE_VALUE);
+        ASSERT_EQ(static_cast<bool>(hold), c.heldOpen);
+
+        install::InstallClientFrom(Download(kOrvane));
+        hold.reset();
+
+        EXPECT_EQ(ReadBytes(installedExe), before);
+        EXPECT_EQ(PathExists(installedExe), c.installedBefore);
+        std::vector<std::wstring> names = NamesIn(clientFolder);
+        std::sort(names.begin(), names.end());
+        const std::vector<std::wstring> expected =
+            c.installedBefore ? std::vector<std::wstring>{L"Orvane.exe", L"res"} : std::vector<std::wstring>{L"res"};
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(client::ReadSystemSetting(L"Start", L"firststart", L"?"), L"1");
+
+        const std::vector<std::wstring> log = UpdateLogMessages(clientFolder + L"\\res\\update.log");
+        ASSERT_EQ(log.size(), 2u);
+        const std::wstring prefix = L"Install copy failure.Error Code:";
+        ASSERT_EQ(log[0].substr(0, prefix.size()), prefix);
+        EXPECT_NE(std::find(c.errors.begin(), c.errors.end(), std::stoul(log[0].substr(prefix.size()))),
+                  c.errors.end())
+            << testing::PrintToString(log[0]);
+        EXPECT_EQ(log[1], L"=====================");
+
+        for (const std::wstring* link : {&m_places.desktopLink, &m_places.gameLink, &m_places.uninstallLink}) {
+            const std::optional<ShortcutInfo> info = ReadShortcut(*link);
+            EXPECT_EQ(info.has_value(), c.installedBefore);
+            if (info) {
+                EXPECT_EQ(info->target, installedExe);
+            }
+        }
+        EXPECT_EQ(UninstallEntryValue(L"Path"),
+                  c.installedBefore ? std::optional<std::wstring>(installedExe) : std::nullopt);
+
+        client::SetAppDataFolderForTests(L"");
+        if (c.onSmallVolume)
+            RemoveTree(appData + L"\\vexom");
+    }
+}
+
 TEST_F(Install, AnEntryFromAnotherPlaceIsKeptWhileTheMirrorIsCorrected)
 {
     const std::wstring other = L"D:\\Games\\Orvane.exe";
@@ -210,7 +308,9 @@ TEST_F(Install, AnEntryFromAnotherPlaceIsKeptWhileTheMirrorIsCorrected)
     install::InstallClientFrom(Download(kOrvane));
 
     EXPECT_EQ(UninstallEntryValue(L"Path").value_or(L""), other);
-    EXPECT_FALSE(UninstallEntryValue(L"UninstallString").has_value());
+    for (const wchar_t* name : {L"UninstallString", L"DisplayVersion", L"DisplayIcon"})
+        EXPECT_FALSE(UninstallEntryValue(name).has_value()) << testing::PrintToString(std::wstring(name));
+    EXPECT_FALSE(UninstallEntryNumber(L"EstimatedSize").has_value());
     EXPECT_EQ(Mirror(L"Path"), m_places.installedExe);
     EXPECT_EQ(Mirror(L"UninstallString"), L"\"" + m_places.installedExe + L"\" -u");
 }

@@ -45,6 +45,7 @@ public:
     std::atomic<int> installs{0};
     std::atomic<int> exitsAccepted{0};
     std::atomic<bool> initialised{false};
+    std::atomic<bool> artworkFirst{false};
     HWND server = nullptr;
 
     // The keys the page's document window received as messages (dispatched, not
@@ -59,15 +60,16 @@ protected:
     void InstallOnOpen() override { ++installs; }
     void ExitAfterYes() override { ++exitsAccepted; }
 
-    bool OnInitDialog() override
+    void OnShown() override
     {
-        const bool result = login::LoginWindow::OnInitDialog();
+        // The artwork is on screen before the popup and the installation begin.
+        artworkFirst = ::IsWindowVisible(Handle()) && !Popup() && installs == 0;
+        login::LoginWindow::OnShown();
         if (Popup() && Popup()->Browser()) {
             server = Popup()->Browser()->GetIEServerWindow();
             ::SetWindowSubclass(server, RecordKeys, 1, reinterpret_cast<DWORD_PTR>(this));
         }
         initialised = true;
-        return result;
     }
 
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
@@ -220,6 +222,7 @@ TEST(LoginWindow, ShowsTheArtworkWithThePopupThatFollowsItAndTheBrowserOnceAPage
         EXPECT_EQ(WindowText(hwnd), L"Orvane登录器");
         EXPECT_TRUE(Above(popup, hwnd)) << "the popup lies under the login window";
         EXPECT_EQ(login.installs, 1);
+        EXPECT_TRUE(login.artworkFirst) << "the popup or the installation came before the artwork showed";
 
         // Any opaque point drags the window.
         const LRESULT hit = ::SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(rc.left + 700, rc.top + 400));
@@ -292,6 +295,8 @@ TEST(LoginWindow, ANavigationContainingTheGameMarkEndsTheLoginWithThatExactUrl)
         {L"mark in the path", L"login.html", L"x/play_gamecode/go?svname=%E5%8C%BA%201", L"x/play_gamecode/go?svname=%E5%8C%BA%201"},
         {L"mark in the query", L"login.html", L"second.html?to=play_gamecode", L"second.html?to=play_gamecode"},
         {L"the first of two game links", L"login-two-games.html", nullptr, L"play_gamecode?sid=1"},
+        // The server list in a frame of the page: the frame's navigation counts too.
+        {L"a navigation inside a frame", L"login-frame-game.html", nullptr, L"play_gamecode?sid=3&svname%3D3%E5%8C%BA/frame"},
         {L"capital letters do not count", L"login.html", L"second.html?to=PLAY_GAMECODE", nullptr},
     };
     for (const GameUrlCase& c : cases) {

@@ -90,6 +90,18 @@ POINT ScreenPoint(HWND hwnd, int x, int y)
     return pt;
 }
 
+uint32_t ScreenColourAt(HWND hwnd, int x, int y)
+{
+    const POINT at = ScreenPoint(hwnd, x, y);
+    return CaptureScreen(RECT{at.x, at.y, at.x + 1, at.y + 1}).At(0, 0);
+}
+
+uint32_t PageBackground()
+{
+    const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+    return (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
+}
+
 RECT ScreenRect(HWND hwnd)
 {
     RECT rc{};

@@ -32,6 +32,10 @@ void ClickFirstServer(HWND page);
 
 // The screen point of a client point of `hwnd`.
 POINT ScreenPoint(HWND hwnd, int x, int y);
+// The screen colour at a client point of `hwnd`, 0x00RRGGBB.
+uint32_t ScreenColourAt(HWND hwnd, int x, int y);
+// The colour a web page's background has unless it sets one: the system's window colour.
+uint32_t PageBackground();
 
 // The screen rectangle of a window, and whether two rectangles are the same.
 RECT ScreenRect(HWND hwnd);

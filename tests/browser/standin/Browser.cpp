@@ -39,6 +39,36 @@ void RegisterClasses()
     }
 }
 
+// The object a frame's events name as pDisp: a frame has a browser object of its
+// own, never the top-level one. Nothing can be asked of it but IDispatch.
+class FrameObject final : public IDispatch, public RefCounted {
+public:
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (riid != IID_IUnknown && riid != IID_IDispatch)
+            return E_NOINTERFACE;
+        *ppv = static_cast<IDispatch*>(this);
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
+    STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override
+    {
+        *count = 0;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+};
+
 // Event arguments, built in the event's own order and handed over reversed.
 // By-reference values live in the object, which is neither copied nor moved.
 class Args {
@@ -445,6 +475,8 @@ void Browser::RunScript()
             }
         } else if (step.verb == L"newwindow") {
             OpenNewWindow(ResolveUrl(m_url, step.argument));
+        } else if (step.verb == L"framenavigate") {
+            NavigateFrame(ResolveUrl(m_url, step.argument));
         }
     }
     document->Release();
@@ -461,6 +493,28 @@ void Browser::OpenNewWindow(const std::wstring& url)
     three.Fire(*m_events, DISPID_NEWWINDOW3);
     // The stand-in never opens a second window; it only says whether one was allowed.
     Show(three.cancel != VARIANT_FALSE ? L"new window cancelled: " + url : L"new window allowed: " + url);
+}
+
+void Browser::NavigateFrame(const std::wstring& url)
+{
+    // The events a browser raises for a frame of the page that goes to `url`,
+    // each naming the frame's own object; the page itself stays as it is.
+    FrameObject* frame = new FrameObject;
+    Args before;
+    before.Dispatch(frame).RefText(url).RefText(L"").RefText(L"frame1").RefText(L"").RefText(L"").Cancel();
+    before.Fire(*m_events, DISPID_BEFORENAVIGATE2);
+    if (before.cancel != VARIANT_FALSE) {
+        Show(L"frame navigation cancelled: " + url);
+    } else {
+        Args navigated;
+        navigated.Dispatch(frame).RefText(url);
+        navigated.Fire(*m_events, DISPID_NAVIGATECOMPLETE2);
+        Args complete;
+        complete.Dispatch(frame).RefText(url);
+        complete.Fire(*m_events, DISPID_DOCUMENTCOMPLETE);
+        Show(L"frame navigated: " + url);
+    }
+    frame->Release();
 }
 
 void Browser::Paint(HWND hwnd)

@@ -117,6 +117,7 @@ private:
     void FollowLink(size_t index);
     void RunScript();
     void OpenNewWindow(const std::wstring& url);
+    void NavigateFrame(const std::wstring& url);
     void Show(const std::wstring& status);
     IDispatch* Self() { return static_cast<IWebBrowser2*>(this); }
 

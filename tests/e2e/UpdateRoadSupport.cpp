@@ -1,9 +1,7 @@
-#include "e2e/RaisedCopy.h"
+#include "e2e/UpdateRoadSupport.h"
 
-#include "support/TestSupport.h"
 #include "update/Verify.h"
 
-#include <windows.h>
 #include <imagehlp.h>
 
 #include <algorithm>
@@ -122,6 +120,5 @@ std::wstring MakeRaisedCopy(const std::wstring& exe, const std::wstring& copy, c
         return L"the copy cannot be written";
     return WriteImageChecksum(copy) ? std::wstring() : L"the checksum cannot be written";
 }
-
 
 } // namespace testing_support
