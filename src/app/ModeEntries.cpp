@@ -42,7 +42,7 @@ bool PlayerConfirmsUninstall()
 // button closes it.
 void TellUninstallFailed(UINT id)
 {
-    ui::AskYesNo(nullptr, fw::LoadResString(IDS_UNINSTALL_CAPTION), UninstallText(id));
+    ui::Tell(nullptr, fw::LoadResString(IDS_UNINSTALL_CAPTION), UninstallText(id));
 }
 
 } // namespace

@@ -55,6 +55,14 @@ bool QuestionBox::OnInitDialog()
         ::SetWindowPos(Item(place.id), nullptr, x, y, place.width, place.height, SWP_NOZORDER);
         button.SetImages(place.normal, place.hover, place.pressed);
     }
+    if (m_okOnly) {
+        // OK moves to where the two buttons' middle was.
+        const ButtonPlace& ok = kButtons[1];
+        const ButtonPlace& cancel = kButtons[2];
+        ::ShowWindow(Item(IDCANCEL), SW_HIDE);
+        ::SetWindowPos(Item(IDOK), nullptr, (ok.x + cancel.x) / 2, client.bottom - ok.y, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER);
+    }
     m_background = LoadPngResource(IDB_MSGBOX_BACKGROUND);
     return true;
 }
@@ -103,6 +111,14 @@ bool AskYesNo(HWND owner, const std::wstring& caption, const std::wstring& messa
     QuestionBox box;
     box.SetText(caption, message);
     return box.DoModal(owner) == IDOK;
+}
+
+void Tell(HWND owner, const std::wstring& caption, const std::wstring& message)
+{
+    QuestionBox box;
+    box.SetText(caption, message);
+    box.SetOkOnly();
+    box.DoModal(owner);
 }
 
 } // namespace ui

@@ -17,6 +17,8 @@ public:
 
     // Caption and message; call before DoModal.
     void SetText(const std::wstring& title, const std::wstring& message);
+    // A notice rather than a question: OK alone, in the middle; call before DoModal.
+    void SetOkOnly() { m_okOnly = true; }
 
 protected:
     bool OnInitDialog() override;
@@ -33,10 +35,15 @@ private:
     std::unique_ptr<PngImage> m_background;
     std::wstring m_title;  // the string table's default title unless SetText gives one
     std::wstring m_message;
+    bool m_okOnly = false;
 };
 
 // Asks the skinned yes/no question over `owner` (null: over the work area);
 // true only for OK.
 bool AskYesNo(HWND owner, const std::wstring& caption, const std::wstring& message);
+
+// Tells the player something over `owner` (null: over the work area), with OK
+// alone to close it.
+void Tell(HWND owner, const std::wstring& caption, const std::wstring& message);
 
 } // namespace ui

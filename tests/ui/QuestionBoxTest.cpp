@@ -46,6 +46,24 @@ TEST(QuestionBox, AnswersFromButtonsAndKeys)
     }
 }
 
+TEST(QuestionBox, ANoticeHasOkAloneInTheMiddle)
+{
+    MovePointer(POINT{5, 5});
+    ui::QuestionBox box;
+    box.SetText(L"温馨提示", L"卸载未能开始。");
+    box.SetOkOnly();
+    const INT_PTR result = RunModalWith(box, [](HWND h) {
+        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(h, IDCANCEL)));
+        RECT ok{};
+        ::GetWindowRect(::GetDlgItem(h, IDOK), &ok);
+        ::MapWindowPoints(nullptr, h, reinterpret_cast<POINT*>(&ok), 2);
+        EXPECT_EQ(ok.left, 91);
+        EXPECT_EQ(ok.right - ok.left, 82);
+        ClickClient(h, 91 + 30, 109 - 45 + 12);
+    });
+    EXPECT_EQ(result, IDOK);
+}
+
 // Records whether the owner was enabled again by the time the box is destroyed.
 class WatchedBox : public ui::QuestionBox {
 public:
