@@ -48,30 +48,17 @@ bool HoldsInOrder(const std::vector<std::wstring>& lines, const std::vector<std:
     return true;
 }
 
-class HandOverRoad : public testing::Test {
+class HandOverRoad : public UpdateRoadFixture {
 protected:
-    void SetUp() override
-    {
-        EndOurProcesses();
-        RemoveInstallation();
-        ::DeleteFileW(m_tempExe.c_str());
-        HttpGetBody(Control() + L"scenario?reset=1");
-        MovePointer(POINT{5, 5});
-    }
     void TearDown() override
     {
-        EndOurProcesses();
-        HttpGetBody(Control() + L"scenario?reset=1");
-        RemoveInstallation();
+        UpdateRoadFixture::TearDown();
         RemoveTree(m_p.clientFolder);
-        ::DeleteFileW(m_tempExe.c_str());
-        ::DeleteFileW(SimFile(kServedName).c_str());
     }
 
-    void EndOurProcesses()
+    void EndOurProcesses() override
     {
-        ProcessesOf(m_p.installedExe, true);
-        ProcessesOf(m_tempExe, true);
+        UpdateRoadFixture::EndOurProcesses();
         ProcessesOf(m_p.uninstallCopy, true);
     }
 
@@ -132,9 +119,6 @@ protected:
         EXPECT_EQ(UninstallEntryValue(L"DisplayVersion").value_or(L""), version);
     }
 
-    const InstallPlaces m_p = Places();
-    const std::wstring m_log = client::UpdateLogPath();
-    const std::wstring m_tempExe = client::UpdateTempExeFor(client::GetAppDataFolder());
 };
 
 TEST_F(HandOverRoad, ASecondCopyDuringTheHandOverEndsWellAndALaterUninstallLeavesNothing)

@@ -45,7 +45,7 @@ std::vector<std::wstring> CheckAndDownloadLines(const std::wstring& current, con
     };
 }
 
-class SignedUpdateRoad : public testing::Test {
+class SignedUpdateRoad : public UpdateRoadFixture {
 protected:
     // The throwaway signer stands for a code-signing authority: its certificate
     // is trusted in this prefix's user Root store for the road, and removed after.
@@ -72,26 +72,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(s_trusted, nullptr) << "the test signer's certificate could not be trusted";
-        EndOurProcesses();
-        RemoveInstallation();
-        ::DeleteFileW(m_log.c_str());
-        ::DeleteFileW(m_tempExe.c_str());
-        HttpGetBody(Control() + L"scenario?reset=1");
-        MovePointer(POINT{5, 5});
-    }
-    void TearDown() override
-    {
-        EndOurProcesses();
-        HttpGetBody(Control() + L"scenario?reset=1");
-        RemoveInstallation();
-        ::DeleteFileW(m_tempExe.c_str());
-        ::DeleteFileW(SimFile(kServedName).c_str());
-    }
-
-    void EndOurProcesses()
-    {
-        ProcessesOf(m_p.installedExe, true);
-        ProcessesOf(m_tempExe, true);
+        UpdateRoadFixture::SetUp();
     }
 
     // The platform announces `served` as version `version`; the signed client is
@@ -121,9 +102,6 @@ protected:
         return count;
     }
 
-    const InstallPlaces m_p = Places();
-    const std::wstring m_log = client::UpdateLogPath();
-    const std::wstring m_tempExe = client::UpdateTempExeFor(client::GetAppDataFolder());
 
     static HCERTSTORE s_store;
     static PCCERT_CONTEXT s_trusted;

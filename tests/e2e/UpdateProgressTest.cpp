@@ -65,10 +65,19 @@ HWND PopupOf(HWND login)
 {
     DWORD pid = 0;
     ::GetWindowThreadProcessId(login, &pid);
-    return ProcessWindow(pid, [login](HWND hwnd) {
-        const RECT rc = RectOf(hwnd);
-        return ::GetWindow(hwnd, GW_OWNER) == login && rc.right - rc.left == 1050 && rc.bottom - rc.top == 594;
-    });
+    // The popup comes once the login window is on screen.
+    HWND popup = nullptr;
+    PumpUntil(
+        [&] {
+            popup = ProcessWindow(pid, [login](HWND hwnd) {
+                const RECT rc = RectOf(hwnd);
+                return ::GetWindow(hwnd, GW_OWNER) == login && rc.right - rc.left == 1050 &&
+                       rc.bottom - rc.top == 594;
+            });
+            return popup != nullptr;
+        },
+        kUpdateWaitMs);
+    return popup;
 }
 
 // True when the page (every control of the popup but its two buttons) takes input.
@@ -110,16 +119,11 @@ void Save(HWND login, const wchar_t* name)
     EXPECT_TRUE(SavePng(CaptureScreen(RectOf(login)), OutputFolder() + L"\\" + name)) << name;
 }
 
-class UpdateProgress : public testing::Test {
+class UpdateProgress : public UpdateRoadFixture {
 protected:
     void SetUp() override
     {
-        EndOurProcesses();
-        RemoveInstallation();
-        ::DeleteFileW(m_log.c_str());
-        ::DeleteFileW(m_tempExe.c_str());
-        HttpGetBody(Control() + L"scenario?reset=1");
-        MovePointer(POINT{5, 5});
+        UpdateRoadFixture::SetUp();
 
         // The next release, made from the client itself; the client where the
         // installation puts it.
@@ -130,24 +134,6 @@ protected:
         EnsureClientResFolder();
         ASSERT_TRUE(::CopyFileW(ClientExe().c_str(), m_p.installedExe.c_str(), FALSE));
     }
-    void TearDown() override
-    {
-        EndOurProcesses();
-        // A failed road tells its story as the client logged it.
-        if (HasFailure())
-            std::cout << "update log:\n" << testing::PrintToString(UpdateLogMessages(m_log)) << std::endl;
-        HttpGetBody(Control() + L"scenario?reset=1");
-        RemoveInstallation();
-        ::DeleteFileW(m_tempExe.c_str());
-        ::DeleteFileW(SimFile(kServedName).c_str());
-    }
-
-    void EndOurProcesses()
-    {
-        ProcessesOf(m_p.installedExe, true);
-        ProcessesOf(m_tempExe, true);
-    }
-
     // Serves `file` as the announced release, sent at `rate` bytes a second in `mode`.
     void Serve(const std::wstring& file, const wchar_t* mode, int rate)
     {
@@ -175,9 +161,6 @@ protected:
 
     bool Exists(const std::wstring& path) const { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-    const InstallPlaces m_p = Places();
-    const std::wstring m_log = client::UpdateLogPath();
-    const std::wstring m_tempExe = client::UpdateTempExeFor(client::GetAppDataFolder());
     TempDir m_dir;
     const std::wstring m_next = m_dir / L"Orvane.exe";
     std::wstring m_current;
@@ -193,6 +176,10 @@ TEST_F(UpdateProgress, TheWindowAnswersMovesAndMinimisesWhileThePanelShowsARisin
     ASSERT_TRUE(login) << "no login window";
     const HWND popup = PopupOf(login);
     ASSERT_TRUE(popup);
+    // The window's opening (its browser and the installation, done on its thread
+    // right after the artwork shows) ends before the login page can load and the
+    // update begin; the update is watched from there on.
+    ASSERT_TRUE(PumpUntil([&] { return Answers(login); }, kUpdateWaitMs));
 
     // When the window did not answer in time: the time into the run and the last
     // percentage seen (-1 before the panel).

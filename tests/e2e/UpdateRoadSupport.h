@@ -1,15 +1,22 @@
 // What the self-update roads share: the login window they look for, the
 // simulator's addresses and files (arguments 3 to 5 of each program), the name
 // the next release is served under, the update log's separator line, the next
-// release made from the client itself, and the download's panel.
+// release made from the client itself, the download's panel, and the state
+// each road starts from and leaves.
 #pragma once
 
+#include "client/Places.h"
+#include "install/InstallChecks.h"
+#include "support/GuiSupport.h"
+#include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
 #include "update/Digest.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cwchar>
+#include <iostream>
 #include <iterator>
 #include <string>
 
@@ -84,5 +91,42 @@ inline std::wstring Md5Of(const std::wstring& path)
     update::GetFileMd5(path, md5);
     return md5;
 }
+
+// What each update road starts from and leaves behind: none of the client's
+// processes, no installation, no update log or temporary file, no served release
+// and the simulator at its defaults. A failed road prints the update log.
+class UpdateRoadFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        EndOurProcesses();
+        RemoveInstallation();
+        ::DeleteFileW(m_log.c_str());
+        ::DeleteFileW(m_tempExe.c_str());
+        HttpGetBody(Control() + L"scenario?reset=1");
+        MovePointer(POINT{5, 5});
+    }
+    void TearDown() override
+    {
+        EndOurProcesses();
+        if (HasFailure())
+            std::cout << "update log:\n" << testing::PrintToString(UpdateLogMessages(m_log)) << std::endl;
+        HttpGetBody(Control() + L"scenario?reset=1");
+        RemoveInstallation();
+        ::DeleteFileW(m_tempExe.c_str());
+        ::DeleteFileW(SimFile(kServedName).c_str());
+    }
+
+    // Ends every process of the installed client and of the update's temporary file.
+    virtual void EndOurProcesses()
+    {
+        ProcessesOf(m_p.installedExe, true);
+        ProcessesOf(m_tempExe, true);
+    }
+
+    const InstallPlaces m_p = Places();
+    const std::wstring m_log = client::UpdateLogPath();
+    const std::wstring m_tempExe = client::UpdateTempExeFor(client::GetAppDataFolder());
+};
 
 } // namespace testing_support

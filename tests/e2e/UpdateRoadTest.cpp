@@ -42,34 +42,12 @@ struct Request {
     std::wstring target;
 };
 
-class UpdateRoad : public testing::Test {
+class UpdateRoad : public UpdateRoadFixture {
 protected:
     void SetUp() override
     {
-        EndOurProcesses();
-        RemoveInstallation();
-        ::DeleteFileW(m_log.c_str());
-        ::DeleteFileW(m_tempExe.c_str());
-        HttpGetBody(Control() + L"scenario?reset=1");
+        UpdateRoadFixture::SetUp();
         m_since = SimulatorLog(Control(), 0).size();
-        MovePointer(POINT{5, 5});
-    }
-    void TearDown() override
-    {
-        EndOurProcesses();
-        // A failed road tells its story as the client logged it.
-        if (HasFailure())
-            std::cout << "update log:\n" << testing::PrintToString(UpdateLogMessages(m_log)) << std::endl;
-        HttpGetBody(Control() + L"scenario?reset=1");
-        RemoveInstallation();
-        ::DeleteFileW(m_tempExe.c_str());
-        ::DeleteFileW(SimFile(kServedName).c_str());
-    }
-
-    void EndOurProcesses()
-    {
-        ProcessesOf(m_p.installedExe, true);
-        ProcessesOf(m_tempExe, true);
     }
 
     // The version checks and downloads the simulator answered since the test began.
@@ -84,9 +62,6 @@ protected:
         return requests;
     }
 
-    const InstallPlaces m_p = Places();
-    const std::wstring m_log = client::UpdateLogPath();
-    const std::wstring m_tempExe = client::UpdateTempExeFor(client::GetAppDataFolder());
     size_t m_since = 0;
 };
 

@@ -152,22 +152,16 @@ protected:
     std::wstring HostExe() const override { return Child() ? OwnPath() : OrvaneExe(); }
     bool Child() const { return GetParam() == HostEmbedding::Child; }
 
-    // The host lies over the frame's page area: the client area below the strip
-    // (or all of it), in the frame's client coordinates for a child.
-    bool HostInPageArea(HWND host, HWND frame, bool fullScreen)
+    // The host over the frame's page area, in the form this run asked for.
+    bool HostInPageArea(HWND host, HWND frame, bool fullScreen) const
     {
-        if (!HostCovers(host, frame, fullScreen))
-            return false;
-        return !Child() || SameRect(RectInClientOf(host, frame), GameHostArea(frame, fullScreen, HostEmbedding::Child));
+        return testing_support::HostInPageArea(host, frame, fullScreen, GetParam());
     }
 
     std::unique_ptr<ChildHostForm> m_childForm;
 };
 
-std::string FormName(const testing::TestParamInfo<HostEmbedding>& info)
-{
-    return info.param == HostEmbedding::Child ? "Child" : "OwnedPopup";
-}
+std::string FormName(const testing::TestParamInfo<HostEmbedding>& info) { return HostFormName(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Forms, GameHostInEachForm, testing::Values(HostEmbedding::OwnedPopup, HostEmbedding::Child),
                          FormName);

@@ -219,6 +219,16 @@ bool HostCovers(HWND host, HWND frame, bool fullScreen)
         5000);
 }
 
+bool HostInPageArea(HWND host, HWND frame, bool fullScreen, HostEmbedding form)
+{
+    if (!HostCovers(host, frame, fullScreen))
+        return false;
+    return form != HostEmbedding::Child ||
+           SameRect(RectInClientOf(host, frame), GameHostArea(frame, fullScreen, HostEmbedding::Child));
+}
+
+std::string HostFormName(HostEmbedding form) { return form == HostEmbedding::Child ? "Child" : "OwnedPopup"; }
+
 std::wstring PageText(HWND host)
 {
     HWND server = browser::FindIEServerBelow(::GetDlgItem(host, IDC_GAME_VIEW));

@@ -97,6 +97,11 @@ HWND HostWindowOf(DWORD pid, HWND frame);
 // Waits until `host` lies over the frame's client area, below the title strip
 // unless `fullScreen`; false when it does not within a few seconds.
 bool HostCovers(HWND host, HWND frame, bool fullScreen);
+// HostCovers, and for a host in child form also its place in the frame's client
+// coordinates.
+bool HostInPageArea(HWND host, HWND frame, bool fullScreen, HostEmbedding form);
+// "Child" or "OwnedPopup": the name of a test run in that form.
+std::string HostFormName(HostEmbedding form);
 // The text the stand-in browser in the host shows (its URL, status, keys, page text).
 std::wstring PageText(HWND host);
 // Waits until the screen shows the page's background (the stand-in paints on the

@@ -53,22 +53,16 @@ protected:
     void TearDown() override { m_childForm.reset(); }
     bool Child() const { return GetParam() == HostEmbedding::Child; }
 
-    // The host over the frame's page area; for a child, in the frame's client
-    // coordinates too.
+    // The host over the frame's page area, in the form this run asked for.
     bool HostInPageArea(HWND host, HWND frame, bool fullScreen) const
     {
-        if (!HostCovers(host, frame, fullScreen))
-            return false;
-        return !Child() || SameRect(RectInClientOf(host, frame), GameHostArea(frame, fullScreen, HostEmbedding::Child));
+        return testing_support::HostInPageArea(host, frame, fullScreen, GetParam());
     }
 
     std::unique_ptr<ChildHostForm> m_childForm;
 };
 
-std::string FormName(const testing::TestParamInfo<HostEmbedding>& info)
-{
-    return info.param == HostEmbedding::Child ? "Child" : "OwnedPopup";
-}
+std::string FormName(const testing::TestParamInfo<HostEmbedding>& info) { return HostFormName(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Forms, LauncherHostInEachForm,
                          testing::Values(HostEmbedding::OwnedPopup, HostEmbedding::Child), FormName);
