@@ -57,7 +57,15 @@ bool CopyPremultiplied(Gdiplus::GpImage* image, int width, int height, void* bit
 }
 } // namespace
 
-LoginWindow::LoginWindow() : fw::Dialog(IDD_LOGIN) {}
+LoginWindow::LoginWindow()
+    : fw::Dialog(IDD_LOGIN),
+      // Decoding the artwork is the longest step before the window can show; it
+      // runs while the system makes the window, the process's first (or here, in
+      // OnInitDialog, when no thread can be started).
+      m_artworkDecoding(std::async(std::launch::async | std::launch::deferred,
+                                   [] { return ui::LoadPngResource(IDB_LOGIN_BACKGROUND); }))
+{
+}
 
 LoginWindow::~LoginWindow()
 {
@@ -240,7 +248,8 @@ bool LoginWindow::OnInitDialog()
     ::SetWindowTextW(hwnd, fw::LoadResString(IDS_LAUNCHER_TITLE).c_str());
 
     // The image keeps its stream and memory block for as long as it lives.
-    m_artwork = ui::LoadPngResource(IDB_LOGIN_BACKGROUND);
+    if (m_artworkDecoding.valid())
+        m_artwork = m_artworkDecoding.get();
     if (m_artwork) {
         m_imageWidth = static_cast<int>(m_artwork->Width());
         m_imageHeight = static_cast<int>(m_artwork->Height());

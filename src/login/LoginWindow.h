@@ -14,6 +14,7 @@
 #include "ui/ProgressPanel.h"
 #include "update/BackgroundUpdate.h"
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -127,6 +128,8 @@ private:
     std::unique_ptr<LoginPopup> m_popup;
     // Declared after the popup, so it goes first.
     std::unique_ptr<ui::PngImage> m_artwork;
+    // The artwork being decoded on a thread of its own while the window is made.
+    std::future<std::unique_ptr<ui::PngImage>> m_artworkDecoding;
     int m_imageWidth = 0;
     int m_imageHeight = 0;
 };
