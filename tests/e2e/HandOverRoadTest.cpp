@@ -83,19 +83,6 @@ protected:
                                               L"\"" + shortcut->target + L"\" " + shortcut->arguments);
     }
 
-    // A visible login window of a process running `exe`; null when none shows.
-    HWND WaitForLoginOf(const std::wstring& exe)
-    {
-        HWND login = nullptr;
-        PumpUntil(
-            [&] {
-                login = WaitForProcessWindow(0, kLoginTitle, kLoginWidth, kLoginHeight, 0);
-                return login && _wcsicmp(ExecutableOfWindow(login).c_str(), exe.c_str()) == 0;
-            },
-            kUpdateWaitMs);
-        return login && _wcsicmp(ExecutableOfWindow(login).c_str(), exe.c_str()) == 0 ? login : nullptr;
-    }
-
     // The installation as it must be whatever happened: one whole Orvane.exe with
     // the bytes `exe` has, and every shortcut and value naming it.
     void ExpectOneInstalledCopyOf(const std::wstring& exe)

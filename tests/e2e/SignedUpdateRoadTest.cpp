@@ -167,14 +167,8 @@ TEST_F(SignedUpdateRoad, TakesTheNextVersionSignedByTheSameCertificate)
     ASSERT_TRUE(launcher.Started());
     // It hands over to the finisher and ends; the finisher starts the new copy.
     EXPECT_EQ(launcher.WaitForExit(kUpdateWaitMs), 0);
-    HWND newLogin = nullptr;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            newLogin = WaitForProcessWindow(0, kLoginTitle, kLoginWidth, kLoginHeight, 0);
-            return newLogin && _wcsicmp(ExecutableOfWindow(newLogin).c_str(), m_p.installedExe.c_str()) == 0;
-        },
-        kUpdateWaitMs))
-        << "no login window of the replaced copy";
+    const HWND newLogin = WaitForLoginOf(m_p.installedExe);
+    ASSERT_TRUE(newLogin) << "no login window of the replaced copy";
     EXPECT_EQ(ReadBytes(m_p.installedExe), ReadBytes(served));
     EXPECT_EQ(update::GetFileVersionText(m_p.installedExe), next);
 

@@ -124,6 +124,19 @@ protected:
         ProcessesOf(m_tempExe, true);
     }
 
+    // A visible login window of a process running `exe`; null when none shows.
+    static HWND WaitForLoginOf(const std::wstring& exe)
+    {
+        HWND login = nullptr;
+        PumpUntil(
+            [&] {
+                login = WaitForProcessWindow(0, kLoginTitle, kLoginWidth, kLoginHeight, 0);
+                return login && _wcsicmp(ExecutableOfWindow(login).c_str(), exe.c_str()) == 0;
+            },
+            kUpdateWaitMs);
+        return login && _wcsicmp(ExecutableOfWindow(login).c_str(), exe.c_str()) == 0 ? login : nullptr;
+    }
+
     const InstallPlaces m_p = Places();
     const std::wstring m_log = client::UpdateLogPath();
     const std::wstring m_tempExe = client::UpdateTempExeFor(client::GetAppDataFolder());

@@ -92,14 +92,8 @@ TEST_F(UpdateRoad, TheInstalledClientReplacesItselfWithTheAnnouncedReleaseAndRes
 
     // The new copy's login window: a process of the installed executable, which
     // now holds the announced release.
-    HWND newLogin = nullptr;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            newLogin = WaitForProcessWindow(0, kLoginTitle, kLoginWidth, kLoginHeight, 0);
-            return newLogin && _wcsicmp(ExecutableOfWindow(newLogin).c_str(), m_p.installedExe.c_str()) == 0;
-        },
-        kUpdateWaitMs))
-        << "no login window of the replaced copy";
+    const HWND newLogin = WaitForLoginOf(m_p.installedExe);
+    ASSERT_TRUE(newLogin) << "no login window of the replaced copy";
     EXPECT_EQ(ReadBytes(m_p.installedExe), ReadBytes(next));
     EXPECT_EQ(update::GetFileVersionText(m_p.installedExe), raised);
     EXPECT_EQ(ProcessesOf(m_tempExe, false), 0) << "the finisher is still running";
