@@ -1,11 +1,12 @@
 // The self-update of a signed client, with releases made by scripts/release
 // (tests/release/make-signed-releases): the installed client is signed with
 // certificate a; the platform announces the next version, released once without
-// a key, once signed with another certificate (b) and once with a. The first two
-// are downloaded, refused and deleted, and the login goes on; the third replaces
-// the installed copy, which starts again. Arguments: the screenshot folder, the
-// folder of signed releases, the platform address, the simulator's control
-// address and its files folder.
+// a key, once signed by another publisher (b), once with a and once with a's
+// renewal a2 (the same subject, a new key). The first two are downloaded, refused
+// and deleted, and the login goes on; the others replace the installed copy,
+// which starts again. Arguments: the screenshot folder, the folder of signed
+// releases, the platform address, the simulator's control address and its files
+// folder.
 #include "client/Places.h"
 #include "e2e/UpdateRoadSupport.h"
 #include "install/InstallChecks.h"
@@ -47,23 +48,29 @@ std::vector<std::wstring> CheckAndDownloadLines(const std::wstring& current, con
 
 class SignedUpdateRoad : public UpdateRoadFixture {
 protected:
-    // The throwaway signer stands for a code-signing authority: its certificate
-    // is trusted in this prefix's user Root store for the road, and removed after.
-    // (Windows refuses a signer whose root it does not trust; Wine 8 accepts it
-    // as it is, so there the road holds either way.)
+    // The throwaway signers a and a2 stand for a code-signing authority: their
+    // certificates are trusted in this prefix's user Root store for the road, and
+    // removed after. (Windows refuses a signer whose root it does not trust; Wine 8
+    // accepts it as it is, so there the road holds either way: the refusal of an
+    // untrusted chain is shown through the decision, update_verify.)
     static void SetUpTestSuite()
     {
         s_store = ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
-        const std::vector<unsigned char> der = ReadBytes(Release(L"a.cer"));
-        if (s_store && !der.empty())
-            ::CertAddEncodedCertificateToStore(s_store, X509_ASN_ENCODING, der.data(), static_cast<DWORD>(der.size()),
-                                               CERT_STORE_ADD_REPLACE_EXISTING, &s_trusted);
+        for (const wchar_t* name : {L"a.cer", L"a2.cer"}) {
+            const std::vector<unsigned char> der = ReadBytes(Release(name));
+            PCCERT_CONTEXT added = nullptr;
+            if (s_store && !der.empty() &&
+                ::CertAddEncodedCertificateToStore(s_store, X509_ASN_ENCODING, der.data(),
+                                                   static_cast<DWORD>(der.size()), CERT_STORE_ADD_REPLACE_EXISTING,
+                                                   &added))
+                s_trusted.push_back(added);
+        }
     }
     static void TearDownTestSuite()
     {
-        if (s_trusted)
-            ::CertDeleteCertificateFromStore(s_trusted);  // frees the context as well
-        s_trusted = nullptr;
+        for (PCCERT_CONTEXT trusted : s_trusted)
+            ::CertDeleteCertificateFromStore(trusted);  // frees the context as well
+        s_trusted.clear();
         if (s_store)
             ::CertCloseStore(s_store, 0);
         s_store = nullptr;
@@ -71,7 +78,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_NE(s_trusted, nullptr) << "the test signer's certificate could not be trusted";
+        ASSERT_EQ(s_trusted.size(), 2u) << "the test signers' certificates could not be trusted";
         UpdateRoadFixture::SetUp();
     }
 
@@ -103,12 +110,16 @@ protected:
     }
 
 
+    // The road of a release the client takes: it hands over, the finisher
+    // replaces the installed copy and starts it, whose own check finds nothing.
+    void TakeRelease(const std::wstring& release, const std::wstring& screenshot);
+
     static HCERTSTORE s_store;
-    static PCCERT_CONTEXT s_trusted;
+    static std::vector<PCCERT_CONTEXT> s_trusted;
 };
 
 HCERTSTORE SignedUpdateRoad::s_store = nullptr;
-PCCERT_CONTEXT SignedUpdateRoad::s_trusted = nullptr;
+std::vector<PCCERT_CONTEXT> SignedUpdateRoad::s_trusted;
 
 TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherCertificate)
 {
@@ -118,7 +129,8 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherCertifica
         const wchar_t* screenshot;
     } cases[] = {
         {L"next-unsigned", L"the file is not signed", L"signed_update_refused_unsigned.png"},
-        {L"next-b", L"the file is signed by another certificate", L"signed_update_refused_other.png"},
+        {L"next-b", L"the file is signed by another publisher: \"CN=Orvane release test signer b\"",
+         L"signed_update_refused_other.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.release)));
@@ -126,6 +138,9 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherCertifica
         const std::wstring next = update::GetFileVersionText(served);
         ASSERT_TRUE(update::IsNewerVersion(next, Current())) << next;
         ::DeleteFileW(m_log.c_str());
+        // Both come from the same address: the first refusal must not spare the
+        // second case its download.
+        ::DeleteFileW(client::RefusedUpdatePathFor(client::GetClientFolder()).c_str());
         Announce(served, next);
         const std::vector<unsigned char> installed = ReadBytes(m_p.installedExe);
         const size_t since = SimulatorLog(Control(), 0).size();
@@ -155,9 +170,9 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherCertifica
     }
 }
 
-TEST_F(SignedUpdateRoad, TakesTheNextVersionSignedByTheSameCertificate)
+void SignedUpdateRoad::TakeRelease(const std::wstring& release, const std::wstring& screenshot)
 {
-    const std::wstring served = Release(L"next-a\\Orvane.exe");
+    const std::wstring served = Release(release + L"\\Orvane.exe");
     const std::wstring next = update::GetFileVersionText(served);
     ASSERT_TRUE(update::IsNewerVersion(next, Current())) << next;
     Announce(served, next);
@@ -176,7 +191,7 @@ TEST_F(SignedUpdateRoad, TakesTheNextVersionSignedByTheSameCertificate)
     // close during the check waits for its end before the process ends).
     ASSERT_TRUE(PumpUntil([&] { return UpdateRequestsSince(since) >= 3; }, kUpdateWaitMs)) << "no check of the new copy";
     PumpMessages(500);
-    EXPECT_TRUE(SavePng(CaptureScreen(ScreenRect(newLogin)), OutputFolder() + L"\\signed_update_taken.png"));
+    EXPECT_TRUE(SavePng(CaptureScreen(ScreenRect(newLogin)), OutputFolder() + L"\\" + screenshot));
     EXPECT_EQ(CloseLoginWindow(newLogin, kUpdateWaitMs), 0);
 
     std::vector<std::wstring> story = CheckAndDownloadLines(Current(), served);
@@ -192,6 +207,18 @@ TEST_F(SignedUpdateRoad, TakesTheNextVersionSignedByTheSameCertificate)
     };
     story.insert(story.end(), rest.begin(), rest.end());
     EXPECT_EQ(UpdateLogMessages(m_log), story);
+}
+
+TEST_F(SignedUpdateRoad, TakesTheNextVersionSignedByTheSameCertificate)
+{
+    TakeRelease(L"next-a", L"signed_update_taken.png");
+}
+
+// The publisher renewed its certificate (a new key and serial, the same subject):
+// clients signed with the old one take releases signed with the new one.
+TEST_F(SignedUpdateRoad, TakesTheNextVersionSignedByARenewedCertificate)
+{
+    TakeRelease(L"next-a2", L"signed_update_taken_renewed.png");
 }
 
 } // namespace
