@@ -140,7 +140,7 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherCertifica
         ::DeleteFileW(m_log.c_str());
         // Both come from the same address: the first refusal must not spare the
         // second case its download.
-        ::DeleteFileW(client::RefusedUpdatePathFor(client::GetClientFolder()).c_str());
+        ::DeleteFileW(m_refused.c_str());
         Announce(served, next);
         const std::vector<unsigned char> installed = ReadBytes(m_p.installedExe);
         const size_t since = SimulatorLog(Control(), 0).size();
