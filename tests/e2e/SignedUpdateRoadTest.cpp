@@ -3,7 +3,8 @@
 // certificate a; the platform announces the next version, released once without
 // a key, once signed by another publisher (b), once with a and once with a's
 // renewal a2 (the same subject, a new key). The first two are downloaded, refused
-// and deleted, and the login goes on; the others replace the installed copy,
+// and deleted, and the login goes on (the next start does not download them
+// again); the others replace the installed copy,
 // which starts again. Arguments: the screenshot folder, the folder of signed
 // releases, the platform address, the simulator's control address and its files
 // folder.
@@ -121,7 +122,7 @@ protected:
 HCERTSTORE SignedUpdateRoad::s_store = nullptr;
 std::vector<PCCERT_CONTEXT> SignedUpdateRoad::s_trusted;
 
-TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherCertificate)
+TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherPublisherAndOnlyOnce)
 {
     const struct {
         const wchar_t* release;
@@ -167,6 +168,27 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherCertifica
         EXPECT_EQ(UpdateLogMessages(m_log), story);
         EXPECT_EQ(ReadBytes(m_p.installedExe), installed) << "the installed client changed";
         EXPECT_EQ(::GetFileAttributesW(m_tempExe.c_str()), INVALID_FILE_ATTRIBUTES) << "the refused file stayed";
+
+        // The next start: the check announces the same address, whose file is not
+        // downloaded again; no panel locks the page, and the log says why.
+        ::DeleteFileW(m_log.c_str());
+        const size_t again = SimulatorLog(Control(), 0).size();
+        ChildProcess nextStart(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
+        ASSERT_TRUE(nextStart.Started());
+        ASSERT_TRUE(PumpUntil([&] { return UpdateRequestsSince(again) >= 1; }, kUpdateWaitMs)) << "no check";
+        const HWND nextLogin =
+            WaitForProcessWindow(nextStart.Id(), kLoginTitle, kLoginWidth, kLoginHeight, kUpdateWaitMs);
+        ASSERT_NE(nextLogin, nullptr) << "no login window at the next start";
+        bool panel = false;
+        PumpUntil([&] { return (panel = panel || UpdatePanelOf(nextStart.Id()) != nullptr); }, 3000);
+        EXPECT_FALSE(panel) << "a download's panel showed";
+        EXPECT_EQ(CloseLoginWindow(nextLogin, kUpdateWaitMs), 0);
+        EXPECT_EQ(UpdateRequestsSince(again), 1u) << "the refused file was downloaded again";
+        EXPECT_EQ(UpdateLogMessages(m_log),
+                  (std::vector<std::wstring>{CheckUrl(Current()), L"Http QueryInfoStatusCode:200",
+                                             L"Server response check version msg:" + DownloadUrl(),
+                                             L"Update file not downloaded again, refused before:" + std::wstring(c.reason),
+                                             kLogSeparator}));
     }
 }
 
