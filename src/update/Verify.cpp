@@ -1,7 +1,6 @@
 #include "update/Verify.h"
 
 #include "framework/Handles.h"
-#include "framework/Strings.h"
 #include "update/CodeSignature.h"
 #include "update/VersionResource.h"
 
