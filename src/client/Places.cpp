@@ -69,6 +69,8 @@ std::wstring UpdateLogPath()
     return folder.empty() ? std::wstring() : UpdateLogPathFor(folder);
 }
 
+std::wstring RefusedUpdatePathFor(const std::wstring& clientFolder) { return clientFolder + L"res\\update.refused"; }
+
 std::wstring RegistryKeyName() { return L"HalvexOrvane"; }
 
 std::wstring CacheFolderFor(const std::wstring& appDataFolder) { return appDataFolder + L"\\cache"; }

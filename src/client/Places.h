@@ -34,6 +34,11 @@ std::wstring UpdateLogPathFor(const std::wstring& clientFolder);
 // The same for this user's client folder; empty without one.
 std::wstring UpdateLogPath();
 
+// The download the update's checks refused last, "res\update.refused" in a
+// client folder: beside the log that tells its story, and gone with it when the
+// client is uninstalled.
+std::wstring RefusedUpdatePathFor(const std::wstring& clientFolder);
+
 // The key below HKCU\Software under which the application keeps its registry values.
 std::wstring RegistryKeyName();
 

@@ -34,7 +34,9 @@ public:
     BackgroundUpdate(const BackgroundUpdate&) = delete;
     BackgroundUpdate& operator=(const BackgroundUpdate&) = delete;
     // Stops the run and waits for its thread; a checked download that was never
-    // handed over is deleted and the log says why.
+    // handed over is deleted and the log says why. The wait is short: a read of
+    // the download is broken off, and the signature's verification, which may
+    // wait for a revocation server, is not waited for (update/CodeSignature.h).
     ~BackgroundUpdate();
 
     // Starts the run (once): the steps of RunUpdateCheck up to the checked

@@ -40,6 +40,19 @@ inline constexpr wchar_t kFailedBrokenOff[] = L"the download broke off";
 inline constexpr wchar_t kFailedStopped[] = L"the player closed the client during the update";
 inline constexpr wchar_t kFailedHandOver[] = L"the finisher cannot be started: ";
 
+// The code signature's refusals (a signed running client), each after kRefused.
+inline constexpr wchar_t kRefusedOwnSignatureUnreadable[] = L"the running program's signature cannot be read";
+inline constexpr wchar_t kRefusedNotSigned[] = L"the file is not signed";
+inline constexpr wchar_t kRefusedSignatureUnreadable[] = L"the file's signature cannot be read";
+// Followed by the download signer's subject (X.500 text) and a closing quote.
+inline constexpr wchar_t kRefusedOtherPublisher[] = L"the file is signed by another publisher: \"";
+// Followed by WinVerifyTrust's status as 0x%08lx and a closing parenthesis.
+inline constexpr wchar_t kRefusedSignatureNotValid[] = L"the file's signature is not valid (";
+
+// An announced address whose file the checks refused before: it is not
+// downloaded again; followed by the reason it was refused for.
+inline constexpr wchar_t kNotDownloadedAgain[] = L"Update file not downloaded again, refused before:";
+
 // The finisher.
 inline constexpr wchar_t kInstalledMd5[] = L"Finish download,current file md5=";
 inline constexpr wchar_t kUpdateSuccess[] = L"Update success.Current Version:";

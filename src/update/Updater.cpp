@@ -9,6 +9,7 @@
 #include "framework/Strings.h"
 #include "update/Digest.h"
 #include "update/LogTexts.h"
+#include "update/RefusedDownload.h"
 #include "update/UpdateLog.h"
 #include "update/Verify.h"
 
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <utility>
 
 namespace update {
@@ -56,6 +58,7 @@ void Updater::Init(const std::wstring& tempFileName, const std::wstring& clientS
     const std::wstring appData = client::GetAppDataFolder();
     m_tempFile.clear();
     m_targetPath.clear();
+    m_refusedStore.clear();
     if (!appData.empty()) {
         const std::wstring cache = client::CacheFolderFor(appData);
         if (::GetFileAttributesW(cache.c_str()) == INVALID_FILE_ATTRIBUTES)
@@ -65,6 +68,7 @@ void Updater::Init(const std::wstring& tempFileName, const std::wstring& clientS
             ::DeleteFileW(m_tempFile.c_str());
         // The installed copy, whatever this running file is called.
         m_targetPath = appData + clientSubFolder + client::kInstalledExeName;
+        m_refusedStore = client::RefusedUpdatePathFor(appData + clientSubFolder);
     }
 }
 
@@ -79,6 +83,13 @@ bool Updater::CheckVersion(const std::wstring& baseUrl, const std::wstring& page
         return false;
     }
     m_downloadUrl = text;
+    // The file at this address failed the checks before and would again: the
+    // player is spared the download, and the log says why once per start.
+    if (const auto refused = ReadRefusedDownload(m_refusedStore); refused && refused->url == m_downloadUrl) {
+        WriteUpdateLog(kNotDownloadedAgain + refused->reason);
+        WriteUpdateLog(kSeparatorLine);
+        return false;
+    }
     return true;
 }
 
@@ -212,9 +223,22 @@ bool Updater::DownloadAndCheck(const std::wstring& url)
         LogException(text.empty() ? L"error " + std::to_wstring(e.Code()) : text);
         why = kFailedBrokenOff;
     }
-    // Nothing downloaded is started before it has been checked.
-    if (why.empty())
-        why = CheckDownloadedFile(m_tempFile, fw::ModulePath());
+    // Nothing downloaded is started before it has been checked. Only what the
+    // checks refuse of a whole download is remembered: the same bytes would be
+    // refused again, while a broken transfer (or a stop) may go better next time.
+    const bool complete = why.empty();
+    if (complete) {
+        // Only a run that can be stopped waits for the signature's verdict on a
+        // thread of its own.
+        why = CheckDownloadedFile(m_tempFile, fw::ModulePath(),
+                                  m_control ? std::function<bool()>(stopped) : std::function<bool()>());
+        if (!stopped() && !m_refusedStore.empty()) {
+            if (!why.empty())
+                WriteRefusedDownload(m_refusedStore, {url, why});
+            else
+                ::DeleteFileW(m_refusedStore.c_str());
+        }
+    }
     if (!why.empty()) {
         // Whatever failed, no piece of the download stays behind, and the log's
         // story of this run ends with the reason and the separator.

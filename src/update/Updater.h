@@ -56,11 +56,14 @@ public:
     // Sets the temporary file (the "cache" folder under the application-data folder
     // followed by `tempFileName`, which starts with a backslash) and deletes a file
     // left there by an earlier run; sets the target path (application-data folder,
-    // `clientSubFolder` with a backslash at both ends, this executable's file name).
+    // `clientSubFolder` with a backslash at both ends, this executable's file name)
+    // and the refused download's store in that client folder.
     void Init(const std::wstring& tempFileName, const std::wstring& clientSubFolder);
 
     // Asks "<baseUrl>/<page><version>" and decides: true when the answer is a
-    // download address, which DownloadUrl() then holds.
+    // download address, which DownloadUrl() then holds, and not the address whose
+    // file the checks refused last (update/RefusedDownload.h): that one is not
+    // downloaded again, and the log says so with the earlier reason.
     bool CheckVersion(const std::wstring& baseUrl, const std::wstring& page, const std::wstring& version);
 
     // One GET of the check URL; the body as text, empty on any failure.
@@ -68,7 +71,8 @@ public:
 
     // Downloads `url` into the temporary file. True when the download is complete
     // and the file passes the checks: HandOver may start it. Otherwise deletes the
-    // temporary file, logs why, then the separator, and returns false.
+    // temporary file, logs why, then the separator, and returns false. A complete
+    // file the checks refuse is remembered with `url`; one that passes forgets it.
     bool DownloadAndCheck(const std::wstring& url);
 
     // Starts the checked download as the finisher. True when it runs: the caller
@@ -109,6 +113,7 @@ private:
     std::wstring m_checkUrl;
     std::wstring m_tempFile;
     std::wstring m_targetPath;
+    std::wstring m_refusedStore;
     std::wstring m_downloadUrl;
     DWORD m_stallTimeoutMs = 30000;
     DownloadControl* m_control = nullptr;

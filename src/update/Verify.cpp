@@ -1,24 +1,16 @@
 #include "update/Verify.h"
 
 #include "framework/Handles.h"
-#include "framework/Strings.h"
+#include "update/CodeSignature.h"
 #include "update/VersionResource.h"
 
 #include <imagehlp.h>
-#include <softpub.h>
-#include <wincrypt.h>
-#include <wintrust.h>
 
 #include <algorithm>
 
 namespace update {
 
 namespace {
-
-void CloseCertStore(HCERTSTORE store) noexcept { ::CertCloseStore(store, 0); }
-using ScopedCertStore = fw::CloseWith<&CloseCertStore>;
-using ScopedCryptMsg = fw::CloseWith<&::CryptMsgClose>;
-using ScopedCertificate = fw::CloseWith<&::CertFreeCertificateContext>;
 
 // Reads exactly `size` bytes at `offset`; false past the end or on an error.
 bool ReadAt(HANDLE file, LONGLONG offset, void* buffer, DWORD size)
@@ -105,7 +97,9 @@ bool ReadImageHeadersOf(const std::wstring& path, ImageHeaders& headers)
     return file && ReadImageHeaders(file.get(), headers).empty();
 }
 
-bool HasSecurityDirectory(const std::wstring& path)
+} // namespace
+
+bool HasSignatureTable(const std::wstring& path)
 {
     ImageHeaders headers;
     if (!ReadImageHeadersOf(path, headers))
@@ -113,10 +107,6 @@ bool HasSecurityDirectory(const std::wstring& path)
     return headers.optional.NumberOfRvaAndSizes > IMAGE_DIRECTORY_ENTRY_SECURITY &&
            headers.optional.DataDirectory[IMAGE_DIRECTORY_ENTRY_SECURITY].Size > 0;
 }
-
-std::wstring Hex32(LONG value) { return fw::FormatText(L"0x%08lx", static_cast<unsigned long>(value)); }
-
-} // namespace
 
 std::wstring CheckX64Image(const std::wstring& path)
 {
@@ -188,83 +178,8 @@ bool IsNewerVersion(const std::wstring& candidate, const std::wstring& current)
     return false;
 }
 
-EmbeddedSignature ReadEmbeddedSignature(const std::wstring& path)
-{
-    EmbeddedSignature result;
-    DWORD encoding = 0, contentType = 0, formatType = 0;
-    ScopedCertStore store;
-    ScopedCryptMsg message;
-    if (!::CryptQueryObject(CERT_QUERY_OBJECT_FILE, path.c_str(), CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED_EMBED,
-                            CERT_QUERY_FORMAT_FLAG_BINARY, 0, &encoding, &contentType, &formatType, store.put(),
-                            message.put(), nullptr)) {
-        // A signature table that the system cannot read is not the same as none.
-        result.state = HasSecurityDirectory(path) ? EmbeddedSignature::State::Unreadable
-                                                  : EmbeddedSignature::State::None;
-        return result;
-    }
-    result.state = EmbeddedSignature::State::Unreadable;
-    DWORD infoSize = 0;
-    if (!::CryptMsgGetParam(message.get(), CMSG_SIGNER_CERT_INFO_PARAM, 0, nullptr, &infoSize) || infoSize == 0)
-        return result;
-    std::vector<BYTE> info(infoSize);
-    if (!::CryptMsgGetParam(message.get(), CMSG_SIGNER_CERT_INFO_PARAM, 0, info.data(), &infoSize))
-        return result;
-    ScopedCertificate certificate(
-        ::CertFindCertificateInStore(store.get(), X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0,
-                                     CERT_FIND_SUBJECT_CERT, info.data(), nullptr));
-    if (!certificate || certificate.get()->cbCertEncoded == 0)
-        return result;
-    result.signerCertificate.assign(certificate.get()->pbCertEncoded,
-                                    certificate.get()->pbCertEncoded + certificate.get()->cbCertEncoded);
-    result.state = EmbeddedSignature::State::Present;
-    return result;
-}
-
-LONG VerifyFileSignature(const std::wstring& path)
-{
-    WINTRUST_FILE_INFO file{};
-    file.cbStruct = sizeof(file);
-    file.pcwszFilePath = path.c_str();
-    WINTRUST_DATA data{};
-    data.cbStruct = sizeof(data);
-    data.dwUIChoice = WTD_UI_NONE;
-    data.fdwRevocationChecks = WTD_REVOKE_NONE;
-    data.dwUnionChoice = WTD_CHOICE_FILE;
-    data.pFile = &file;
-    data.dwStateAction = WTD_STATEACTION_VERIFY;
-    // The check runs on the user-interface thread: no waiting for the network.
-    data.dwProvFlags = WTD_CACHE_ONLY_URL_RETRIEVAL;
-    GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-    const LONG status = ::WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
-    data.dwStateAction = WTD_STATEACTION_CLOSE;
-    ::WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
-    return status;
-}
-
-std::wstring CompareSigners(const EmbeddedSignature& download, const EmbeddedSignature& running)
-{
-    switch (running.state) {
-    case EmbeddedSignature::State::None:
-        return {};
-    case EmbeddedSignature::State::Unreadable:
-        return L"the running program's signature cannot be read";
-    case EmbeddedSignature::State::Present:
-        break;
-    }
-    switch (download.state) {
-    case EmbeddedSignature::State::None:
-        return L"the file is not signed";
-    case EmbeddedSignature::State::Unreadable:
-        return L"the file's signature cannot be read";
-    case EmbeddedSignature::State::Present:
-        break;
-    }
-    if (download.signerCertificate != running.signerCertificate)
-        return L"the file is signed by another certificate";
-    return {};
-}
-
-std::wstring CheckDownloadedFile(const std::wstring& download, const std::wstring& running)
+std::wstring CheckDownloadedFile(const std::wstring& download, const std::wstring& running,
+                                 const std::function<bool()>& stopped)
 {
     if (std::wstring why = CheckX64Image(download); !why.empty())
         return why;
@@ -287,15 +202,9 @@ std::wstring CheckDownloadedFile(const std::wstring& download, const std::wstrin
         return L"the version \"" + GetFileVersionText(download) + L"\" is not newer than \"" +
                GetFileVersionText(running) + L"\"";
 
-    const EmbeddedSignature ownSignature = ReadEmbeddedSignature(running);
-    if (ownSignature.state == EmbeddedSignature::State::None)
-        return {};
-    const EmbeddedSignature signature = ReadEmbeddedSignature(download);
-    if (std::wstring why = CompareSigners(signature, ownSignature); !why.empty())
-        return why;
-    if (const LONG trust = VerifyFileSignature(download); trust != ERROR_SUCCESS)
-        return L"the file's signature is not valid (" + Hex32(trust) + L")";
-    return {};
+    return CheckCodeSignature(download, running, [&stopped](const std::wstring& path) {
+        return VerifyFileSignatureUnlessStopped(path, stopped);
+    });
 }
 
 } // namespace update

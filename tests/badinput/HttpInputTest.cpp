@@ -162,6 +162,8 @@ protected:
             m_downloads = 0;
         }
         ::DeleteFileW(m_log.c_str());
+        // Each run stands alone: no refusal of an earlier one spares a download.
+        ::DeleteFileW(client::RefusedUpdatePathFor(client::GetClientFolder()).c_str());
         update::Updater module;
         module.Init(client::UpdateTempExeName(), client::ClientSubFolder());
         module.SetStallTimeout(stallMs);

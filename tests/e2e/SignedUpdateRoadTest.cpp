@@ -1,11 +1,13 @@
 // The self-update of a signed client, with releases made by scripts/release
 // (tests/release/make-signed-releases): the installed client is signed with
 // certificate a; the platform announces the next version, released once without
-// a key, once signed with another certificate (b) and once with a. The first two
-// are downloaded, refused and deleted, and the login goes on; the third replaces
-// the installed copy, which starts again. Arguments: the screenshot folder, the
-// folder of signed releases, the platform address, the simulator's control
-// address and its files folder.
+// a key, once signed by another publisher (b), once with a and once with a's
+// renewal a2 (the same subject, a new key). The first two are downloaded, refused
+// and deleted, and the login goes on (the next start does not download them
+// again); the others replace the installed copy,
+// which starts again. Arguments: the screenshot folder, the folder of signed
+// releases, the platform address, the simulator's control address and its files
+// folder.
 #include "client/Places.h"
 #include "e2e/UpdateRoadSupport.h"
 #include "install/InstallChecks.h"
@@ -47,23 +49,29 @@ std::vector<std::wstring> CheckAndDownloadLines(const std::wstring& current, con
 
 class SignedUpdateRoad : public UpdateRoadFixture {
 protected:
-    // The throwaway signer stands for a code-signing authority: its certificate
-    // is trusted in this prefix's user Root store for the road, and removed after.
-    // (Windows refuses a signer whose root it does not trust; Wine 8 accepts it
-    // as it is, so there the road holds either way.)
+    // The throwaway signers a and a2 stand for a code-signing authority: their
+    // certificates are trusted in this prefix's user Root store for the road, and
+    // removed after. (Windows refuses a signer whose root it does not trust; Wine 8
+    // accepts it as it is, so there the road holds either way: the refusal of an
+    // untrusted chain is shown through the decision, update_verify.)
     static void SetUpTestSuite()
     {
         s_store = ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
-        const std::vector<unsigned char> der = ReadBytes(Release(L"a.cer"));
-        if (s_store && !der.empty())
-            ::CertAddEncodedCertificateToStore(s_store, X509_ASN_ENCODING, der.data(), static_cast<DWORD>(der.size()),
-                                               CERT_STORE_ADD_REPLACE_EXISTING, &s_trusted);
+        for (const wchar_t* name : {L"a.cer", L"a2.cer"}) {
+            const std::vector<unsigned char> der = ReadBytes(Release(name));
+            PCCERT_CONTEXT added = nullptr;
+            if (s_store && !der.empty() &&
+                ::CertAddEncodedCertificateToStore(s_store, X509_ASN_ENCODING, der.data(),
+                                                   static_cast<DWORD>(der.size()), CERT_STORE_ADD_REPLACE_EXISTING,
+                                                   &added))
+                s_trusted.push_back(added);
+        }
     }
     static void TearDownTestSuite()
     {
-        if (s_trusted)
-            ::CertDeleteCertificateFromStore(s_trusted);  // frees the context as well
-        s_trusted = nullptr;
+        for (PCCERT_CONTEXT trusted : s_trusted)
+            ::CertDeleteCertificateFromStore(trusted);  // frees the context as well
+        s_trusted.clear();
         if (s_store)
             ::CertCloseStore(s_store, 0);
         s_store = nullptr;
@@ -71,7 +79,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_NE(s_trusted, nullptr) << "the test signer's certificate could not be trusted";
+        ASSERT_EQ(s_trusted.size(), 2u) << "the test signers' certificates could not be trusted";
         UpdateRoadFixture::SetUp();
     }
 
@@ -103,14 +111,18 @@ protected:
     }
 
 
+    // The road of a release the client takes: it hands over, the finisher
+    // replaces the installed copy and starts it, whose own check finds nothing.
+    void TakeRelease(const std::wstring& release, const std::wstring& screenshot);
+
     static HCERTSTORE s_store;
-    static PCCERT_CONTEXT s_trusted;
+    static std::vector<PCCERT_CONTEXT> s_trusted;
 };
 
 HCERTSTORE SignedUpdateRoad::s_store = nullptr;
-PCCERT_CONTEXT SignedUpdateRoad::s_trusted = nullptr;
+std::vector<PCCERT_CONTEXT> SignedUpdateRoad::s_trusted;
 
-TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherCertificate)
+TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherPublisherAndOnlyOnce)
 {
     const struct {
         const wchar_t* release;
@@ -118,7 +130,8 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherCertifica
         const wchar_t* screenshot;
     } cases[] = {
         {L"next-unsigned", L"the file is not signed", L"signed_update_refused_unsigned.png"},
-        {L"next-b", L"the file is signed by another certificate", L"signed_update_refused_other.png"},
+        {L"next-b", L"the file is signed by another publisher: \"CN=Orvane release test signer b\"",
+         L"signed_update_refused_other.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.release)));
@@ -126,6 +139,9 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherCertifica
         const std::wstring next = update::GetFileVersionText(served);
         ASSERT_TRUE(update::IsNewerVersion(next, Current())) << next;
         ::DeleteFileW(m_log.c_str());
+        // Both come from the same address: the first refusal must not spare the
+        // second case its download.
+        ::DeleteFileW(m_refused.c_str());
         Announce(served, next);
         const std::vector<unsigned char> installed = ReadBytes(m_p.installedExe);
         const size_t since = SimulatorLog(Control(), 0).size();
@@ -152,12 +168,33 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherCertifica
         EXPECT_EQ(UpdateLogMessages(m_log), story);
         EXPECT_EQ(ReadBytes(m_p.installedExe), installed) << "the installed client changed";
         EXPECT_EQ(::GetFileAttributesW(m_tempExe.c_str()), INVALID_FILE_ATTRIBUTES) << "the refused file stayed";
+
+        // The next start: the check announces the same address, whose file is not
+        // downloaded again; no panel locks the page, and the log says why.
+        ::DeleteFileW(m_log.c_str());
+        const size_t again = SimulatorLog(Control(), 0).size();
+        ChildProcess nextStart(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
+        ASSERT_TRUE(nextStart.Started());
+        ASSERT_TRUE(PumpUntil([&] { return UpdateRequestsSince(again) >= 1; }, kUpdateWaitMs)) << "no check";
+        const HWND nextLogin =
+            WaitForProcessWindow(nextStart.Id(), kLoginTitle, kLoginWidth, kLoginHeight, kUpdateWaitMs);
+        ASSERT_NE(nextLogin, nullptr) << "no login window at the next start";
+        bool panel = false;
+        PumpUntil([&] { return (panel = panel || UpdatePanelOf(nextStart.Id()) != nullptr); }, 3000);
+        EXPECT_FALSE(panel) << "a download's panel showed";
+        EXPECT_EQ(CloseLoginWindow(nextLogin, kUpdateWaitMs), 0);
+        EXPECT_EQ(UpdateRequestsSince(again), 1u) << "the refused file was downloaded again";
+        EXPECT_EQ(UpdateLogMessages(m_log),
+                  (std::vector<std::wstring>{CheckUrl(Current()), L"Http QueryInfoStatusCode:200",
+                                             L"Server response check version msg:" + DownloadUrl(),
+                                             L"Update file not downloaded again, refused before:" + std::wstring(c.reason),
+                                             kLogSeparator}));
     }
 }
 
-TEST_F(SignedUpdateRoad, TakesTheNextVersionSignedByTheSameCertificate)
+void SignedUpdateRoad::TakeRelease(const std::wstring& release, const std::wstring& screenshot)
 {
-    const std::wstring served = Release(L"next-a\\Orvane.exe");
+    const std::wstring served = Release(release + L"\\Orvane.exe");
     const std::wstring next = update::GetFileVersionText(served);
     ASSERT_TRUE(update::IsNewerVersion(next, Current())) << next;
     Announce(served, next);
@@ -176,7 +213,7 @@ TEST_F(SignedUpdateRoad, TakesTheNextVersionSignedByTheSameCertificate)
     // close during the check waits for its end before the process ends).
     ASSERT_TRUE(PumpUntil([&] { return UpdateRequestsSince(since) >= 3; }, kUpdateWaitMs)) << "no check of the new copy";
     PumpMessages(500);
-    EXPECT_TRUE(SavePng(CaptureScreen(ScreenRect(newLogin)), OutputFolder() + L"\\signed_update_taken.png"));
+    EXPECT_TRUE(SavePng(CaptureScreen(ScreenRect(newLogin)), OutputFolder() + L"\\" + screenshot));
     EXPECT_EQ(CloseLoginWindow(newLogin, kUpdateWaitMs), 0);
 
     std::vector<std::wstring> story = CheckAndDownloadLines(Current(), served);
@@ -192,6 +229,18 @@ TEST_F(SignedUpdateRoad, TakesTheNextVersionSignedByTheSameCertificate)
     };
     story.insert(story.end(), rest.begin(), rest.end());
     EXPECT_EQ(UpdateLogMessages(m_log), story);
+}
+
+TEST_F(SignedUpdateRoad, TakesTheNextVersionSignedByTheSameCertificate)
+{
+    TakeRelease(L"next-a", L"signed_update_taken.png");
+}
+
+// The publisher renewed its certificate (a new key and serial, the same subject):
+// clients signed with the old one take releases signed with the new one.
+TEST_F(SignedUpdateRoad, TakesTheNextVersionSignedByARenewedCertificate)
+{
+    TakeRelease(L"next-a2", L"signed_update_taken_renewed.png");
 }
 
 } // namespace

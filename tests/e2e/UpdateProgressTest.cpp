@@ -288,6 +288,9 @@ TEST_F(UpdateProgress, ARefusedFileOrABrokenDownloadTakesThePanelAwayAndTheLogin
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ::DeleteFileW(m_log.c_str());
+        // Both are served under one name: the first refusal must not spare the
+        // second case its download.
+        ::DeleteFileW(m_refused.c_str());
         Serve(c.sameVersion ? ClientExe() : m_next, c.mode, 1000000);
         std::unique_ptr<ChildProcess> launcher;
         const HWND login = StartLauncher(launcher);

@@ -140,6 +140,9 @@ protected:
     const InstallPlaces m_p = Places();
     const std::wstring m_log = client::UpdateLogPath();
     const std::wstring m_tempExe = client::UpdateTempExeFor(client::GetAppDataFolder());
+    // Where the client remembers the address of a file it refused; a road that
+    // serves two files under one name deletes it between them.
+    const std::wstring m_refused = client::RefusedUpdatePathFor(client::GetClientFolder());
 };
 
 } // namespace testing_support

@@ -70,6 +70,7 @@ protected:
         EnsureClientResFolder();
         ::CreateDirectoryW(m_tempFile.substr(0, m_tempFile.rfind(L'\\')).c_str(), nullptr);
         ::DeleteFileW(m_log.c_str());
+        ::DeleteFileW(m_refused.c_str());
         // The driver runs under the installed launcher's name, so its target is the
         // installed copy in the client folder.
         ASSERT_TRUE(::CopyFileW(Driver().c_str(), m_launcher.c_str(), FALSE));
@@ -82,6 +83,7 @@ protected:
         ProcessesOf(m_target, true);
         HttpGetBody(Control() + L"scenario?reset=1");
         ::DeleteFileW(m_log.c_str());
+        ::DeleteFileW(m_refused.c_str());
         ::DeleteFileW(m_target.c_str());
         ::DeleteFileW(m_tempFile.c_str());
     }
@@ -129,6 +131,7 @@ protected:
     const std::wstring m_launcher = m_dir / L"Orvane.exe";
     const std::wstring m_target = client::GetClientFolder() + L"Orvane.exe";
     const std::wstring m_tempFile = client::UpdateTempExeFor(client::GetAppDataFolder());
+    const std::wstring m_refused = client::RefusedUpdatePathFor(client::GetClientFolder());
     size_t m_since = 0;
 };
 
@@ -261,6 +264,55 @@ TEST_F(UpdateRun, ADownloadThatIsNotCompleteOrNotSoundIsNeverStarted)
     EXPECT_EQ(lines[2], L"ExcuUpdate,URL=" + answer);
     EXPECT_EQ(lines[4], L"Content length:5000");
     EXPECT_EQ(lines[7], L"Update file refused:not a Windows executable");
+}
+
+// Each start is a process of its own. A file the checks refused is not fetched
+// again while the check announces its address; one the network broke is; a new
+// address is downloaded and takes the refused one's place.
+TEST_F(UpdateRun, ARefusedFileIsNotDownloadedAgainForTheSameAddress)
+{
+    for (const auto& [from, name] : {std::pair{Next(), L"next.exe"}, std::pair{Other(), L"other.exe"},
+                                     std::pair{Older(), L"older.exe"}})
+        ASSERT_TRUE(::CopyFileW(from.c_str(), SimFile(name).c_str(), FALSE));
+    const std::wstring product = L"the product name \"Tarvel\" is not \"Orvane\"";
+    const std::wstring version = L"the version \"1.0.0.9\" is not newer than \"1.0.1.0\"";
+    const std::wstring notAgain = L"Update file not downloaded again, refused before:";
+    const struct {
+        const char* name;
+        const wchar_t* file;
+        const wchar_t* download;
+        size_t gets;  // the GETs of the file since the first start
+        std::wstring end;  // the run's last line before the separator
+    } starts[] = {
+        {"refused by the checks", L"other.exe", L"full", 1, L"Update file refused:" + product},
+        {"announced again", L"other.exe", L"full", 1, notAgain + product},
+        {"and again", L"other.exe", L"full", 1, notAgain + product},
+        {"cut by the network", L"next.exe", L"short", 1, L"Update file refused:the download is incomplete"},
+        {"cut again: tried again", L"next.exe", L"short", 2, L"Update file refused:the download is incomplete"},
+        {"the refused address once more", L"other.exe", L"full", 1, notAgain + product},
+        {"a new address", L"older.exe", L"full", 1, L"Update file refused:" + version},
+        {"the first address, no longer the one remembered", L"other.exe", L"full", 2,
+         L"Update file refused:" + product},
+    };
+    const size_t since = SimLog(0).size();
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.name);
+        ::DeleteFileW(m_log.c_str());
+        EXPECT_EQ(Run(std::wstring(L"version=update&file=") + start.file + L"&download=" + start.download), 5);
+        const std::vector<std::wstring> lines = LinesAfterUrl();
+        ASSERT_GE(lines.size(), 4u) << testing::PrintToString(lines);
+        EXPECT_EQ(lines[1], L"Server response check version msg:" + Download(start.file));
+        EXPECT_EQ(lines[lines.size() - 2], start.end);
+        EXPECT_EQ(lines.back(), kSeparator);
+        // Not downloaded: the answer, the one line and the separator, nothing else.
+        if (start.end.rfind(notAgain, 0) == 0)
+            EXPECT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
+        m_since = since;
+        size_t gets = 0;
+        for (const Request& r : Requests())
+            gets += r.target == std::wstring(L"/client/download/") + start.file;
+        EXPECT_EQ(gets, start.gets);
+    }
 }
 
 TEST_F(UpdateRun, ACompleteDownloadHandsOverToTheFinisher)

@@ -4,6 +4,7 @@
 // and two small programs with two translations each: the client's own version
 // with a second string table whose FileVersion is "1", and a higher build.
 #include "support/TestSupport.h"
+#include "update/CodeSignature.h"
 #include "update/Verify.h"
 #include "update/VersionResource.h"
 
@@ -161,67 +162,81 @@ TEST(VerifyDownload, ComparesVersionsFieldByField)
 TEST(VerifySignature, ReadsTheSignerOfEachCopy)
 {
     const auto a = update::ReadEmbeddedSignature(Signed(L"next-a.exe"));
+    const auto a2 = update::ReadEmbeddedSignature(Signed(L"next-a2.exe"));
     const auto b = update::ReadEmbeddedSignature(Signed(L"next-b.exe"));
     const auto current = update::ReadEmbeddedSignature(Signed(L"current-a.exe"));
     ASSERT_EQ(a.state, update::EmbeddedSignature::State::Present);
+    ASSERT_EQ(a2.state, update::EmbeddedSignature::State::Present);
     ASSERT_EQ(b.state, update::EmbeddedSignature::State::Present);
     EXPECT_EQ(a.signerCertificate, ReadBytes(Signed(L"a.cer")));
+    EXPECT_EQ(a2.signerCertificate, ReadBytes(Signed(L"a2.cer")));
     EXPECT_EQ(b.signerCertificate, ReadBytes(Signed(L"b.cer")));
     EXPECT_EQ(current.signerCertificate, a.signerCertificate);
+    // The renewal is another certificate of the same publisher.
+    EXPECT_NE(a2.signerCertificate, a.signerCertificate);
+    EXPECT_EQ(a.signerSubject, L"CN=Orvane test signer a, O=Orvane test publisher");
+    EXPECT_EQ(a2.signerSubject, a.signerSubject);
+    EXPECT_EQ(b.signerSubject, L"CN=Orvane test signer b, O=Another test publisher");
     EXPECT_EQ(update::ReadEmbeddedSignature(Next()).state, update::EmbeddedSignature::State::None);
 
     using S = update::EmbeddedSignature;
     const S none;
+    // The same subject spelt differently is another publisher: the text decides.
+    S caseChanged = a;
+    caseChanged.signerSubject = L"CN=Orvane Test Signer a, O=Orvane test publisher";
+    S longName = b;
+    longName.signerSubject = L"CN=" + std::wstring(5000, L'x');
     const struct {
         const char* name;
         S download;
         S running;
-        const wchar_t* reason;
+        std::wstring reason;
     } cases[] = {
         {"same signer", a, current, L""},
-        {"another signer", b, current, L"signed by another certificate"},
-        {"unsigned download, signed client", none, current, L"not signed"},
-        {"unreadable signature", S{S::State::Unreadable, {}}, current, L"cannot be read"},
+        {"renewed certificate of the same publisher", a2, current, L""},
+        {"another publisher", b, current,
+         L"the file is signed by another publisher: \"CN=Orvane test signer b, O=Another test publisher\""},
+        {"a name in other letters", caseChanged, current,
+         L"the file is signed by another publisher: \"CN=Orvane Test Signer a, O=Orvane test publisher\""},
+        // The name comes from the file: the refusal quotes a bounded part of it.
+        {"a very long name", longName, current,
+         L"the file is signed by another publisher: \"CN=" + std::wstring(197, L'x') + L"\""},
+        {"unsigned download, signed client", none, current, L"the file is not signed"},
+        {"unreadable signature", S{S::State::Unreadable, {}, {}}, current, L"the file's signature cannot be read"},
+        {"unreadable own signature", a, S{S::State::Unreadable, {}, {}},
+         L"the running program's signature cannot be read"},
         {"unsigned client takes a signed download", b, none, L""},
         {"unsigned client takes an unsigned download", none, none, L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::wstring why = update::CompareSigners(c.download, c.running);
-        if (*c.reason == L'\0')
-            EXPECT_EQ(why, L"");
-        else
-            EXPECT_TRUE(Contains(why, c.reason)) << "got: " << testing::PrintToString(why);
+        EXPECT_EQ(update::CompareSigners(c.download, c.running), c.reason);
     }
 }
 
-// The throwaway signers stand for a real code-signing authority: their
-// certificates go into this user's Root store for the test and out again.
+// The throwaway authority stands for a real code-signing authority: its
+// certificate goes into this user's Root store for the test and out again.
 class TrustedSigners : public testing::Test {
 protected:
     void SetUp() override
     {
         m_store = ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
         ASSERT_NE(m_store, nullptr);
-        for (const wchar_t* name : {L"a.cer", L"b.cer"}) {
-            const std::vector<unsigned char> der = ReadBytes(Signed(name));
-            PCCERT_CONTEXT added = nullptr;
-            ASSERT_TRUE(::CertAddEncodedCertificateToStore(m_store, X509_ASN_ENCODING, der.data(),
-                                                           static_cast<DWORD>(der.size()),
-                                                           CERT_STORE_ADD_REPLACE_EXISTING, &added));
-            m_added.push_back(added);
-        }
+        const std::vector<unsigned char> der = ReadBytes(Signed(L"root.cer"));
+        ASSERT_TRUE(::CertAddEncodedCertificateToStore(m_store, X509_ASN_ENCODING, der.data(),
+                                                       static_cast<DWORD>(der.size()),
+                                                       CERT_STORE_ADD_REPLACE_EXISTING, &m_added));
     }
     void TearDown() override
     {
-        for (PCCERT_CONTEXT c : m_added)
-            ::CertDeleteCertificateFromStore(c);  // frees the context as well
+        if (m_added)
+            ::CertDeleteCertificateFromStore(m_added);  // frees the context as well
         if (m_store)
             ::CertCloseStore(m_store, 0);
     }
 
     HCERTSTORE m_store = nullptr;
-    std::vector<PCCERT_CONTEXT> m_added;
+    PCCERT_CONTEXT m_added = nullptr;
 };
 
 // A copy of a signed file with one byte of its code changed and its PE checksum
@@ -239,23 +254,98 @@ std::wstring TamperedKeepingChecksum(const TempDir& dir, const std::wstring& sou
     return path;
 }
 
-TEST_F(TrustedSigners, TheSignatureMustBeIntactAndFromTheSameSigner)
+// The whole decision through the real reading and verification: the running
+// client unsigned or signed with a, each download unsigned, signed with a, with
+// a's renewal a2 (same subject, new key and serial) or with b (another subject).
+TEST_F(TrustedSigners, ASignedClientTakesItsPublisherRenewalsIncluded)
+{
+    const std::wstring unsignedClient = Client(), signedClient = Signed(L"current-a.exe");
+    const std::wstring other = L"the file is signed by another publisher: \"CN=Orvane test signer b, O=Another test publisher\"";
+    const struct {
+        const char* name;
+        std::wstring download;
+        const wchar_t* fromUnsigned;
+        std::wstring fromSigned;
+    } cases[] = {
+        {"unsigned", Next(), L"", L"the file is not signed"},
+        {"the same certificate", Signed(L"next-a.exe"), L"", L""},
+        {"a renewed certificate of the same subject", Signed(L"next-a2.exe"), L"", L""},
+        {"another subject", Signed(L"next-b.exe"), L"", other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An unsigned client asks nothing of the code signature.
+        EXPECT_EQ(update::CheckDownloadedFile(c.download, unsignedClient), c.fromUnsigned);
+        EXPECT_EQ(update::CheckDownloadedFile(c.download, signedClient), c.fromSigned);
+    }
+}
+
+TEST_F(TrustedSigners, TheSignatureMustBeIntact)
 {
     TempDir dir;
     const std::wstring tampered = TamperedKeepingChecksum(dir, Signed(L"next-a.exe"));
     ASSERT_EQ(update::CheckX64Image(tampered), L"") << "only the signature may notice";
 
     EXPECT_EQ(update::VerifyFileSignature(Signed(L"next-a.exe")), ERROR_SUCCESS);
+    EXPECT_EQ(update::VerifyFileSignature(Signed(L"next-a2.exe")), ERROR_SUCCESS);
     EXPECT_EQ(update::VerifyFileSignature(tampered), TRUST_E_BAD_DIGEST);
     EXPECT_EQ(update::VerifyFileSignature(Next()), TRUST_E_NOSIGNATURE);
+    EXPECT_EQ(update::CheckDownloadedFile(tampered, Signed(L"current-a.exe")),
+              L"the file's signature is not valid (0x80096010)");
+}
 
-    const std::wstring client = Signed(L"current-a.exe");
-    EXPECT_EQ(update::CheckDownloadedFile(Signed(L"next-a.exe"), client), L"");
-    EXPECT_TRUE(Contains(update::CheckDownloadedFile(tampered, client), L"signature is not valid (0x80096010)"));
-    EXPECT_TRUE(Contains(update::CheckDownloadedFile(Signed(L"next-b.exe"), client), L"another certificate"));
-    EXPECT_TRUE(Contains(update::CheckDownloadedFile(Next(), client), L"not signed"));
-    // An unsigned client takes a signed release of its product.
-    EXPECT_EQ(update::CheckDownloadedFile(Signed(L"next-b.exe"), Client()), L"");
+// The system's verdict is an input of the decision. Windows refuses a chain
+// that ends in a root it does not trust (CERT_E_UNTRUSTEDROOT, 0x800b0109), an
+// expired certificate without a time stamp or a revoked one; Wine 8 accepts a
+// file signed under an untrusted root, so those refusals are shown here with
+// the verdict Windows gives, not through Wine's.
+TEST(VerifySignature, TheSystemsVerdictDecidesLastAndOnlyForTheSamePublisher)
+{
+    const std::wstring signedClient = Signed(L"current-a.exe");
+    const struct {
+        const char* name;
+        std::wstring download;
+        std::wstring running;
+        std::optional<LONG> verdict;
+        std::wstring reason;
+        bool asked;
+    } cases[] = {
+        {"untrusted root", Signed(L"next-a2.exe"), signedClient, CERT_E_UNTRUSTEDROOT,
+         L"the file's signature is not valid (0x800b0109)", true},
+        {"expired without a time stamp", Signed(L"next-a.exe"), signedClient, CERT_E_EXPIRED,
+         L"the file's signature is not valid (0x800b0101)", true},
+        {"revoked", Signed(L"next-a2.exe"), signedClient, CRYPT_E_REVOKED,
+         L"the file's signature is not valid (0x80092010)", true},
+        {"trusted", Signed(L"next-a2.exe"), signedClient, ERROR_SUCCESS, L"", true},
+        // A stop while the verdict is awaited ends the check as a stop.
+        {"stopped", Signed(L"next-a.exe"), signedClient, std::nullopt,
+         L"the player closed the client during the update", true},
+        // Neither a download of another publisher nor an unsigned client asks.
+        {"another publisher", Signed(L"next-b.exe"), signedClient, ERROR_SUCCESS,
+         L"the file is signed by another publisher: \"CN=Orvane test signer b, O=Another test publisher\"", false},
+        {"unsigned client", Signed(L"next-b.exe"), Client(), CERT_E_UNTRUSTEDROOT, L"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool asked = false;
+        const std::wstring why = update::CheckCodeSignature(c.download, c.running, [&](const std::wstring& path) {
+            asked = true;
+            EXPECT_EQ(path, c.download);
+            return c.verdict;
+        });
+        EXPECT_EQ(why, c.reason);
+        EXPECT_EQ(asked, c.asked);
+    }
+}
+
+// A stop while the system verifies ends the wait within a few polls; the
+// verification itself is left to finish on its own thread.
+TEST(VerifySignature, AStopEndsTheWaitForTheVerdict)
+{
+    EXPECT_EQ(update::VerifyFileSignatureUnlessStopped(Signed(L"next-a.exe"), [] { return true; }), std::nullopt);
+    int polls = 0;
+    EXPECT_EQ(update::VerifyFileSignatureUnlessStopped(Next(), [&] { return ++polls > 100000; }),
+              std::optional<LONG>(TRUST_E_NOSIGNATURE));
 }
 
 } // namespace
