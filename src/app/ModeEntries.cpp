@@ -81,10 +81,12 @@ int RunUninstallStage1()
 
 int RunUninstallStage2(std::wstring_view commandLine)
 {
-    if (install::RemoveInstallation(client::UninstallStage2Target(commandLine)))
-        return 0;
-    TellUninstallFailed(IDS_UNINSTALL_IN_USE);
-    return 1;
+    const install::Removal removal = install::RemoveInstallation(client::UninstallStage2Target(commandLine));
+    if (removal != install::Removal::Done)
+        TellUninstallFailed(removal == install::Removal::Denied ? IDS_UNINSTALL_DENIED : IDS_UNINSTALL_IN_USE);
+    // Whatever the outcome, this copy of the client in the cache folder goes.
+    install::RemoveStage2CopyAfterExit();
+    return removal == install::Removal::Done ? 0 : 1;
 }
 
 } // namespace app
