@@ -1,6 +1,7 @@
 #include "app/ModeEntries.h"
 
 #include "client/CommandLine.h"
+#include "client/PageEngine.h"
 #include "client/Places.h"
 #include "frame/FrameEntry.h"
 #include "framework/Strings.h"
@@ -40,6 +41,15 @@ bool PlayerConfirmsUninstall()
 
 // Tells the player why the uninstall did not happen, in the question box; either
 // button closes it.
+// Both processes that show pages ask for the engine a current browser renders
+// with, before their first browser control is made. Keyed by the running file's
+// own name: a hand-over may run the client from the update's cache file.
+void ChoosePageEngine()
+{
+    const std::wstring self = fw::ModulePath();
+    client::ChooseModernPageEngine(self.substr(self.find_last_of(L'\\') + 1));
+}
+
 void TellUninstallFailed(UINT id)
 {
     ui::Tell(nullptr, fw::LoadResString(IDS_UNINSTALL_CAPTION), UninstallText(id));
@@ -51,6 +61,7 @@ int RunLauncher(std::wstring_view commandLine)
 {
     install::RemoveLeftOverUninstallCopy();
     HandOverCookies(client::ParseHostSwitches(commandLine));
+    ChoosePageEngine();
     const std::wstring gameUrl = login::RunLoginWindow();
     // No game chosen: the frame never shows.
     if (gameUrl.empty())
@@ -62,6 +73,7 @@ int RunGameHost(std::wstring_view commandLine)
 {
     const client::HostSwitches switches = client::ParseHostSwitches(commandLine);
     HandOverCookies(switches);
+    ChoosePageEngine();
     // Window handles travel as 32-bit decimal numbers; widen with the sign as the
     // system does.
     const HWND frame = reinterpret_cast<HWND>(static_cast<LONG_PTR>(switches.frameHandle));

@@ -2,6 +2,7 @@
 
 #include "client/CommandLine.h"
 #include "client/InstallPlaces.h"
+#include "client/PageEngine.h"
 #include "client/Places.h"
 #include "framework/File.h"
 #include "framework/Handles.h"
@@ -57,7 +58,8 @@ void DeleteUninstallEntry(HKEY root)
 bool SamePath(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
 
 // What only the client folder's own installation leaves besides its files: the
-// update's temporary file, the client folders once empty and the profile mirror.
+// update's temporary file, the client folders once empty, the page engine's
+// feature controls and the profile mirror.
 // (This stage-2 copy goes once stage 2 has ended: RemoveStage2CopyAfterExit.)
 void RemoveClientLeftovers(const std::wstring& appData)
 {
@@ -65,6 +67,8 @@ void RemoveClientLeftovers(const std::wstring& appData)
     const std::vector<std::wstring> levels = client::InstallFolderLevels(appData);
     for (auto level = levels.rbegin(); level != levels.rend(); ++level)
         DeleteIfEmpty(*level);
+    // The list of names the page engine was chosen for lives in the profile key.
+    client::ForgetPageEngineChoices();
     ::RegDeleteTreeW(HKEY_CURRENT_USER, client::ProfileKeyPath().c_str());
 }
 

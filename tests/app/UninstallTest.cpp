@@ -1,5 +1,6 @@
 // The uninstall stages as real processes of Orvane.exe after a real installation;
 // the test answers the question box with the pointer.
+#include "client/PageEngine.h"
 #include "framework/Handles.h"
 #include "install/Install.h"
 #include "install/InstallChecks.h"
@@ -192,6 +193,10 @@ TEST_F(Uninstall, OkRemovesTheEntryAndStageTwoTheInstallation)
         ::RegCloseKey(key);
         ::CreateDirectoryW((m_p.appData + L"\\cache").c_str(), nullptr);
         ASSERT_TRUE(WriteText(updateTemp, "an update's leftover"));
+        // The page engine as the installed client and a hand-over from the cache
+        // file chose it.
+        for (const wchar_t* name : {L"Orvane.exe", L"ktqvrztmp.exe"})
+            ASSERT_TRUE(client::ChooseModernPageEngine(name));
         EXPECT_TRUE(Lists(InstalledProgramsList()));
 
         EXPECT_EQ(RunStage1(IDOK), 0);
@@ -205,6 +210,14 @@ TEST_F(Uninstall, OkRemovesTheEntryAndStageTwoTheInstallation)
             EXPECT_FALSE(PathExists(*path)) << testing::PrintToString(*path);
         EXPECT_FALSE(PathExists(updateTemp));
         EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kProfileKey));
+        for (const wchar_t* feature : {client::kBrowserEmulation, client::kGpuRendering}) {
+            for (const wchar_t* name : {L"Orvane.exe", L"ktqvrztmp.exe"}) {
+                const std::wstring key = std::wstring(client::kFeatureControlKey) + L"\\" + feature;
+                EXPECT_NE(::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_ANY, nullptr, nullptr, nullptr),
+                          ERROR_SUCCESS)
+                    << testing::PrintToString(key) << " " << testing::PrintToString(name);
+            }
+        }
         EXPECT_EQ(PathExists(m_p.startMenu), c.gameFolderStays);
         EXPECT_EQ(PathExists(m_p.platformFolder), c.platformFolderStays);
         EXPECT_EQ(PathExists(m_p.clientFolder), c.clientFolderStays);
