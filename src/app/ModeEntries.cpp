@@ -1,6 +1,7 @@
 #include "app/ModeEntries.h"
 
 #include "client/CommandLine.h"
+#include "client/PageEngine.h"
 #include "client/Places.h"
 #include "frame/FrameEntry.h"
 #include "framework/Strings.h"
@@ -40,6 +41,15 @@ bool PlayerConfirmsUninstall()
 
 // Tells the player why the uninstall did not happen, in the question box; either
 // button closes it.
+// Both processes that show pages ask for the engine a current browser renders
+// with, before their first browser control is made. Keyed by the running file's
+// own name: a hand-over may run the client from the update's cache file.
+void ChoosePageEngine()
+{
+    const std::wstring self = fw::ModulePath();
+    client::ChooseModernPageEngine(self.substr(self.find_last_of(L'\\') + 1));
+}
+
 void TellUninstallFailed(UINT id)
 {
     ui::Tell(nullptr, fw::LoadResString(IDS_UNINSTALL_CAPTION), UninstallText(id));
@@ -51,6 +61,7 @@ int RunLauncher(std::wstring_view commandLine)
 {
     install::RemoveLeftOverUninstallCopy();
     HandOverCookies(client::ParseHostSwitches(commandLine));
+    ChoosePageEngine();
     const std::wstring gameUrl = login::RunLoginWindow();
     // No game chosen: the frame never shows.
     if (gameUrl.empty())
@@ -62,6 +73,7 @@ int RunGameHost(std::wstring_view commandLine)
 {
     const client::HostSwitches switches = client::ParseHostSwitches(commandLine);
     HandOverCookies(switches);
+    ChoosePageEngine();
     // Window handles travel as 32-bit decimal numbers; widen with the sign as the
     // system does.
     const HWND frame = reinterpret_cast<HWND>(static_cast<LONG_PTR>(switches.frameHandle));
@@ -81,10 +93,12 @@ int RunUninstallStage1()
 
 int RunUninstallStage2(std::wstring_view commandLine)
 {
-    if (install::RemoveInstallation(client::UninstallStage2Target(commandLine)))
-        return 0;
-    TellUninstallFailed(IDS_UNINSTALL_IN_USE);
-    return 1;
+    const install::Removal removal = install::RemoveInstallation(client::UninstallStage2Target(commandLine));
+    if (removal != install::Removal::Done)
+        TellUninstallFailed(removal == install::Removal::Denied ? IDS_UNINSTALL_DENIED : IDS_UNINSTALL_IN_USE);
+    // Whatever the outcome, this copy of the client in the cache folder goes.
+    install::RemoveStage2CopyAfterExit();
+    return removal == install::Removal::Done ? 0 : 1;
 }
 
 } // namespace app

@@ -50,16 +50,27 @@ bool ReplaceInstalledFile(const std::wstring& source, const std::wstring& target
     return false;
 }
 
-FinisherResult RunUpdateFinisher(std::wstring_view commandLine)
+DWORD StartClient(const std::wstring& exe)
+{
+    // The new copy starts as the launcher: no command line of its own.
+    if (fw::StartDetachedProcess(exe, std::wstring()))
+        return ERROR_SUCCESS;
+    const DWORD error = ::GetLastError();
+    return error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
+}
+
+FinisherResult RunUpdateFinisher(std::wstring_view commandLine, const ClientStarter& start)
 {
     const std::optional<std::wstring> target = client::FinisherTarget(commandLine);
     if (!target)
         return FinisherResult::GoOnAsLauncher;
     try {
         if (ReplaceInstalledFile(fw::ModulePath(), *target)) {
-            // The new copy starts as the launcher: no command line of its own.
-            fw::StartDetachedProcess(*target, std::wstring());
-            return FinisherResult::Replaced;
+            const DWORD error = start(*target);
+            if (error == ERROR_SUCCESS)
+                return FinisherResult::Replaced;
+            update::WriteUpdateLog(fw::FormatText(kStartFailure, static_cast<long>(error)));
+            update::WriteUpdateLog(kSeparatorLine);
         }
     } catch (const std::exception& e) {
         update::WriteUpdateLog(kFinisherException);

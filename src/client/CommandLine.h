@@ -61,8 +61,8 @@ bool IsSafeGameUrl(const std::wstring& url);
 std::wstring EncodeGameUrlForHostLine(const std::wstring& url);
 
 // The longest command line the system passes to a new process, in characters
-// without the terminating NUL.
-constexpr size_t kLongestCommandLine = 32767;
+// without the terminating NUL: CreateProcess takes 32,767 with it.
+constexpr size_t kLongestCommandLine = 32766;
 
 // The game-host command line: `"<exe>" -frameWnd=<handle> -gameurl=<url>`, the
 // handle as a signed 32-bit decimal, the URL encoded as above and never cut. It

@@ -1,6 +1,7 @@
 #include "framework/File.h"
 
 #include <string_view>
+#include <vector>
 
 namespace fw {
 
@@ -38,20 +39,71 @@ void File::Write(const void* data, DWORD size)
         throw FileError("disk full", ERROR_DISK_FULL);
 }
 
-bool RetryWhileInUse(const std::function<bool()>& attempt, DWORD limitMs, DWORD pauseMs)
+bool IsHeldByAnotherProcess(const std::wstring& path)
+{
+    ScopedFile probe(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return !probe && ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+bool RetryWhileInUse(const std::wstring& path, const std::function<bool()>& attempt, DWORD limitMs, DWORD pauseMs)
 {
     const ULONGLONG start = ::GetTickCount64();
     for (;;) {
         if (attempt())
             return true;
         const DWORD error = ::GetLastError();
-        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) ||
-            ::GetTickCount64() - start >= limitMs) {
+        const bool inUse = error == ERROR_SHARING_VIOLATION ||
+                           (error == ERROR_ACCESS_DENIED && IsHeldByAnotherProcess(path));
+        if (!inUse || ::GetTickCount64() - start >= limitMs) {
             ::SetLastError(error);
             return false;
         }
         ::Sleep(pauseMs);
     }
+}
+
+DWORD CopyFileData(const std::wstring& source, const std::wstring& target)
+{
+    ScopedFile from(::CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!from)
+        return ::GetLastError();
+    // A target that is there (a file left by an earlier run, maybe read-only) goes
+    // first: a file opened over it would keep its streams and attributes.
+    ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(target.c_str());
+    ScopedFile to(::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                nullptr));
+    if (!to)
+        return ::GetLastError();
+
+    DWORD error = ERROR_SUCCESS;
+    std::vector<BYTE> buffer(64 * 1024);
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(from.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) {
+            error = ::GetLastError();
+            break;
+        }
+        if (read == 0)
+            break;
+        DWORD written = 0;
+        if (!::WriteFile(to.get(), buffer.data(), read, &written, nullptr)) {
+            error = ::GetLastError();
+            break;
+        }
+        if (written != read) {
+            error = ERROR_DISK_FULL;
+            break;
+        }
+    }
+    if (error == ERROR_SUCCESS && !::FlushFileBuffers(to.get()))
+        error = ::GetLastError();
+    to.reset();
+    if (error != ERROR_SUCCESS)
+        ::DeleteFileW(target.c_str());
+    return error;
 }
 
 bool IsFolderEmpty(const std::wstring& path)

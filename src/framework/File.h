@@ -44,11 +44,29 @@ private:
     ScopedFile m_file;
 };
 
-// Runs `attempt` until it succeeds, again after `pauseMs` for as long as it fails
-// because another process still has the file open (a sharing violation or access
-// denied), and no longer than `limitMs` in all. Returns the last result; after a
+// Runs `attempt` on `path` until it succeeds, again after `pauseMs` for as long
+// as it fails because another process still has the file open, and no longer
+// than `limitMs` in all. A file in use is a sharing violation, or access denied on
+// a file that a running program holds (Windows refuses to delete or replace a
+// running executable with access denied); access denied on anything else (a
+// read-only or protected file) is final at once. Returns the last result; after a
 // failure GetLastError() gives that attempt's error.
-bool RetryWhileInUse(const std::function<bool()>& attempt, DWORD limitMs, DWORD pauseMs = 100);
+bool RetryWhileInUse(const std::wstring& path, const std::function<bool()>& attempt, DWORD limitMs,
+                     DWORD pauseMs = 100);
+
+// True when `path` is open in another process that denies writing to it: the
+// system answers a request to open it for writing, with every kind of sharing
+// allowed, with a sharing violation (a running executable answers so). A
+// read-only or protected file answers access denied and is not in use.
+bool IsHeldByAnotherProcess(const std::wstring& path);
+
+// Copies the data of `source` into a new file `target` (an existing one is
+// replaced) with normal attributes: no read-only flag and no alternate data
+// streams, so the browser's download mark (the "Zone.Identifier" stream) stays
+// with the download. The copy is flushed to disk before it returns.
+// ERROR_SUCCESS, or the system error code of the step that failed; a target cut
+// part way is deleted.
+DWORD CopyFileData(const std::wstring& source, const std::wstring& target);
 
 // True when the folder holds no entry but "." and ".." (a missing folder counts
 // as empty). A path too long for the search pattern is refused as not empty, so

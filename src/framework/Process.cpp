@@ -36,6 +36,13 @@ bool StartDetachedProcess(const std::wstring& application, const std::wstring& c
     return Launch(application.c_str(), commandLine, CREATE_DEFAULT_ERROR_MODE, &security, startup);
 }
 
+bool StartWithoutWindow(const std::wstring& application, const std::wstring& commandLine)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    return Launch(application.c_str(), commandLine, CREATE_NO_WINDOW | CREATE_DEFAULT_ERROR_MODE, nullptr, startup);
+}
+
 bool StartCommandLine(const std::wstring& commandLine)
 {
     STARTUPINFOW startup{};

@@ -12,6 +12,10 @@ namespace fw {
 // closed at once; nothing waits for the process. True when it was created.
 bool StartDetachedProcess(const std::wstring& application, const std::wstring& commandLine);
 
+// Starts a console program `application` with `commandLine` and no window, with
+// this process's environment. True when it was created.
+bool StartWithoutWindow(const std::wstring& application, const std::wstring& commandLine);
+
 // Starts the command line `commandLine` (program path first) shown normally.
 bool StartCommandLine(const std::wstring& commandLine);
 

@@ -2,6 +2,7 @@
 
 #include "client/CommandLine.h"
 #include "client/InstallPlaces.h"
+#include "client/PageEngine.h"
 #include "client/Places.h"
 #include "framework/File.h"
 #include "framework/Handles.h"
@@ -14,6 +15,8 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <iterator>
+
 namespace install {
 
 namespace {
@@ -23,14 +26,17 @@ namespace {
 constexpr DWORD kExeReleaseWaitMs = 10000;
 
 // Deletes the installed executable. Stage 1 starts stage 2 before it ends, so the
-// file may still be in use for a moment: retry while it is, never for long. True
-// when the file is gone (or was never there).
-bool DeleteInstalledExe(const std::wstring& path)
+// file may still be in use for a moment: retry while it is, never for long.
+Removal DeleteInstalledExe(const std::wstring& path)
 {
     if (!::PathFileExistsW(path.c_str()))
-        return true;
-    fw::RetryWhileInUse([&] { return ::DeleteFileW(path.c_str()) != FALSE; }, kExeReleaseWaitMs);
-    return !::PathFileExistsW(path.c_str());
+        return Removal::Done;
+    if (fw::RetryWhileInUse(path, [&] { return ::DeleteFileW(path.c_str()) != FALSE; }, kExeReleaseWaitMs))
+        return Removal::Done;
+    const DWORD error = ::GetLastError();
+    if (!::PathFileExistsW(path.c_str()))
+        return Removal::Done;
+    return error == ERROR_ACCESS_DENIED && !fw::IsHeldByAnotherProcess(path) ? Removal::Denied : Removal::InUse;
 }
 
 void DeleteIfEmpty(const std::wstring& folder)
@@ -52,21 +58,47 @@ void DeleteUninstallEntry(HKEY root)
 bool SamePath(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
 
 // What only the client folder's own installation leaves besides its files: the
-// update's temporary file, the client folders once empty, the profile mirror,
-// and this stage-2 copy, which the system deletes at the next restart where it
-// lets us (a later start of the client deletes it otherwise).
+// update's temporary file, the client folders once empty, the page engine's
+// feature controls and the profile mirror.
+// (This stage-2 copy goes once stage 2 has ended: RemoveStage2CopyAfterExit.)
 void RemoveClientLeftovers(const std::wstring& appData)
 {
     ::DeleteFileW(client::UpdateTempExeFor(appData).c_str());
     const std::vector<std::wstring> levels = client::InstallFolderLevels(appData);
     for (auto level = levels.rbegin(); level != levels.rend(); ++level)
         DeleteIfEmpty(*level);
+    // The list of names the page engine was chosen for lives in the profile key.
+    client::ForgetPageEngineChoices();
     ::RegDeleteTreeW(HKEY_CURRENT_USER, client::ProfileKeyPath().c_str());
-
-    const std::wstring self = fw::ModulePath();
-    if (SamePath(self, client::UninstallTempExeFor(appData)))
-        ::MoveFileExW(self.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
+
+std::wstring SystemProgram(const wchar_t* name)
+{
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = ::GetSystemDirectoryW(folder, static_cast<UINT>(std::size(folder)));
+    if (length == 0 || length >= std::size(folder))
+        return std::wstring();
+    return std::wstring(folder, length) + L"\\" + name;
+}
+
+// The command processor's work once stage 2 has gone: delete the copy after
+// about a second (stage 2 ends right after starting it), again after two and
+// eight more while it is still there, then remove the cache folder if that left
+// it empty. The paths come from the environment and stand inside quotes, where
+// the command processor takes every character but a quote (which no path holds)
+// as it is, so nothing in a profile path (& | ^ ( ) ...) becomes a command. A
+// chain of steps rather than a loop: the plainest form every command processor
+// reads alike.
+constexpr wchar_t kCopyVariable[] = L"ORVANE_STAGE2_COPY";
+constexpr wchar_t kCacheVariable[] = L"ORVANE_STAGE2_CACHE";
+constexpr wchar_t kRemovalCommand[] =
+    L"/d /q /s /c \""
+    L"ping -n 2 127.0.0.1 >nul & del /f /q \"%ORVANE_STAGE2_COPY%\" >nul 2>&1 & "
+    L"(if exist \"%ORVANE_STAGE2_COPY%\" ping -n 3 127.0.0.1 >nul) & "
+    L"del /f /q \"%ORVANE_STAGE2_COPY%\" >nul 2>&1 & "
+    L"(if exist \"%ORVANE_STAGE2_COPY%\" ping -n 9 127.0.0.1 >nul) & "
+    L"del /f /q \"%ORVANE_STAGE2_COPY%\" >nul 2>&1 & "
+    L"rd \"%ORVANE_STAGE2_CACHE%\" >nul 2>&1\"";
 
 } // namespace
 
@@ -81,7 +113,7 @@ bool HandOverToStage2()
     if (!::PathFileExistsW(cacheFolder.c_str()))
         ::CreateDirectoryW(cacheFolder.c_str(), nullptr);
     const std::wstring copy = client::UninstallTempExeFor(appData);
-    if (!::CopyFileW(self.c_str(), copy.c_str(), FALSE))
+    if (fw::CopyFileData(self, copy) != ERROR_SUCCESS)
         return false;
     if (!fw::StartDetachedProcess(copy, client::UninstallStage2CommandLine(self)))
         return false;
@@ -91,7 +123,7 @@ bool HandOverToStage2()
     return true;
 }
 
-bool RemoveInstallation(const std::wstring& installedExe)
+Removal RemoveInstallation(const std::wstring& installedExe)
 {
     // First the executable: while another copy of the client runs it, it cannot
     // go, and removing the rest around it would leave a client that neither starts
@@ -99,12 +131,13 @@ bool RemoveInstallation(const std::wstring& installedExe)
     const std::wstring appData = client::GetAppDataFolder();
     const bool clientsOwn =
         !appData.empty() && SamePath(installedExe, client::InstalledExePath(client::InstallFolder(appData)));
-    if (!installedExe.empty() && !DeleteInstalledExe(installedExe)) {
+    const Removal exe = installedExe.empty() ? Removal::Done : DeleteInstalledExe(installedExe);
+    if (exe != Removal::Done) {
         // Stage 1 removed the entry when it handed over; the client stays, so does
         // its entry.
         if (clientsOwn)
             WriteUninstallEntry(installedExe);
-        return false;
+        return exe;
     }
 
     // A folder the shell cannot give skips the steps built on it.
@@ -133,7 +166,22 @@ bool RemoveInstallation(const std::wstring& installedExe)
     // lies around it.
     if (clientsOwn)
         RemoveClientLeftovers(appData);
-    return true;
+    return Removal::Done;
+}
+
+bool RemoveStage2CopyAfterExit()
+{
+    const std::wstring appData = client::GetAppDataFolder();
+    const std::wstring self = fw::ModulePath();
+    if (appData.empty() || !SamePath(self, client::UninstallTempExeFor(appData)))
+        return false;
+    const std::wstring processor = SystemProgram(L"cmd.exe");
+    if (processor.empty())
+        return false;
+    // The command processor inherits this process's environment.
+    ::SetEnvironmentVariableW(kCopyVariable, self.c_str());
+    ::SetEnvironmentVariableW(kCacheVariable, client::CacheFolderFor(appData).c_str());
+    return fw::StartWithoutWindow(processor, fw::QuoteArgument(processor) + L" " + kRemovalCommand);
 }
 
 void RemoveLeftOverUninstallCopy()

@@ -1,7 +1,6 @@
 #include "install/WholeCopy.h"
 
 #include "framework/File.h"
-#include "framework/Handles.h"
 
 #include <vector>
 
@@ -15,15 +14,6 @@ std::wstring FolderOf(const std::wstring& path)
     return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash);
 }
 
-bool FileSize(const std::wstring& path, ULONGLONG& size)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
-        return false;
-    size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    return true;
-}
-
 // The temporary file: a new, unique name in `folder` that ends in ".tmp", so that
 // a copy left behind by a power cut is never taken for a second client.
 DWORD MakeTemporaryFile(const std::wstring& folder, std::wstring& temporary)
@@ -32,25 +22,6 @@ DWORD MakeTemporaryFile(const std::wstring& folder, std::wstring& temporary)
     if (::GetTempFileNameW(folder.c_str(), L"orv", 0, name.data()) == 0)
         return ::GetLastError();
     temporary = name.data();
-    return ERROR_SUCCESS;
-}
-
-// Copies `source` into `temporary` and makes sure all of it reached the disk:
-// the sizes agree and the file system has flushed it.
-DWORD FillTemporaryFile(const std::wstring& source, const std::wstring& temporary)
-{
-    if (!::CopyFileW(source.c_str(), temporary.c_str(), FALSE))
-        return ::GetLastError();
-    ULONGLONG sourceSize = 0;
-    ULONGLONG copySize = 0;
-    if (!FileSize(source, sourceSize) || !FileSize(temporary, copySize))
-        return ::GetLastError();
-    if (sourceSize != copySize)
-        return ERROR_DISK_FULL;
-    fw::ScopedFile file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file || !::FlushFileBuffers(file.get()))
-        return ::GetLastError();
     return ERROR_SUCCESS;
 }
 
@@ -63,9 +34,17 @@ DWORD CopyWhole(const std::wstring& source, const std::wstring& target, DWORD in
     if (error != ERROR_SUCCESS)
         return error;
 
-    error = FillTemporaryFile(source, temporary);
+    // The data alone: the installed client gets neither the download's mark
+    // (Windows would warn at every start from a shortcut) nor a read-only flag
+    // (the next update could not replace it).
+    error = fw::CopyFileData(source, temporary);
+    // An installed copy that an older version left read-only is still ours to replace.
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (error == ERROR_SUCCESS && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        ::SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     if (error == ERROR_SUCCESS &&
         !fw::RetryWhileInUse(
+            target,
             [&] {
                 return ::MoveFileExW(temporary.c_str(), target.c_str(),
                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;

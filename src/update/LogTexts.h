@@ -58,6 +58,9 @@ inline constexpr wchar_t kInstalledMd5[] = L"Finish download,current file md5=";
 inline constexpr wchar_t kUpdateSuccess[] = L"Update success.Current Version:";
 inline constexpr wchar_t kUpdateFailure[] = L"Update failure.Error Code:%ld";
 inline constexpr wchar_t kFinisherException[] = L"Try Commond -d Exception";
+// The installed copy was replaced but could not be started (a policy or an
+// antivirus refusing the new file): the finisher goes on as the launcher.
+inline constexpr wchar_t kStartFailure[] = L"Update start failure.Error Code:%ld";
 
 // The installation, when the running executable could not be put in place of
 // the installed one.

@@ -1,6 +1,7 @@
 // The update finisher as a real process: Orvane.exe started the way the
 // self-update starts it, with the application name given separately and the
 // explicit command line "-d <target>".
+#include "app/UpdateFinisher.h"
 #include "framework/Handles.h"
 #include "install/InstallChecks.h"
 #include "support/LauncherDriver.h"
@@ -69,17 +70,25 @@ TEST_F(Finisher, CopiesItselfOverTheTargetLogsAndEndsWithStatusZero)
     const struct {
         const char* name;
         DWORD heldMs;  // how long the target stays open in another process once the finisher runs
+        DWORD sourceAttributes;
+        DWORD targetAttributes;
     } cases[] = {
-        {"a free target", 0},
+        {"a free target", 0, FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_NORMAL},
         // The launcher that started the finisher ends at once, but its executable
         // stays locked until its process has gone: the copy waits for it.
-        {"a target still in use for a moment", 1500},
+        {"a target still in use for a moment", 1500, FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_NORMAL},
+        // Neither the download's attributes come along nor stays an old copy's
+        // read-only flag, which would refuse the update after this one.
+        {"a read-only download over a read-only target", 0, FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ::DeleteFileW(m_log.c_str());
         const std::wstring target = m_dir / L"Orvane.exe";
+        ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
         ASSERT_TRUE(WriteText(target, "the old version"));
+        ASSERT_TRUE(::SetFileAttributesW(target.c_str(), c.targetAttributes));
+        ASSERT_TRUE(::SetFileAttributesW(m_download.c_str(), c.sourceAttributes));
         HANDLE lock = ::CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(lock, INVALID_HANDLE_VALUE);
         if (c.heldMs == 0)
@@ -96,6 +105,8 @@ TEST_F(Finisher, CopiesItselfOverTheTargetLogsAndEndsWithStatusZero)
         EXPECT_EQ(CloseTheLogin(0), 0);
 
         EXPECT_EQ(ReadBytes(target), ReadBytes(m_download));
+        EXPECT_EQ(::GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+        ::SetFileAttributesW(m_download.c_str(), FILE_ATTRIBUTE_NORMAL);
         std::wstring md5;
         ASSERT_TRUE(update::GetFileMd5(m_download, md5));
         EXPECT_EQ(FinisherLines(m_log), (std::vector<std::wstring>{L"Finish download,current file md5=" + md5,
@@ -154,6 +165,29 @@ TEST_F(Finisher, ACopyThatFailsLeavesTheTargetAsItWasIsLoggedAndTheLauncherRuns)
         if (c.onSmallVolume)
             RemoveTree(folder);
     }
+}
+
+// The installed client was replaced but the system would not start it (a virus
+// scanner that took the new file away, a policy). Wine gives no way to make
+// that start fail, so the start is the finisher's seam: the failure is logged on
+// a line of its own and the finisher goes on as the launcher.
+TEST_F(Finisher, AReplacedClientThatCannotStartLeavesTheFinisherAsTheLauncher)
+{
+    const std::wstring target = m_dir / L"Orvane.exe";
+    ASSERT_TRUE(WriteText(target, "the old version"));
+    std::wstring started;
+    const app::FinisherResult result =
+        app::RunUpdateFinisher(L"-d " + target, [&](const std::wstring& exe) -> DWORD {
+            started = exe;
+            return ERROR_ACCESS_DISABLED_BY_POLICY;
+        });
+    EXPECT_EQ(result, app::FinisherResult::GoOnAsLauncher);
+    EXPECT_EQ(started, target);
+    const std::vector<std::wstring> lines = FinisherLines(m_log);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1].substr(0, 31), L"Update success.Current Version:");
+    EXPECT_EQ(lines[3], L"Update start failure.Error Code:1260");
+    EXPECT_EQ(lines[4], L"=====================");
 }
 
 TEST_F(Finisher, DashDAloneStartsTheLauncherAndLogsNothing)

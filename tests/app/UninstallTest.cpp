@@ -1,5 +1,6 @@
 // The uninstall stages as real processes of Orvane.exe after a real installation;
 // the test answers the question box with the pointer.
+#include "client/PageEngine.h"
 #include "framework/Handles.h"
 #include "install/Install.h"
 #include "install/InstallChecks.h"
@@ -66,6 +67,23 @@ void WaitForProcessesNamed(const wchar_t* exeName)
         if (process)
             ::WaitForSingleObject(process.get(), kWaitMs);
     }
+}
+
+// Whether the system was asked to delete or move a file whose path holds `name`
+// at the next restart. Windows allows that only to administrators, so a player's
+// uninstall must not count on it (Wine allows it to anyone).
+bool MarkedForRestart(const std::wstring& name)
+{
+    wchar_t value[8192] = {};
+    DWORD size = sizeof(value) - sizeof(wchar_t);
+    if (::RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                       L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+        return false;
+    for (const wchar_t* entry = value; *entry; entry += wcslen(entry) + 1) {
+        if (std::wstring(entry).find(name) != std::wstring::npos)
+            return true;
+    }
+    return false;
 }
 
 bool Lists(const std::wstring& programs) { return programs.find(L"HalvexOrvane|||Orvane") != std::wstring::npos; }
@@ -175,6 +193,10 @@ TEST_F(Uninstall, OkRemovesTheEntryAndStageTwoTheInstallation)
         ::RegCloseKey(key);
         ::CreateDirectoryW((m_p.appData + L"\\cache").c_str(), nullptr);
         ASSERT_TRUE(WriteText(updateTemp, "an update's leftover"));
+        // The page engine as the installed client and a hand-over from the cache
+        // file chose it.
+        for (const wchar_t* name : {L"Orvane.exe", L"ktqvrztmp.exe"})
+            ASSERT_TRUE(client::ChooseModernPageEngine(name));
         EXPECT_TRUE(Lists(InstalledProgramsList()));
 
         EXPECT_EQ(RunStage1(IDOK), 0);
@@ -188,6 +210,14 @@ TEST_F(Uninstall, OkRemovesTheEntryAndStageTwoTheInstallation)
             EXPECT_FALSE(PathExists(*path)) << testing::PrintToString(*path);
         EXPECT_FALSE(PathExists(updateTemp));
         EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kProfileKey));
+        for (const wchar_t* feature : {client::kBrowserEmulation, client::kGpuRendering}) {
+            for (const wchar_t* name : {L"Orvane.exe", L"ktqvrztmp.exe"}) {
+                const std::wstring key = std::wstring(client::kFeatureControlKey) + L"\\" + feature;
+                EXPECT_NE(::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_ANY, nullptr, nullptr, nullptr),
+                          ERROR_SUCCESS)
+                    << testing::PrintToString(key) << " " << testing::PrintToString(name);
+            }
+        }
         EXPECT_EQ(PathExists(m_p.startMenu), c.gameFolderStays);
         EXPECT_EQ(PathExists(m_p.platformFolder), c.platformFolderStays);
         EXPECT_EQ(PathExists(m_p.clientFolder), c.clientFolderStays);
@@ -197,8 +227,17 @@ TEST_F(Uninstall, OkRemovesTheEntryAndStageTwoTheInstallation)
             ::DeleteFileW(c.otherFile.c_str());
         }
 
-        // The next start of any copy of the client removes the stage-2 copy.
-        EXPECT_TRUE(PathExists(m_p.uninstallCopy));
+        // Stage 2's own copy goes a moment after stage 2 has ended, with the
+        // emptied cache folder, and without a mark for the next restart.
+        const std::wstring cache = m_p.appData + L"\\cache";
+        EXPECT_TRUE(PumpUntil([&] { return !PathExists(m_p.uninstallCopy) && !PathExists(cache); }, 15000))
+            << "the stage-2 copy or the cache folder stays";
+        EXPECT_FALSE(MarkedForRestart(L"ktqvrztmpu.exe"));
+
+        // A copy that could not be removed then (the machine was switched off)
+        // goes at the next start of any copy of the client.
+        ::CreateDirectoryW((m_p.appData + L"\\cache").c_str(), nullptr);
+        ASSERT_TRUE(::CopyFileW(m_downloaded.c_str(), m_p.uninstallCopy.c_str(), FALSE));
         EXPECT_EQ(RunStage1Of(m_downloaded, IDCANCEL), 0);
         EXPECT_FALSE(PathExists(m_p.uninstallCopy));
         RemoveInstallation();
@@ -266,6 +305,32 @@ TEST_F(Uninstall, StageTwoWhileTheClientRunsRemovesNothingAndSaysSo)
     for (const std::wstring* path : Installed())
         EXPECT_FALSE(PathExists(*path)) << testing::PrintToString(*path);
     EXPECT_FALSE(UninstallEntryExists());
+}
+
+// The installed executable is read-only (an older installation copied the
+// download's attribute along): the system refuses to delete it however long
+// stage 2 waits, so the player is told at once that it was refused, not that
+// the client still runs; the client stays listed, and stage 2's copy still goes.
+TEST_F(Uninstall, StageTwoRefusedByTheSystemSaysSoAtOnce)
+{
+    ASSERT_TRUE(::SetFileAttributesW(m_p.installedExe.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(RunStage1(IDOK), 0);
+    std::vector<DWORD> stage2;
+    ASSERT_TRUE(PumpUntil([&] { return !(stage2 = ProcessesNamed(L"ktqvrztmpu.exe")).empty(); }, kWaitMs));
+    const ULONGLONG start = ::GetTickCount64();
+    const HWND notice = WaitForQuestion(stage2.front());
+    ASSERT_TRUE(notice) << "the player is not told";
+    // Not after the 10 s a client that still runs is given to end: the refusal
+    // is told as soon as it comes (the picture shows its words).
+    EXPECT_LT(::GetTickCount64() - start, 6000u) << "stage 2 waited as for a client that runs";
+    SaveBox(notice, L"uninstall-refused.png");
+    ClickButton(notice, IDOK);
+    WaitForProcessesNamed(L"ktqvrztmpu.exe");
+
+    EXPECT_TRUE(PathExists(m_p.installedExe));
+    EXPECT_EQ(UninstallEntryValue(L"Path").value_or(L""), m_p.installedExe);
+    EXPECT_TRUE(PumpUntil([&] { return !PathExists(m_p.uninstallCopy); }, 15000));
+    ::SetFileAttributesW(m_p.installedExe.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(Uninstall, StageTwoByHandWithAMissingFile)

@@ -277,4 +277,25 @@ TEST(CommandLine, HostLineTakesUrlsUpToTheSystemsLimitWhole)
     EXPECT_TRUE(client::HostCommandLine(exe, -60876, endsInU).empty());
 }
 
+// A process starts with a line of exactly the longest length. The system's
+// documentation gives 32,767 characters with the terminating NUL as its limit;
+// Wine starts longer lines too, so the refusal of one character more cannot be
+// shown here, and the constant is checked against the documented figure.
+TEST(CommandLine, TheLongestLineStartsAProcess)
+{
+    static_assert(client::kLongestCommandLine + 1 == 32767);
+    wchar_t self[MAX_PATH] = {};
+    ASSERT_NE(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    const std::wstring front = L"\"" + std::wstring(self) + L"\" ";
+    std::wstring line = front + std::wstring(client::kLongestCommandLine - front.size(), L'z');
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    ASSERT_TRUE(::CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                                 &startup, &info));
+    ::TerminateProcess(info.hProcess, 0);
+    ::CloseHandle(info.hThread);
+    ::CloseHandle(info.hProcess);
+}
+
 } // namespace

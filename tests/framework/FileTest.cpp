@@ -31,4 +31,98 @@ TEST(FolderEmpty, CountsEveryEntryButDots)
     EXPECT_FALSE(fw::IsFolderEmpty(L"C:\\" + std::wstring(MAX_PATH - 7, L'a')));
 }
 
+// What makes the wait for a file in use go on: a sharing violation, or access
+// denied on a file a running program holds; never access denied on a file that
+// is read-only, which no waiting changes.
+TEST(RetryWhileInUse, WaitsOnlyWhileAnotherProgramHoldsTheFile)
+{
+    TempDir dir;
+    wchar_t self[MAX_PATH] = {};
+    ASSERT_NE(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+
+    const std::wstring free = dir / L"free.txt";
+    const std::wstring readOnly = dir / L"read-only.txt";
+    const std::wstring open = dir / L"open.txt";
+    const std::wstring running = dir / L"running.exe";
+    for (const std::wstring* path : {&free, &readOnly, &open})
+        ASSERT_TRUE(WriteText(*path, "x"));
+    ASSERT_TRUE(::SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    fw::ScopedFile held(::CreateFileW(open.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    // A program that runs from the file: the system refuses to delete it.
+    ASSERT_TRUE(::CopyFileW(self, running.c_str(), FALSE));
+    std::wstring line = L"\"" + running + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    ASSERT_TRUE(::CreateProcessW(running.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                                 nullptr, &startup, &info));
+    fw::ScopedHandle process(info.hProcess);
+    fw::ScopedHandle thread(info.hThread);
+
+    const struct {
+        const std::wstring* path;
+        bool deleted;
+        bool waited;  // tried more than once
+        DWORD error;
+    } cases[] = {
+        {&free, true, false, ERROR_SUCCESS},
+        {&readOnly, false, false, ERROR_ACCESS_DENIED},
+        {&open, false, true, ERROR_SHARING_VIOLATION},
+        {&running, false, true, ERROR_ACCESS_DENIED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(*c.path));
+        int attempts = 0;
+        const bool deleted = fw::RetryWhileInUse(
+            *c.path,
+            [&] {
+                ++attempts;
+                return ::DeleteFileW(c.path->c_str()) != FALSE;
+            },
+            300, 50);
+        const DWORD error = deleted ? ERROR_SUCCESS : ::GetLastError();
+        EXPECT_EQ(deleted, c.deleted);
+        EXPECT_EQ(attempts > 1, c.waited);
+        EXPECT_EQ(error, c.error);
+    }
+    EXPECT_TRUE(fw::IsHeldByAnotherProcess(running));
+    EXPECT_FALSE(fw::IsHeldByAnotherProcess(readOnly));
+    ::TerminateProcess(process.get(), 0);
+    ::WaitForSingleObject(process.get(), 10000);
+    ::SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The copy takes the data alone: a read-only source gives a normal, deletable
+// copy without the source's alternate data streams, and a copy over an existing
+// read-only target replaces it.
+TEST(CopyFileData, CopiesTheDataWithNormalAttributes)
+{
+    TempDir dir;
+    const std::wstring source = dir / L"download.exe";
+    const std::string data(200000, 'd');
+    ASSERT_TRUE(WriteText(source, data));
+    // The browser's mark, where the file system keeps named streams (Wine's does
+    // not: there the case shows only the attributes).
+    const bool marked = WriteText(source + L":Zone.Identifier", "[ZoneTransfer]\r\nZoneId=3\r\n");
+    ASSERT_TRUE(::SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    const std::wstring target = dir / L"copy.exe";
+    ASSERT_TRUE(WriteText(target, "an old copy"));
+    ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_EQ(fw::CopyFileData(source, target), static_cast<DWORD>(ERROR_SUCCESS));
+
+    const std::vector<unsigned char> copied = ReadBytes(target);
+    EXPECT_EQ(std::string(copied.begin(), copied.end()), data);
+    EXPECT_EQ(::GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    if (marked)
+        EXPECT_EQ(::GetFileAttributesW((target + L":Zone.Identifier").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(::DeleteFileW(target.c_str()));
+
+    // A source that is not there leaves no target behind.
+    EXPECT_EQ(fw::CopyFileData(dir / L"missing.exe", target), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(::GetFileAttributesW(target.c_str()), INVALID_FILE_ATTRIBUTES);
+    ::SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 } // namespace

@@ -27,6 +27,26 @@ void Save(const Capture& capture, const wchar_t* name)
     EXPECT_TRUE(SavePng(capture, folder + L"\\" + name)) << name;
 }
 
+// The page engine the stand-in browser found asked for when it was made: the
+// per-program feature controls for this file name (IE 11 mode, the graphics card).
+void ExpectModernPageEngine(HWND page)
+{
+    EXPECT_EQ(reinterpret_cast<UINT_PTR>(::GetPropW(page, L"StandInBrowserEmulation")), 11000u + 1);
+    EXPECT_EQ(reinterpret_cast<UINT_PTR>(::GetPropW(page, L"StandInGpuRendering")), 1u + 1);
+}
+
+// The page of the game host whose window the frame owns (the form Wine draws).
+HWND GamePageOf(HWND frame)
+{
+    for (HWND w = ::GetWindow(frame, GW_HWNDFIRST); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        if (::GetWindow(w, GW_OWNER) == frame) {
+            if (const HWND page = FindDescendant(w, L"Internet Explorer_Server"))
+                return page;
+        }
+    }
+    return FindDescendant(frame, L"Internet Explorer_Server");
+}
+
 RECT RectOf(HWND hwnd)
 {
     RECT rc{};
@@ -52,6 +72,7 @@ TEST(LauncherProcess, LogsInThroughTheLoginPageAndEndsFromTheFrameWithStatusZero
         },
         kWaitMs);
     ASSERT_TRUE(pageShown) << (server ? TextOf(server) : L"no page window");
+    ExpectModernPageEngine(server);
     PumpMessages(500);
     Save(CaptureScreen(RectOf(login)), L"launcher_login.png");
 
@@ -76,6 +97,9 @@ TEST(LauncherProcess, LogsInThroughTheLoginPageAndEndsFromTheFrameWithStatusZero
     const Capture label = CaptureScreen(RECT{strip.x, strip.y, strip.x + 240, strip.y + 30});
     EXPECT_EQ(DifferentPixels(label, ExpectedStripLabel(L"[ 1区 ]")), 0);
     EXPECT_GT(DifferentPixels(label, ExpectedStripLabel(L"[ 2区 晨曦 ]")), 0) << "the comparison tells servers apart";
+    HWND gamePage = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (gamePage = GamePageOf(frame)) != nullptr; }, kWaitMs)) << "no game page";
+    ExpectModernPageEngine(gamePage);
 
     // The exit question, answered yes.
     ::PostMessageW(frame, WM_COMMAND, MAKEWPARAM(IDC_FRAME_CLOSE, BN_CLICKED), 0);

@@ -151,7 +151,32 @@ private:
 
 } // namespace
 
-Browser::Browser() : m_events(new ConnectionPoint(DIID_DWebBrowserEvents2, this))
+namespace {
+
+// The per-program feature control `feature` for this process's file name, plus
+// one (0: not there), as the real control reads it when it is made.
+UINT_PTR FeatureControlPlusOne(const wchar_t* feature)
+{
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const wchar_t* name = wcsrchr(path, L'\\');
+    name = name ? name + 1 : path;
+    const std::wstring key =
+        std::wstring(L"Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\") + feature;
+    DWORD value = 0;
+    DWORD size = sizeof(value);
+    if (::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_DWORD, nullptr, &value, &size) !=
+        ERROR_SUCCESS)
+        return 0;
+    return static_cast<UINT_PTR>(value) + 1;
+}
+
+} // namespace
+
+Browser::Browser()
+    : m_events(new ConnectionPoint(DIID_DWebBrowserEvents2, this)),
+      m_emulationFound(FeatureControlPlusOne(L"FEATURE_BROWSER_EMULATION")),
+      m_gpuFound(FeatureControlPlusOne(L"FEATURE_GPU_RENDERING"))
 {
     RegisterClasses();
 }
@@ -307,6 +332,9 @@ STDMETHODIMP Browser::DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND,
                                  pos.right - pos.left, pos.bottom - pos.top, view, nullptr, ThisModule(), this);
     if (!m_shell || !m_server)
         return E_FAIL;
+    // What the feature controls said when the control was made, for the tests.
+    ::SetPropW(m_server, L"StandInBrowserEmulation", reinterpret_cast<HANDLE>(m_emulationFound));
+    ::SetPropW(m_server, L"StandInGpuRendering", reinterpret_cast<HANDLE>(m_gpuFound));
     if (verb == OLEIVERB_UIACTIVATE) {
         m_inPlaceSite->OnUIActivate();
         ::SetFocus(m_server);
@@ -339,6 +367,10 @@ STDMETHODIMP Browser::InPlaceDeactivate()
 {
     if (!m_shell)
         return S_OK;
+    if (m_server) {
+        ::RemovePropW(m_server, L"StandInBrowserEmulation");
+        ::RemovePropW(m_server, L"StandInGpuRendering");
+    }
     ::DestroyWindow(m_shell);
     m_shell = m_server = nullptr;
     if (m_inPlaceSite)

@@ -130,6 +130,11 @@ private:
     std::wstring m_url;
     std::wstring m_pending;
     std::wstring m_keys;
+    // The page engine's feature controls for this program when the control was
+    // made, plus one (0: none): the "Internet Explorer_Server" window's
+    // properties "StandInBrowserEmulation" and "StandInGpuRendering".
+    UINT_PTR m_emulationFound = 0;
+    UINT_PTR m_gpuFound = 0;
     std::wstring m_status;
     std::vector<ShownLink> m_links;
     int m_pressedLink = -1;
