@@ -115,8 +115,9 @@ TEST(CopyFileData, CopiesTheDataWithNormalAttributes)
     const std::vector<unsigned char> copied = ReadBytes(target);
     EXPECT_EQ(std::string(copied.begin(), copied.end()), data);
     EXPECT_EQ(::GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
-    if (marked)
+    if (marked) {
         EXPECT_EQ(::GetFileAttributesW((target + L":Zone.Identifier").c_str()), INVALID_FILE_ATTRIBUTES);
+    }
     EXPECT_TRUE(::DeleteFileW(target.c_str()));
 
     // A source that is not there leaves no target behind.

@@ -305,8 +305,9 @@ TEST_F(UpdateRun, ARefusedFileIsNotDownloadedAgainForTheSameAddress)
         EXPECT_EQ(lines[lines.size() - 2], start.end);
         EXPECT_EQ(lines.back(), kSeparator);
         // Not downloaded: the answer, the one line and the separator, nothing else.
-        if (start.end.rfind(notAgain, 0) == 0)
+        if (start.end.rfind(notAgain, 0) == 0) {
             EXPECT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
+        }
         m_since = since;
         size_t gets = 0;
         for (const Request& r : Requests())
