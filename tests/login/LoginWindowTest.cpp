@@ -75,9 +75,7 @@ protected:
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
     {
         if (message == WM_TEST_NAVIGATE) {
-            BSTR url = ::SysAllocString(reinterpret_cast<const std::wstring*>(lParam)->c_str());
-            result = Popup()->Browser()->Navigate(url);
-            ::SysFreeString(url);
+            result = Popup()->Browser()->Navigate(*reinterpret_cast<const std::wstring*>(lParam));
             return true;
         }
         if (message == WM_TEST_CTRL) {
@@ -452,9 +450,7 @@ TEST(LoginPopup, TellsItsOwnerOfTheFirstPageEveryGameAndTheClose)
     EXPECT_TRUE(::IsWindow(hwnd));
     // A page without the mark is no game.
     const size_t games = owner.games.size();
-    BSTR url = ::SysAllocString(PageUrl(L"second.html").c_str());
-    popup.Browser()->Navigate(url);
-    ::SysFreeString(url);
+    popup.Browser()->Navigate(PageUrl(L"second.html"));
     ASSERT_TRUE(PumpUntil([&] { return PageShown(popup.Browser()->GetIEServerWindow(), L"The second page"); }, 20000));
     EXPECT_EQ(owner.games.size(), games);
     EXPECT_EQ(owner.firstPages, 1);
@@ -496,7 +492,7 @@ TEST(LoginPageView, GivesThePageAnEmptyExternalObject)
 {
     login::LoginPageView browser(nullptr, RECT{}, {});
     IDispatch* external = reinterpret_cast<IDispatch*>(&browser);
-    EXPECT_EQ(browser.GetExternal(&external), S_OK);
+    EXPECT_EQ(browser.Container().GetExternal(&external), S_OK);
     EXPECT_EQ(external, nullptr);
 }
 
