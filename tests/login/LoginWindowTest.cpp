@@ -369,11 +369,14 @@ TEST(LoginWindow, TheExitQuestionKeepsBothWindowsOnNoAndEndsOnYes)
         const wchar_t* name;
         bool fromPopup;
         bool systemClose; // the system's close rather than the close button
+        bool altF4 = false; // Alt+F4 pressed, which the default procedure makes the system's close
     };
     const CloseCase cases[] = {
         {L"login window, system close", false, true},
         {L"popup, close button", true, false},
         {L"popup, system close", true, true},
+        {L"login window, Alt+F4", false, true, true},
+        {L"popup, Alt+F4", true, true, true},
     };
     TestLogin login(PageUrl(L"login.html"));
     RunLogin(login, [&](HWND hwnd, HWND popup) {
@@ -382,7 +385,9 @@ TEST(LoginWindow, TheExitQuestionKeepsBothWindowsOnNoAndEndsOnYes)
             const HWND target = c.fromPopup ? popup : hwnd;
             for (int answer : {IDCANCEL, IDOK}) {
                 const int exitsBefore = login.exitsAccepted;
-                if (c.systemClose)
+                if (c.altF4) // one press, F4's scan code, the Alt context bit
+                    ::PostMessageW(target, WM_SYSKEYDOWN, VK_F4, 0x203E0001);
+                else if (c.systemClose)
                     ::PostMessageW(target, WM_SYSCOMMAND, SC_CLOSE, 0);
                 else
                     ::PostMessageW(popup, WM_COMMAND, MAKEWPARAM(IDC_LOGIN_CLOSE, BN_CLICKED),
