@@ -120,6 +120,7 @@ public:
     STDMETHODIMP TranslateAccelerator(LPMSG msg, const GUID* cmdGroup, DWORD cmdId) override;
     STDMETHODIMP GetOptionKeyPath(LPOLESTR* key, DWORD reserved) override;
     STDMETHODIMP GetDropTarget(IDropTarget* dropTarget, IDropTarget** ppDropTarget) override;
+    // As the host's PageExternal says: E_NOTIMPL (the control's own object) or S_OK with none.
     STDMETHODIMP GetExternal(IDispatch** ppDispatch) override;
     STDMETHODIMP TranslateUrl(DWORD translate, LPWSTR urlIn, LPWSTR* urlOut) override;
     STDMETHODIMP FilterDataObject(IDataObject* in, IDataObject** out) override;
