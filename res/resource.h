@@ -39,7 +39,6 @@
 #define IDR_TRAY_MENU            151
 #define IDI_ORVANE               180
 #define IDI_TRAY                 273
-#define IDR_FRAME_ACCEL          303
 #define IDC_FRAME_CLOSE          1001
 #define IDC_FRAME_RESTORE        1002
 #define IDC_FRAME_MINIMIZE       1003
@@ -52,7 +51,6 @@
 #define ID_MENU_TOGGLE           32775
 #define ID_MENU_CLEAN_CACHE      32776
 #define ID_MENU_EXIT             32777
-#define ID_ACCEL_F5              32778
 
 /* Launcher frame: the title strip's artwork (each button: face, hover, pressed) */
 #define IDB_FRAME_TITLE_LEFT        203

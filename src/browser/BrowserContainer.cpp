@@ -15,35 +15,9 @@ namespace {
 // The shell-browser service of the control (SID_SShellBrowser).
 constexpr GUID kShellBrowserService = {0x000214E2, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
-// The text of an event argument that is a BSTR, directly or inside a
-// by-reference VARIANT; empty for anything else.
-std::wstring ArgumentText(const VARIANT& arg)
-{
-    const VARIANT* v = &arg;
-    if (v->vt == (VT_BYREF | VT_VARIANT))
-        v = v->pvarVal;
-    if (!v || v->vt != VT_BSTR || !v->bstrVal)
-        return {};
-    return std::wstring(v->bstrVal, ::SysStringLen(v->bstrVal));
-}
-
-// Any argument converted to text, as the shell would be given it.
-std::wstring ArgumentAsText(const VARIANT& arg)
-{
-    fw::Variant text;
-    if (FAILED(::VariantChangeType(text.get(), const_cast<VARIANT*>(&arg), 0, VT_BSTR)))
-        return {};
-    return text.Text();
-}
-
-VARIANT_BOOL* CancelFlag(const VARIANT& arg)
-{
-    return arg.vt == (VT_BYREF | VT_BOOL) ? arg.pboolVal : nullptr;
-}
-
 } // namespace
 
-BrowserContainer::BrowserContainer()
+BrowserContainer::BrowserContainer(BrowserHost& host) : m_host(host)
 {
     // Each step needs the one before; a failure leaves an inert object whose
     // Activate fails and whose GetWebBrowser is null.
@@ -62,6 +36,14 @@ BrowserContainer::BrowserContainer()
 BrowserContainer::~BrowserContainer()
 {
     Close();
+    // Whatever still holds the site now points at freed memory once the owner
+    // has deleted it: the control (or a test) kept a reference it should have
+    // released during Close.
+    if (const ULONG held = m_refs.Count(); held != 0) {
+        const std::wstring what = L"BrowserContainer deleted with " + std::to_wstring(held) +
+                                  L" reference(s) to its site still held";
+        fw::ReportFailedCheck(what.c_str());
+    }
     if (m_oleInitialized)
         ::OleUninitialize();
 }
@@ -70,7 +52,8 @@ void BrowserContainer::Close()
 {
     if (!m_oleObject)
         return;
-    // The control leaves the host window first, while it can still reach its site.
+    // The control leaves the host window first, while it can still reach its site
+    // and the host (its windows go now, not with the host window).
     if (m_inPlaceObject)
         m_inPlaceObject->InPlaceDeactivate();
     // No more events into an object that is going away.
@@ -79,6 +62,8 @@ void BrowserContainer::Close()
     m_oleObject->SetClientSite(nullptr);
     // Nothing of the control's state is kept.
     m_oleObject->Close(OLECLOSE_NOSAVE);
+    // Our references go last, so the control ends here, with nothing left that
+    // could call into the site; the storage goes with it (it deletes itself on release).
     m_webBrowser.reset();
     m_inPlaceObject.reset();
     m_oleObject.reset();
@@ -88,7 +73,7 @@ void BrowserContainer::Close()
 void BrowserContainer::TakeHostClientRect()
 {
     RECT client{};
-    if (::GetClientRect(GetHostWindow(), &client))
+    if (::GetClientRect(m_host.BrowserWindow(), &client))
         m_rect = client;
     else
         m_rect = RECT{};
@@ -104,11 +89,12 @@ bool BrowserContainer::Activate()
         return true;
     m_activated = true;
     if (FAILED(m_oleObject->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, static_cast<IOleClientSite*>(this), 0,
-                                   GetHostWindow(), &m_rect)))
+                                   m_host.BrowserWindow(), &m_rect)))
         return false;
 
     // Kept until Close disconnects it.
-    return m_events.Connect(GetWebBrowser(), DIID_DWebBrowserEvents2, static_cast<IDispatch*>(this));
+    return m_events.Connect(GetWebBrowser(), DIID_DWebBrowserEvents2,
+                            static_cast<IDispatch*>(static_cast<fw::EventSink*>(this)));
 }
 
 bool BrowserContainer::SetBrowserRect(const RECT& rect)
@@ -126,11 +112,12 @@ bool BrowserContainer::SetBrowserRect(const RECT& rect)
     return true;
 }
 
-bool BrowserContainer::Navigate(BSTR url)
+bool BrowserContainer::Navigate(std::wstring_view url)
 {
-    m_url = url ? std::wstring(url, ::SysStringLen(url)) : std::wstring();
+    m_url = url;
+    const fw::Bstr text(url);
     IWebBrowser2* web = GetWebBrowser();
-    return web && SUCCEEDED(web->Navigate(url, nullptr, nullptr, nullptr, nullptr));
+    return text && web && SUCCEEDED(web->Navigate(text.get(), nullptr, nullptr, nullptr, nullptr));
 }
 
 IWebBrowser2* BrowserContainer::GetWebBrowser()
@@ -174,7 +161,7 @@ STDMETHODIMP BrowserContainer::QueryInterface(REFIID riid, void** ppv)
     if (!ppv)
         return E_POINTER;
     if (riid == IID_IUnknown || riid == IID_IDispatch)
-        *ppv = static_cast<IDispatch*>(this);
+        *ppv = static_cast<IDispatch*>(static_cast<fw::EventSink*>(this));
     else if (riid == IID_IOleClientSite)
         *ppv = static_cast<IOleClientSite*>(this);
     else if (riid == IID_IDocHostUIHandler)
@@ -202,176 +189,44 @@ STDMETHODIMP_(ULONG) BrowserContainer::Release()
     return m_refs.Release();
 }
 
-// --- IDispatch: browser events -------------------------------------------------
+// --- IDispatch: browser events --------------------------------------------------
 
-STDMETHODIMP BrowserContainer::GetTypeInfoCount(UINT*) { return E_NOTIMPL; }
-STDMETHODIMP BrowserContainer::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
-STDMETHODIMP BrowserContainer::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
-
-STDMETHODIMP BrowserContainer::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
-                                     UINT*)
+HRESULT BrowserContainer::OnEvent(DISPID id, const Args& args, VARIANT*)
 {
-    // The hooks run our own code: no C++ exception may leave a COM method.
-    try {
-        // The arguments lie in reverse order: rgvarg[0] is the event's last parameter.
-        const UINT count = params && params->rgvarg ? params->cArgs : 0;
-        const VARIANT* args = count ? params->rgvarg : nullptr;
-        switch (id) {
-        case DISPID_DOCUMENTCOMPLETE: // (pDisp, URL)
-            if (count < 2)
-                return DISP_E_BADPARAMCOUNT;
-            OnDocumentComplete(ArgumentText(args[0]));
-            return S_OK;
-        case DISPID_BEFORENAVIGATE2: // (pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel)
-            if (count < 7)
-                return DISP_E_BADPARAMCOUNT;
-            // The hook may write through Cancel: an event without a usable one is
-            // refused like one that is too short.
-            if (VARIANT_BOOL* cancel = CancelFlag(args[0])) {
-                OnBeforeNavigate(ArgumentText(args[5]), cancel);
-                return S_OK;
-            }
-            return DISP_E_TYPEMISMATCH;
-        case DISPID_NEWWINDOW2: // (ppDisp, Cancel): no second window of the control's own
-            if (count < 2)
-                return DISP_E_BADPARAMCOUNT;
-            if (VARIANT_BOOL* cancel = CancelFlag(args[0]))
-                *cancel = VARIANT_TRUE;
-            return E_NOTIMPL;
-        case DISPID_NEWWINDOW3: // (ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl)
-            if (count < 5)
-                return DISP_E_BADPARAMCOUNT;
-            OpenInExternalBrowser(ArgumentAsText(args[0]), m_launchExternal);
-            if (VARIANT_BOOL* cancel = CancelFlag(args[3]))
+    switch (id) {
+    case DISPID_DOCUMENTCOMPLETE: // (pDisp, URL)
+        if (args.Count() < 2)
+            return DISP_E_BADPARAMCOUNT;
+        m_host.OnDocumentComplete(args.Text(1));
+        return S_OK;
+    case DISPID_BEFORENAVIGATE2: // (pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel)
+        if (args.Count() < 7)
+            return DISP_E_BADPARAMCOUNT;
+        // The host's answer is written through Cancel: an event without a usable
+        // one is refused like one that is too short.
+        if (VARIANT_BOOL* cancel = args.Flag(6)) {
+            if (m_host.OnBeforeNavigate(args.Text(1)))
                 *cancel = VARIANT_TRUE;
             return S_OK;
-        default:
-            return E_NOTIMPL;
         }
-    } catch (...) {
-        fw::TraceCaughtException(L"BrowserContainer::Invoke");
-        return E_UNEXPECTED;
+        return DISP_E_TYPEMISMATCH;
+    case DISPID_NEWWINDOW2: // (ppDisp, Cancel)
+        if (args.Count() < 2)
+            return DISP_E_BADPARAMCOUNT;
+        if (m_host.NewWindowRule() == NewWindows::Cancelled)
+            if (VARIANT_BOOL* cancel = args.Flag(1))
+                *cancel = VARIANT_TRUE;
+        return S_OK;
+    case DISPID_NEWWINDOW3: // (ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl)
+        if (args.Count() < 5)
+            return DISP_E_BADPARAMCOUNT;
+        OpenInExternalBrowser(args.AsText(4), m_launchExternal);
+        if (VARIANT_BOOL* cancel = args.Flag(1))
+            *cancel = VARIANT_TRUE;
+        return S_OK;
+    default:
+        return DISP_E_MEMBERNOTFOUND;
     }
 }
-
-// --- IOleClientSite --------------------------------------------------------------
-
-STDMETHODIMP BrowserContainer::SaveObject() { return S_OK; }
-
-STDMETHODIMP BrowserContainer::GetMoniker(DWORD, DWORD, IMoniker** ppmk)
-{
-    if (ppmk)
-        *ppmk = nullptr;
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP BrowserContainer::GetContainer(IOleContainer** ppContainer)
-{
-    if (ppContainer)
-        *ppContainer = nullptr;
-    return E_FAIL;
-}
-
-STDMETHODIMP BrowserContainer::ShowObject() { return S_OK; }
-STDMETHODIMP BrowserContainer::OnShowWindow(BOOL) { return S_OK; }
-STDMETHODIMP BrowserContainer::RequestNewObjectLayout() { return S_OK; }
-
-// --- IOleWindow ------------------------------------------------------------------
-
-STDMETHODIMP BrowserContainer::GetWindow(HWND* phwnd)
-{
-    if (!phwnd)
-        return E_POINTER;
-    *phwnd = GetHostWindow();
-    return S_OK;
-}
-
-STDMETHODIMP BrowserContainer::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
-
-// --- IOleInPlaceSite -------------------------------------------------------------
-
-STDMETHODIMP BrowserContainer::CanInPlaceActivate() { return m_activated ? S_OK : S_FALSE; }
-STDMETHODIMP BrowserContainer::OnInPlaceActivate() { return S_OK; }
-STDMETHODIMP BrowserContainer::OnUIActivate() { return S_OK; }
-
-STDMETHODIMP BrowserContainer::GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPlaceUIWindow** ppDoc,
-                                               LPRECT posRect, LPRECT clipRect, LPOLEINPLACEFRAMEINFO frameInfo)
-{
-    if (!ppFrame || !ppDoc || !posRect || !clipRect || !frameInfo)
-        return E_POINTER;
-    *ppFrame = static_cast<IOleInPlaceFrame*>(this);
-    AddRef();
-    *ppDoc = nullptr;
-    TakeHostClientRect();
-    *posRect = m_rect;
-    *clipRect = m_rect;
-    // The size of the structure as this build lays it out (a fixed 20 is the 32-bit size).
-    frameInfo->cb = sizeof(OLEINPLACEFRAMEINFO);
-    frameInfo->fMDIApp = FALSE;
-    frameInfo->hwndFrame = ::GetParent(GetHostWindow());
-    frameInfo->haccel = nullptr;
-    frameInfo->cAccelEntries = 0;
-    return S_OK;
-}
-
-STDMETHODIMP BrowserContainer::Scroll(SIZE) { return E_NOTIMPL; }
-STDMETHODIMP BrowserContainer::OnUIDeactivate(BOOL) { return S_OK; }
-STDMETHODIMP BrowserContainer::OnInPlaceDeactivate() { return S_OK; }
-STDMETHODIMP BrowserContainer::DiscardUndoState() { return S_OK; }
-STDMETHODIMP BrowserContainer::DeactivateAndUndo() { return S_OK; }
-// The owner places the control; a size wish of the control is not applied.
-STDMETHODIMP BrowserContainer::OnPosRectChange(LPCRECT) { return S_OK; }
-
-// --- IOleInPlaceFrame ------------------------------------------------------------
-
-STDMETHODIMP BrowserContainer::GetBorder(LPRECT border)
-{
-    if (!border)
-        return E_POINTER;
-    TakeHostClientRect();
-    *border = m_rect;
-    return S_OK;
-}
-
-STDMETHODIMP BrowserContainer::RequestBorderSpace(LPCBORDERWIDTHS) { return S_OK; }
-STDMETHODIMP BrowserContainer::SetBorderSpace(LPCBORDERWIDTHS) { return S_OK; }
-STDMETHODIMP BrowserContainer::SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) { return S_OK; }
-STDMETHODIMP BrowserContainer::InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) { return E_NOTIMPL; }
-STDMETHODIMP BrowserContainer::SetMenu(HMENU, HOLEMENU, HWND) { return E_NOTIMPL; }
-STDMETHODIMP BrowserContainer::RemoveMenus(HMENU) { return E_NOTIMPL; }
-STDMETHODIMP BrowserContainer::SetStatusText(LPCOLESTR) { return E_NOTIMPL; }
-STDMETHODIMP BrowserContainer::EnableModeless(BOOL) { return E_NOTIMPL; }
-STDMETHODIMP BrowserContainer::TranslateAccelerator(LPMSG, WORD) { return E_NOTIMPL; }
-
-// --- IDocHostUIHandler -----------------------------------------------------------
-
-// The browser shows its own context menu.
-STDMETHODIMP BrowserContainer::ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) { return E_NOTIMPL; }
-
-STDMETHODIMP BrowserContainer::GetHostInfo(DOCHOSTUIINFO* info)
-{
-    if (!info)
-        return E_POINTER;
-    // No outer 3D border; scroll bars and the inner border stay as the browser has them.
-    info->dwFlags |= DOCHOSTUIFLAG_NO3DOUTERBORDER;
-    return S_OK;
-}
-
-STDMETHODIMP BrowserContainer::ShowUI(DWORD, IOleInPlaceActiveObject*, IOleCommandTarget*, IOleInPlaceFrame*,
-                                     IOleInPlaceUIWindow*)
-{
-    return E_NOTIMPL;
-}
-STDMETHODIMP BrowserContainer::HideUI() { return E_NOTIMPL; }
-STDMETHODIMP BrowserContainer::UpdateUI() { return E_NOTIMPL; }
-STDMETHODIMP BrowserContainer::OnDocWindowActivate(BOOL) { return E_NOTIMPL; }
-STDMETHODIMP BrowserContainer::OnFrameWindowActivate(BOOL) { return E_NOTIMPL; }
-STDMETHODIMP BrowserContainer::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) { return E_NOTIMPL; }
-STDMETHODIMP BrowserContainer::TranslateAccelerator(LPMSG, const GUID*, DWORD) { return E_NOTIMPL; }
-STDMETHODIMP BrowserContainer::GetOptionKeyPath(LPOLESTR*, DWORD) { return E_NOTIMPL; }
-STDMETHODIMP BrowserContainer::GetDropTarget(IDropTarget*, IDropTarget**) { return E_NOTIMPL; }
-STDMETHODIMP BrowserContainer::GetExternal(IDispatch**) { return E_NOTIMPL; }
-STDMETHODIMP BrowserContainer::TranslateUrl(DWORD, LPWSTR, LPWSTR*) { return E_NOTIMPL; }
-STDMETHODIMP BrowserContainer::FilterDataObject(IDataObject*, IDataObject**) { return E_NOTIMPL; }
 
 } // namespace browser

@@ -1,12 +1,15 @@
 // Our own OLE container for the system's WebBrowser control: creates the
-// control, activates it in place inside a host window, answers its site
-// interfaces and turns three of its DWebBrowserEvents2 events into hooks.
-// A subclass supplies the host window and the hooks.
+// control, activates it in place inside its host's window, answers its site
+// interfaces and hands its DWebBrowserEvents2 events on. What differs between
+// the pages we show (new windows, window.external, where the events go) is
+// asked of a BrowserHost; the container itself is one final class.
 #pragma once
 
+#include "browser/BrowserHost.h"
 #include "browser/ExternalBrowser.h"
 #include "framework/ComPtr.h"
 #include "framework/EventConnection.h"
+#include "framework/EventSink.h"
 
 #include <windows.h>
 #include <exdisp.h>
@@ -14,6 +17,7 @@
 #include <oleidl.h>
 
 #include <string>
+#include <string_view>
 
 namespace browser {
 
@@ -21,39 +25,32 @@ namespace browser {
 // "Internet Explorer_Server" (any letter case); null when the chain ends first.
 HWND FindIEServerBelow(HWND wnd);
 
-// All five interfaces share one identity and one reference count. The count
-// never deletes the object: its owner deletes it, after the destructor has
-// taken the control down so that nothing still points at this site.
-class BrowserContainer : public IDispatch,
-                        public IOleClientSite,
-                        public IOleInPlaceSite,
-                        public IOleInPlaceFrame,
-                        public IDocHostUIHandler {
+// All five interfaces share one identity and one reference count; the IDispatch
+// is the control's event sink and the site's ambient properties (it supplies
+// none). The count never deletes the object: its owner deletes it, and the
+// destructor takes the control down first, then checks that nothing still
+// holds the site (fw::ReportFailedCheck when something does).
+class BrowserContainer final : public fw::EventSink,
+                               public IOleClientSite,
+                               public IOleInPlaceSite,
+                               public IOleInPlaceFrame,
+                               public IDocHostUIHandler {
 public:
-    BrowserContainer();
+    // `host` outlives the container; the control is created at once (a failure
+    // leaves a container whose Activate fails and whose GetWebBrowser is null).
+    explicit BrowserContainer(BrowserHost& host);
     BrowserContainer(const BrowserContainer&) = delete;
     BrowserContainer& operator=(const BrowserContainer&) = delete;
-
-    // Hooks; they follow IDispatch's operations in the primary table.
-    virtual HWND GetHostWindow() { return nullptr; }
-    virtual void OnDocumentComplete(const std::wstring& /*url*/) {}
-    // `cancel` is never null: an event without a by-reference Cancel is refused.
-    virtual void OnBeforeNavigate(const std::wstring& /*url*/, VARIANT_BOOL* /*cancel*/) {}
-
-    virtual ~BrowserContainer();
+    // Takes the control down (see Close), while the host still answers.
+    ~BrowserContainer();
 
     // In-place activation in the host window and the event connection; a second
     // call returns true at once.
     bool Activate();
 
-    // Takes the control down: in-place deactivate, unadvise, clear the client site,
-    // close without saving, release. A class that overrides the hooks calls it from
-    // its own destructor, so the control's last calls still reach its overrides;
-    // the base destructor runs it for whatever is left.
-    void Close();
     // Moves and sizes the control (host-client pixels); an empty rectangle hides it.
     bool SetBrowserRect(const RECT& rect);
-    bool Navigate(BSTR url);
+    bool Navigate(std::wstring_view url);
     // The control's IWebBrowser2, cached, without an added reference.
     IWebBrowser2* GetWebBrowser();
     // The control's document window (class "Internet Explorer_Server"), or null.
@@ -71,13 +68,6 @@ public:
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
     STDMETHODIMP_(ULONG) AddRef() override;
     STDMETHODIMP_(ULONG) Release() override;
-
-    // IDispatch: the DWebBrowserEvents2 sink.
-    STDMETHODIMP GetTypeInfoCount(UINT* pctinfo) override;
-    STDMETHODIMP GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
-    STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
-    STDMETHODIMP Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* excepInfo, UINT* argErr) override;
 
     // IOleClientSite
     STDMETHODIMP SaveObject() override;
@@ -130,16 +120,25 @@ public:
     STDMETHODIMP TranslateAccelerator(LPMSG msg, const GUID* cmdGroup, DWORD cmdId) override;
     STDMETHODIMP GetOptionKeyPath(LPOLESTR* key, DWORD reserved) override;
     STDMETHODIMP GetDropTarget(IDropTarget* dropTarget, IDropTarget** ppDropTarget) override;
+    // As the host's PageExternal says: E_NOTIMPL (the control's own object) or S_OK with none.
     STDMETHODIMP GetExternal(IDispatch** ppDispatch) override;
     STDMETHODIMP TranslateUrl(DWORD translate, LPWSTR urlIn, LPWSTR* urlOut) override;
     STDMETHODIMP FilterDataObject(IDataObject* in, IDataObject** out) override;
 
-protected:
+private:
+    // IDispatch (fw::EventSink): DocumentComplete and BeforeNavigate2 go to the
+    // host, new windows as its rule says; every other event and every ambient
+    // property is DISP_E_MEMBERNOTFOUND, so the control keeps its own defaults.
+    HRESULT OnEvent(DISPID id, const Args& args, VARIANT* result) override;
+    const wchar_t* SinkName() const noexcept override { return L"BrowserContainer's events"; }
+
+    // Takes the control down: in-place deactivate, unadvise, clear the client site,
+    // close without saving, release.
+    void Close();
     // Sets the current rectangle to the host window's client area.
     void TakeHostClientRect();
 
-private:
-
+    BrowserHost& m_host;
     fw::OwnerHeldRefCount m_refs;
     RECT m_rect{};
     bool m_activated = false;

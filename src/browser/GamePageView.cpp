@@ -1,10 +1,7 @@
 #include "browser/GamePageView.h"
 
 #include "browser/BrowserContainer.h"
-#include "framework/Automation.h"
 
-#include <exdispid.h>
-#include <mshtmdid.h>
 #include <mshtml.h>
 
 namespace browser {
@@ -15,42 +12,6 @@ const fw::Window::WindowClass kViewClass{L"OrvaneHtmlView"};
 
 } // namespace
 
-// The container as the view uses it: hosted by the view window, reporting
-// completed documents to it.
-class GamePageView::Site final : public BrowserContainer {
-public:
-    explicit Site(GamePageView& view) : m_view(view) {}
-    // Down while this class's answers (the host window) still hold.
-    ~Site() override { Close(); }
-
-    HWND GetHostWindow() override { return m_view.Handle(); }
-    void OnDocumentComplete(const std::wstring&) override { m_view.ConnectClickHandler(); }
-
-    STDMETHODIMP Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* excepInfo, UINT* argErr) override
-    {
-        switch (id) {
-        case DISPID_AMBIENT_DLCONTROL:
-            // The answer is typed as a 32-bit integer but no flags are claimed:
-            // "not found" leaves the control with its own download defaults.
-            if (result) {
-                ::VariantClear(result);
-                result->vt = VT_I4;
-                result->lVal = 0;
-            }
-            return DISP_E_MEMBERNOTFOUND;
-        case DISPID_NEWWINDOW2:
-            // Left alone here: the NewWindow3 that follows cancels it and hands it on.
-            return S_OK;
-        default:
-            return BrowserContainer::Invoke(id, riid, lcid, flags, params, result, excepInfo, argErr);
-        }
-    }
-
-private:
-    GamePageView& m_view;
-};
-
 GamePageView::GamePageView() : m_eventHandler(std::make_unique<PageEvents>()) {}
 
 GamePageView::~GamePageView()
@@ -60,7 +21,7 @@ GamePageView::~GamePageView()
         ::DestroyWindow(Handle());
     // WM_DESTROY has already disconnected the handler and taken the control down.
     DisconnectClickHandler();
-    m_site.reset();
+    m_browser.reset();
 }
 
 bool GamePageView::Create(const wchar_t* windowName, DWORD style, const RECT& rect, HWND parent, UINT id)
@@ -71,10 +32,7 @@ bool GamePageView::Create(const wchar_t* windowName, DWORD style, const RECT& re
 
 bool GamePageView::Navigate(const std::wstring& url)
 {
-    if (!m_site)
-        return false;
-    const fw::Bstr text(url);
-    return text && m_site->Navigate(text.get());
+    return m_browser && m_browser->Navigate(url);
 }
 
 bool GamePageView::MoveWindow(const RECT& rect, bool repaint)
@@ -90,24 +48,24 @@ bool GamePageView::DestroyWindow()
 
 IWebBrowser2* GamePageView::GetWebBrowser()
 {
-    return m_site ? m_site->GetWebBrowser() : nullptr;
+    return m_browser ? m_browser->GetWebBrowser() : nullptr;
 }
 
 void GamePageView::SetExternalLauncher(BrowserLauncher launch)
 {
     m_launch = std::move(launch);
-    if (m_site)
-        m_site->SetExternalLauncher(m_launch);
+    if (m_browser)
+        m_browser->SetExternalLauncher(m_launch);
 }
 
 bool GamePageView::PreTranslateMessage(MSG& msg)
 {
-    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !m_site || !m_site->GetOleObject())
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !m_browser || !m_browser->GetOleObject())
         return false;
     if (msg.hwnd != Handle() && !::IsChild(Handle(), msg.hwnd))
         return false;
     fw::ComPtr<IOleInPlaceActiveObject> active;
-    if (FAILED(m_site->GetOleObject()->QueryInterface(IID_IOleInPlaceActiveObject, active.put_void())))
+    if (FAILED(m_browser->GetOleObject()->QueryInterface(IID_IOleInPlaceActiveObject, active.put_void())))
         return false;
     return active->TranslateAccelerator(&msg) == S_OK;
 }
@@ -141,30 +99,30 @@ bool GamePageView::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& r
 
 LRESULT GamePageView::OnCreate()
 {
-    m_site = std::make_unique<Site>(*this);
-    m_site->SetExternalLauncher(m_launch);
-    if (!m_site->Activate()) {
-        m_site.reset();
+    m_browser = std::make_unique<BrowserContainer>(static_cast<BrowserHost&>(*this));
+    m_browser->SetExternalLauncher(m_launch);
+    if (!m_browser->Activate()) {
+        m_browser.reset();
         return -1;
     }
-    m_site->SetBrowserRect(ClientRect());
+    m_browser->SetBrowserRect(ClientRect());
     return 0;
 }
 
 void GamePageView::OnSize(int width, int height)
 {
-    if (m_site)
-        m_site->SetBrowserRect(RECT{0, 0, width, height});
+    if (m_browser)
+        m_browser->SetBrowserRect(RECT{0, 0, width, height});
 }
 
 void GamePageView::OnSetFocus()
 {
-    if (!m_site)
+    if (!m_browser)
         return;
-    HWND target = m_site->GetIEServerWindow();
+    HWND target = m_browser->GetIEServerWindow();
     if (!target) {
         fw::ComPtr<IOleWindow> window;
-        if (IOleObject* ole = m_site->GetOleObject())
+        if (IOleObject* ole = m_browser->GetOleObject())
             ole->QueryInterface(IID_IOleWindow, window.put_void());
         if (window)
             window->GetWindow(&target);
@@ -178,7 +136,7 @@ void GamePageView::OnDestroy()
     // Before the control's windows go with this one: no more clicks into the
     // handler, then the control leaves its site in order (see the container).
     DisconnectClickHandler();
-    m_site.reset();
+    m_browser.reset();
 }
 
 void GamePageView::DisconnectClickHandler()

@@ -4,8 +4,9 @@
 // object outlives its window: the owner deletes it.
 #pragma once
 
-#include "browser/PageEvents.h"
+#include "browser/BrowserHost.h"
 #include "browser/ExternalBrowser.h"
+#include "browser/PageEvents.h"
 #include "framework/ComPtr.h"
 #include "framework/EventConnection.h"
 #include "framework/Window.h"
@@ -18,7 +19,9 @@
 
 namespace browser {
 
-class GamePageView : public fw::Window {
+class BrowserContainer;
+
+class GamePageView : public fw::Window, private BrowserHost {
 public:
     GamePageView();
     GamePageView(const GamePageView&) = delete;
@@ -46,7 +49,14 @@ public:
     bool PreTranslateMessage(MSG& msg) override;
 
 private:
-    class Site;
+    // BrowserHost: the control lives in this window; new windows of the page go
+    // to the system browser; the page keeps the control's window.external;
+    // every completed document gets the click handler.
+    HWND BrowserWindow() const override { return Handle(); }
+    NewWindows NewWindowRule() const override { return NewWindows::ToSystemBrowser; }
+    PageExternal External() const override { return PageExternal::ControlsOwn; }
+    void OnDocumentComplete(const std::wstring&) override { ConnectClickHandler(); }
+    bool OnBeforeNavigate(const std::wstring&) override { return false; }
 
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     // WM_CREATE: the control, activated in place in this window; -1 when that fails.
@@ -65,7 +75,7 @@ private:
     std::unique_ptr<PageEvents> m_eventHandler;
     fw::EventConnection m_clickEvents;
     fw::ComPtr<IDispatch> m_document;
-    std::unique_ptr<Site> m_site;
+    std::unique_ptr<BrowserContainer> m_browser;
     BrowserLauncher m_launch = LaunchSystemBrowser;
 };
 

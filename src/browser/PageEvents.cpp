@@ -2,7 +2,6 @@
 
 #include "framework/Automation.h"
 #include "framework/ComPtr.h"
-#include "framework/Trace.h"
 
 #include <mshtmdid.h>
 
@@ -87,41 +86,19 @@ STDMETHODIMP_(ULONG) PageEvents::Release()
     return m_refs.Release();
 }
 
-STDMETHODIMP PageEvents::GetTypeInfoCount(UINT* pctinfo)
-{
-    if (pctinfo)
-        *pctinfo = 0;
-    return S_OK;
-}
-
-STDMETHODIMP PageEvents::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
-
-STDMETHODIMP PageEvents::GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids)
-{
-    for (UINT i = 0; ids && i < count; ++i)
-        ids[i] = DISPID_UNKNOWN;
-    return DISP_E_UNKNOWNNAME;
-}
-
-STDMETHODIMP PageEvents::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
-                                    UINT*)
+HRESULT PageEvents::OnEvent(DISPID id, const Args& args, VARIANT*)
 {
     if (id != DISPID_HTMLDOCUMENTEVENTS2_ONCLICK)
         return DISP_E_MEMBERNOTFOUND;
-    if (!params || params->cArgs != 1 || !params->rgvarg)
+    if (args.Count() != 1)
         return DISP_E_BADPARAMCOUNT;
-    const VARIANT& arg = params->rgvarg[0];
+    const VARIANT& arg = args.Arg(0);
     if (arg.vt != VT_DISPATCH)
         return DISP_E_TYPEMISMATCH;
     fw::ComPtr<IHTMLEventObj> event;
     if (arg.pdispVal)
         arg.pdispVal->QueryInterface(IID_IHTMLEventObj, event.put_void());
-    try {
-        OnClick(event.get());
-    } catch (...) {
-        fw::TraceCaughtException(L"PageEvents' click");
-        return E_UNEXPECTED;  // no C++ exception may leave a COM method
-    }
+    OnClick(event.get());
     // An empty result keeps the click's default action.
     return S_OK;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/ComPtr.h"
+#include "framework/EventSink.h"
 
 #include <windows.h>
 #include <mshtml.h>
@@ -14,9 +15,9 @@
 
 namespace browser {
 
-// Our own small IDispatch in place of a framework command target: the document
-// delivers its events through Invoke, and only the click has a member here.
-class PageEvents final : public IDispatch {
+// The document delivers its events through the sink's Invoke; only the click is
+// taken here.
+class PageEvents final : public fw::EventSink {
 public:
     // Where the text of a click goes; by default the debugger output.
     using Reporter = std::function<void(const std::wstring& text)>;
@@ -39,13 +40,12 @@ public:
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
     STDMETHODIMP_(ULONG) AddRef() override;
     STDMETHODIMP_(ULONG) Release() override;
-    STDMETHODIMP GetTypeInfoCount(UINT* pctinfo) override;
-    STDMETHODIMP GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
-    STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
-    STDMETHODIMP Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* excepInfo, UINT* argErr) override;
 
 private:
+    // The click (one argument, the event object); every other member is refused.
+    HRESULT OnEvent(DISPID id, const Args& args, VARIANT* result) override;
+    const wchar_t* SinkName() const noexcept override { return L"PageEvents' click"; }
+
     fw::OwnerHeldRefCount m_refs;
     Reporter m_report;
 };

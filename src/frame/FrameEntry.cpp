@@ -27,8 +27,8 @@ int RunGameHost(HWND frame, const std::wstring& gameUrl)
     auto* application = fw::Application::Current();
     if (application)
         application->SetMainWindow(host.Handle());
-    // The host sees F5 before the page does (see GameHostWindow::PreTranslateMessage).
-    const int status = fw::RunMessageLoop(&host);
+    // The host's key table sees F5 before the page does (see GameHostWindow::Keys).
+    const int status = fw::RunMessageLoop();
     if (application)
         application->SetMainWindow(nullptr);
     return status;

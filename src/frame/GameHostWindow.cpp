@@ -8,6 +8,14 @@
 
 namespace {
 
+// Enter and Escape belong to the page. F5, with any modifiers, reloads the start
+// URL: the host's table is asked before the page's control, which would
+// otherwise take F5 as a refresh of whatever page it shows now.
+constexpr fw::KeyBinding kHostOwnKeys[] = {
+    {.key = VK_F5, .route = fw::KeyRoute::Own},
+};
+constexpr auto kHostKeys = fw::JoinKeys(ui::kPageOnlyKeys, kHostOwnKeys);
+
 // How often the watcher looks at the frame's window while it waits on the frame's
 // process, and how long the host's window has to end the loop once asked.
 constexpr DWORD kWindowCheckMs = 500;
@@ -96,32 +104,12 @@ void GameHostWindow::StartFrameWatch()
     }, L"the frame watcher");
 }
 
-bool GameHostWindow::IsOwnWindow(HWND hwnd) const
-{
-    return hwnd && (hwnd == Handle() || ::IsChild(Handle(), hwnd));
-}
+std::span<const fw::KeyBinding> GameHostWindow::Keys() const { return kHostKeys; }
 
-bool GameHostWindow::PreTranslateMessage(MSG& msg)
+fw::KeyRoute GameHostWindow::OnKey(UINT, MSG&)
 {
-    if (msg.message != WM_KEYDOWN || !IsOwnWindow(msg.hwnd))
-        return false;
-    switch (msg.wParam) {
-    case VK_ESCAPE:
-    case VK_RETURN:
-        return false;
-    case VK_F5:
-        Reload();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool GameHostWindow::TranslateTopLevel(MSG& msg)
-{
-    if (ui::IsKeyForThePageOnly(msg))
-        return false;
-    return fw::Dialog::TranslateTopLevel(msg);
+    Reload();
+    return fw::KeyRoute::Swallow;
 }
 
 bool GameHostWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)

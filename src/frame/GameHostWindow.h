@@ -25,14 +25,11 @@ public:
     HWND FrameWnd() const { return m_frame; }
     const std::wstring& Url() const { return m_url; }
 
-    // F5 for one of the host's windows reloads the start URL. The host's message
-    // loop offers every message here before the chain, because the page's control
-    // would otherwise take F5 as a refresh of whatever page it shows now.
-    // Escape and Enter are left to the page.
-    bool PreTranslateMessage(MSG& msg) override;
-    // Escape and Enter never reach the dialog manager (as a popup the host is a
-    // top-level window with a dialog keyboard of its own).
-    bool TranslateTopLevel(MSG& msg) override;
+    // The page-only keys, and F5 for one of the host's windows (in either form:
+    // the host is the last window of its thread on a key's chain).
+    std::span<const fw::KeyBinding> Keys() const override;
+    // F5: the start URL again.
+    fw::KeyRoute OnKey(UINT command, MSG& msg) override;
 
 protected:
     bool OnInitDialog() override;
@@ -50,7 +47,6 @@ private:
     void Reload();
     // WM_GAMEWND_RELAYOUT: below the strip (0) or over the whole client area (1).
     void OnRelayout(WPARAM fullScreen);
-    bool IsOwnWindow(HWND hwnd) const;
     void StartFrameWatch();
 
     std::unique_ptr<browser::GamePageView> m_view;

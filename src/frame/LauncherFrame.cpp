@@ -32,6 +32,13 @@ void CALLBACK OnForegroundChanged(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD,
         ::PostMessageW(t_frameOfThread, WM_TIMER, kActivityTimer, 0);
 }
 
+// Enter and Escape belong to the page; F5 alone is the frame's own and does
+// nothing there (the page has its own refresh).
+constexpr fw::KeyBinding kFrameOwnKeys[] = {
+    {.key = VK_F5, .route = fw::KeyRoute::Swallow, .onlyThose = true},
+};
+constexpr auto kFrameKeys = fw::JoinKeys(ui::kPageOnlyKeys, kFrameOwnKeys);
+
 // Asks the skinned yes/no question; true only for OK.
 bool AskQuestion(HWND owner, UINT caption, UINT message)
 {
@@ -89,7 +96,6 @@ bool LauncherFrame::OnInitDialog()
 
     m_cleaning.Create(hwnd, m_seams.startCacheCleaner);
 
-    m_accelerators = ::LoadAcceleratorsW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_FRAME_ACCEL));
     m_hotKeys.Register(hwnd);
     m_hotKeys.HoldFullScreenKey(IsActive());
     SetTimer(kActivityTimer, kActivityCheckMs);
@@ -100,14 +106,7 @@ bool LauncherFrame::OnInitDialog()
     return true;
 }
 
-bool LauncherFrame::TranslateTopLevel(MSG& msg)
-{
-    // Enter and Escape go neither to the accelerators nor to the dialog manager,
-    // so they never end the frame.
-    if (ui::IsKeyForThePageOnly(msg))
-        return false;
-    return fw::Dialog::TranslateTopLevel(msg);
-}
+std::span<const fw::KeyBinding> LauncherFrame::Keys() const { return kFrameKeys; }
 
 bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
@@ -260,8 +259,6 @@ bool LauncherFrame::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)
     case IDC_FRAME_CLOSE:
     case ID_MENU_EXIT:
         ConfirmExit();
-        return true;
-    case ID_ACCEL_F5:  // F5 on the frame itself does nothing; the page has its own
         return true;
     case IDC_FRAME_REFRESH:
         m_host.Reload();

@@ -42,8 +42,8 @@ private:
     // IDCANCEL comes from the default handling of WM_CLOSE: it leaves full screen.
     void OnCancel() override;
     bool OnCommand(UINT id, UINT code, HWND control) override;
-    HACCEL Accelerators() const override { return m_accelerators; }
-    bool TranslateTopLevel(MSG& msg) override;
+    // The page-only keys, and F5 alone used up by the frame.
+    std::span<const fw::KeyBinding> Keys() const override;
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     // WM_SYSCOMMAND: back from minimised to the work area; the close question.
@@ -73,7 +73,6 @@ private:
     TrayIcon m_tray;
     FrameHotKeys m_hotKeys;
     CleaningCover m_cleaning;
-    HACCEL m_accelerators = nullptr;
     HICON m_icon = nullptr;  // the shared application icon (not destroyed)
     // Tells the frame of every change of the foreground window, so that the
     // full-screen key follows the player at once.

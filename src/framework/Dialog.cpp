@@ -138,9 +138,6 @@ bool Dialog::BindControl(Window& control, int id)
 
 bool Dialog::TranslateTopLevel(MSG& msg)
 {
-    if (HACCEL accel = Accelerators())
-        if (::TranslateAcceleratorW(Handle(), accel, &msg))
-            return true;
     return ::IsDialogMessageW(Handle(), &msg) != FALSE;
 }
 

@@ -46,8 +46,6 @@ protected:
     virtual void OnCancel() { EndDialog(IDCANCEL); }
     // WM_COMMAND that no control's object answered; true when handled.
     virtual bool OnCommand(UINT id, UINT code, HWND control);
-    // The accelerator table used before the dialog keyboard, or null.
-    virtual HACCEL Accelerators() const { return nullptr; }
 
     // Attaches `control` to the template's control `id` (subclassing it).
     bool BindControl(Window& control, int id);

@@ -5,10 +5,14 @@ namespace fw {
 namespace {
 constexpr wchar_t kFilterProperty[] = L"fw.MessageFilter";
 
+bool IsKeyMessage(UINT message)
+{
+    return message >= WM_KEYFIRST && message <= WM_KEYLAST;
+}
+
 bool IsInputMessage(UINT message)
 {
-    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
-           (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+    return IsKeyMessage(message) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
 }
 
 // Window properties are readable from every process, so the pointer stored there
@@ -20,6 +24,21 @@ MessageFilter* FilterOf(HWND hwnd)
     if (::GetWindowThreadProcessId(hwnd, nullptr) != ::GetCurrentThreadId())
         return nullptr;
     return static_cast<MessageFilter*>(::GetPropW(hwnd, kFilterProperty));
+}
+
+// The filter of the last window of this thread on the chain from `hwnd`: the
+// top-level window, or the outermost of our windows inside a window of another
+// process (the game host's, when it is a child of the launcher frame).
+MessageFilter* KeyOwnerOf(HWND hwnd)
+{
+    MessageFilter* owner = nullptr;
+    for (; hwnd; hwnd = ::GetParent(hwnd)) {
+        if (MessageFilter* filter = FilterOf(hwnd))
+            owner = filter;
+        if (!(::GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD))
+            break;
+    }
+    return owner;
 }
 } // namespace
 
@@ -45,8 +64,31 @@ bool PreTranslateChain(MSG& msg)
     return false;
 }
 
+KeyRoute RouteKey(MSG& msg)
+{
+    if (!IsKeyMessage(msg.message))
+        return KeyRoute::Usual;
+    MessageFilter* owner = KeyOwnerOf(msg.hwnd);
+    const KeyBinding* binding = owner ? FindKeyBinding(owner->Keys(), msg, HeldModifiers()) : nullptr;
+    if (!binding)
+        return KeyRoute::Usual;
+    if (binding->route != KeyRoute::Own)
+        return binding->route;
+    const KeyRoute next = owner->OnKey(binding->command, msg);
+    return next == KeyRoute::Own ? KeyRoute::Usual : next;
+}
+
 bool PreTranslate(MSG& msg)
 {
+    switch (RouteKey(msg)) {
+    case KeyRoute::Swallow:
+        return true;
+    case KeyRoute::Chain:
+        return PreTranslateChain(msg);
+    case KeyRoute::Usual:
+    case KeyRoute::Own:
+        break;
+    }
     if (PreTranslateChain(msg))
         return true;
     if (!msg.hwnd)
@@ -56,7 +98,7 @@ bool PreTranslate(MSG& msg)
     return filter && filter->TranslateTopLevel(msg);
 }
 
-int RunMessageLoop(MessageFilter* first)
+int RunMessageLoop()
 {
     MSG msg;
     for (;;) {
@@ -65,8 +107,6 @@ int RunMessageLoop(MessageFilter* first)
             return -1;
         if (got == 0)
             return static_cast<int>(msg.wParam);
-        if (first && first->PreTranslateMessage(msg))
-            continue;
         if (PreTranslate(msg))
             continue;
         ::TranslateMessage(&msg);

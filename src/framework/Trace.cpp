@@ -2,10 +2,15 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <exception>
 #include <string>
 
 namespace fw {
+
+namespace {
+std::atomic<FailedCheckReporter> g_failedCheckReporter{nullptr};
+} // namespace
 
 void TraceCaughtException(const wchar_t* where) noexcept
 {
@@ -26,6 +31,27 @@ void TraceCaughtException(const wchar_t* where) noexcept
     } catch (...) {
         ::OutputDebugStringW(L"exception stopped\n");
     }
+}
+
+void ReportFailedCheck(const wchar_t* what) noexcept
+{
+    if (FailedCheckReporter reporter = g_failedCheckReporter.load()) {
+        reporter(what ? what : L"?");
+        return;
+    }
+    try {
+        std::wstring line = L"check failed: ";
+        line += what ? what : L"?";
+        line += L"\n";
+        ::OutputDebugStringW(line.c_str());
+    } catch (...) {
+        ::OutputDebugStringW(L"check failed\n");
+    }
+}
+
+FailedCheckReporter SetFailedCheckReporter(FailedCheckReporter reporter) noexcept
+{
+    return g_failedCheckReporter.exchange(reporter);
 }
 
 } // namespace fw

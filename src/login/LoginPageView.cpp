@@ -11,12 +11,6 @@ LoginPageView::LoginPageView(HWND host, const RECT& pageRect, std::function<void
 {
 }
 
-LoginPageView::~LoginPageView()
-{
-    // The control's last calls during teardown must still find this class's hooks.
-    Close();
-}
-
 void LoginPageView::OnDocumentComplete(const std::wstring&)
 {
     if (!m_firstDocumentSeen) {
@@ -27,27 +21,18 @@ void LoginPageView::OnDocumentComplete(const std::wstring&)
             m_onFirstDocument();
     }
     // The browser appears with its first document and keeps its place after.
-    SetBrowserRect(m_pageRect);
+    m_browser.SetBrowserRect(m_pageRect);
 }
 
-void LoginPageView::OnBeforeNavigate(const std::wstring& url, VARIANT_BOOL* cancel)
+bool LoginPageView::OnBeforeNavigate(const std::wstring& url)
 {
-    if (IsGameUrl(url) && cancel)
-        *cancel = VARIANT_TRUE;
     if (m_host) {
         m_lastNavigationUrl = url;
         // Sent, not posted: the popup has taken the URL before the browser learns
         // that the navigation is cancelled.
         ::SendMessageW(m_host, WM_COMMAND, MAKEWPARAM(ID_LOGIN_NAVIGATED, 0), 0);
     }
-}
-
-STDMETHODIMP LoginPageView::GetExternal(IDispatch** ppDispatch)
-{
-    if (!ppDispatch)
-        return E_POINTER;
-    *ppDispatch = nullptr;
-    return S_OK;
+    return IsGameUrl(url);
 }
 
 } // namespace login

@@ -2,34 +2,25 @@
 
 #include "framework/ComPtr.h"
 #include "resource.h"
-#include "ui/SkinnedWindow.h"
 
 namespace login {
 
 namespace {
 // The popup's colour key: every pixel of it is see-through and lets clicks through.
 constexpr COLORREF kColourKey = RGB(0, 255, 0);
-} // namespace
 
-PopupKey ClassifyPopupKey(WPARAM vk, bool ctrlDown)
-{
-    switch (vk) {
-    case VK_RETURN:
-        return PopupKey::Dispatch;
-    case VK_TAB:
-        return PopupKey::ToPage;
-    case 'A':
-    case 'C':
-    case 'V':
-    case 'X':
-        return ctrlDown ? PopupKey::ToPage : PopupKey::Dialog;
-    case VK_SPACE:
-    case VK_ESCAPE:
-        return PopupKey::Swallow;
-    default:
-        return PopupKey::Dialog;
-    }
-}
+// The popup's keys (see Keys() in the header).
+constexpr fw::KeyBinding kPopupKeys[] = {
+    {.key = VK_RETURN, .route = fw::KeyRoute::Chain},
+    {.key = VK_TAB, .route = fw::KeyRoute::Own},
+    {.key = 'A', .route = fw::KeyRoute::Own, .held = fw::kCtrl},
+    {.key = 'C', .route = fw::KeyRoute::Own, .held = fw::kCtrl},
+    {.key = 'V', .route = fw::KeyRoute::Own, .held = fw::kCtrl},
+    {.key = 'X', .route = fw::KeyRoute::Own, .held = fw::kCtrl},
+    {.key = VK_SPACE, .route = fw::KeyRoute::Swallow},
+    {.key = VK_ESCAPE, .route = fw::KeyRoute::Swallow},
+};
+} // namespace
 
 LoginPopup::LoginPopup(PopupOwner& owner) : fw::Dialog(IDD_LOGIN_POPUP), m_owner(owner) {}
 
@@ -51,11 +42,7 @@ bool LoginPopup::OnInitDialog()
     PopupOwner& owner = m_owner;
     m_browser = std::make_unique<LoginPageView>(hwnd, pageRect, [&owner] { owner.OnFirstPageLoaded(); });
     m_browser->Activate();
-    const std::wstring page = m_owner.LoginPageUrl();
-    if (BSTR url = ::SysAllocString(page.c_str())) {
-        m_browser->Navigate(url);
-        ::SysFreeString(url);
-    }
+    m_browser->Navigate(m_owner.LoginPageUrl());
     // Nothing of the browser shows until its first document has completed.
     m_browser->SetBrowserRect(RECT{});
 
@@ -152,36 +139,15 @@ bool LoginPopup::ForwardKeyToPage(const MSG& key, bool& supported)
     return active->TranslateAccelerator(&msg) == S_OK;
 }
 
-bool LoginPopup::PreTranslateMessage(MSG& msg)
-{
-    // Every key and mouse message of the popup and its page passes here (the chain
-    // ends at this top-level window), so the dialog keyboard runs here too and
-    // TranslateTopLevel leaves them alone.
-    if (msg.message == WM_KEYDOWN) {
-        // The Ctrl state that came with this key, not the one of this instant.
-        const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
-        switch (ClassifyPopupKey(msg.wParam, ctrl)) {
-        case PopupKey::Dispatch:
-            return false;
-        case PopupKey::Swallow:
-            return true;
-        case PopupKey::ToPage: {
-            bool supported = false;
-            const bool used = ForwardKeyToPage(msg, supported);
-            if (supported)
-                return used;
-            break;
-        }
-        case PopupKey::Dialog:
-            break;
-        }
-    }
-    return fw::Dialog::TranslateTopLevel(msg);
-}
+std::span<const fw::KeyBinding> LoginPopup::Keys() const { return kPopupKeys; }
 
-bool LoginPopup::TranslateTopLevel(MSG& msg)
+fw::KeyRoute LoginPopup::OnKey(UINT, MSG& msg)
 {
-    return ui::IsKeyboardOrMouseInput(msg) ? false : fw::Dialog::TranslateTopLevel(msg);
+    bool supported = false;
+    const bool used = ForwardKeyToPage(msg, supported);
+    if (!supported)
+        return fw::KeyRoute::Usual;
+    return used ? fw::KeyRoute::Swallow : fw::KeyRoute::Chain;
 }
 
 } // namespace login

@@ -15,16 +15,6 @@
 
 namespace login {
 
-// What the popup does with a key going to its page or controls.
-enum class PopupKey {
-    Dispatch, // to the focused window, without the dialog keyboard (Enter)
-    ToPage,   // to the page as an accelerator (Tab, Ctrl+A/C/V/X)
-    Swallow,  // nowhere (Space, Escape)
-    Dialog,   // the dialog keyboard as usual
-};
-// The handling of a WM_KEYDOWN of `vk`, with Ctrl down or not.
-PopupKey ClassifyPopupKey(WPARAM vk, bool ctrlDown);
-
 class LoginPopup : public fw::Dialog {
 public:
     // `owner` outlives the popup; it gives the page and hears what happens there.
@@ -34,8 +24,14 @@ public:
     // The browser, once the popup has opened; null before and after.
     LoginPageView* Browser() const { return m_browser.get(); }
 
-    bool PreTranslateMessage(MSG& msg) override;
-    bool TranslateTopLevel(MSG& msg) override;
+    // Enter goes to the page without the dialog keyboard; Tab and Ctrl+A, C, V, X
+    // go to the page as accelerators; Space and Escape go nowhere; every other
+    // key takes the usual route.
+    std::span<const fw::KeyBinding> Keys() const override;
+    // A key for the page's accelerators: used up when the page took it,
+    // dispatched when the page did not, and the dialog keyboard's when the
+    // document takes no accelerators at all.
+    fw::KeyRoute OnKey(UINT command, MSG& msg) override;
 
     static constexpr int kWidth = 1050;
     static constexpr int kHeight = 594;

@@ -9,7 +9,6 @@
 #include "resource.h"
 #include "ui/Drawing.h"
 #include "ui/QuestionBox.h"
-#include "ui/SkinnedWindow.h"
 #include "update/VersionResource.h"
 
 namespace login {
@@ -428,18 +427,14 @@ bool LoginWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     return fw::Dialog::HandleMessage(message, wParam, lParam, result);
 }
 
-bool LoginWindow::PreTranslateMessage(MSG& msg)
+std::span<const fw::KeyBinding> LoginWindow::Keys() const
 {
-    // Alt-key messages are dispatched without the dialog keyboard; everything else
-    // gets it here (the chain ends at this top-level window).
-    if (msg.wParam == VK_MENU)
-        return false;
-    return fw::Dialog::TranslateTopLevel(msg);
-}
-
-bool LoginWindow::TranslateTopLevel(MSG& msg)
-{
-    return ui::IsKeyboardOrMouseInput(msg) ? false : fw::Dialog::TranslateTopLevel(msg);
+    // The Alt key's messages are dispatched without the dialog keyboard; every
+    // other key takes the usual route.
+    static constexpr fw::KeyBinding keys[] = {
+        {.key = VK_MENU, .route = fw::KeyRoute::Chain, .everyKeyMessage = true},
+    };
+    return keys;
 }
 
 } // namespace login

@@ -53,8 +53,7 @@ public:
     int ImageWidth() const { return m_imageWidth; }
     int ImageHeight() const { return m_imageHeight; }
 
-    bool PreTranslateMessage(MSG& msg) override;
-    bool TranslateTopLevel(MSG& msg) override;
+    std::span<const fw::KeyBinding> Keys() const override;
 
     // The popup's place relative to the login window's top-left corner.
     static constexpr int kPopupLeft = 240;

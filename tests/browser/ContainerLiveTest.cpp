@@ -1,7 +1,7 @@
 // The container around a control that really loads pages: the stand-in browser,
 // which the test prefix registers for the WebBrowser class.
 #include "browser/BrowserContainer.h"
-#include "support/RecordingSite.h"
+#include "support/RecordingHost.h"
 #include "support/Live.h"
 #include "support/TestSupport.h"
 
@@ -16,7 +16,7 @@ using namespace test_support_browser;
 
 namespace {
 
-using Site = test_support_browser::RecordingSite;
+using browser::BrowserContainer;
 
 // Where the control's own window sits, in the host's client coordinates.
 RECT ControlRect(browser::BrowserContainer& site, HWND host)
@@ -43,8 +43,10 @@ bool ControlVisible(browser::BrowserContainer& site)
 TEST(LiveContainer, ActivatesOncePlacesTheControlNavigatesAndTearsDown)
 {
     ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+    FailedChecks checks;
     ParentWindow host;
-    auto site = std::make_unique<Site>(host.get());
+    RecordingHost recorder(host.get());
+    auto site = std::make_unique<BrowserContainer>(recorder);
     IWebBrowser2* web = site->GetWebBrowser();
     ASSERT_TRUE(IsStandIn(web)) << "the stand-in browser is not registered in the test prefix";
 
@@ -71,23 +73,21 @@ TEST(LiveContainer, ActivatesOncePlacesTheControlNavigatesAndTearsDown)
     // A cancelled navigation loads nothing; the next one completes alone.
     const std::wstring game = PageUrl(L"plain.html?play_gamecode=qvrz");
     const std::wstring second = PageUrl(L"second.html");
-    BSTR url = ::SysAllocString(game.c_str());
-    EXPECT_TRUE(site->Navigate(url));
-    ::SysFreeString(url);
-    url = ::SysAllocString(second.c_str());
-    EXPECT_TRUE(site->Navigate(url));
-    ::SysFreeString(url);
-    ASSERT_TRUE(testing_support::PumpUntil([&] { return !site->completed.empty(); }, 20000));
-    EXPECT_EQ(site->completed, std::vector<std::wstring>{second});
-    EXPECT_EQ(site->navigations, (std::vector<std::wstring>{game, second}));
+    EXPECT_TRUE(site->Navigate(game));
+    EXPECT_TRUE(site->Navigate(second));
+    ASSERT_TRUE(testing_support::PumpUntil([&] { return !recorder.completed.empty(); }, 20000));
+    EXPECT_EQ(recorder.completed, std::vector<std::wstring>{second});
+    EXPECT_EQ(recorder.navigations, (std::vector<std::wstring>{game, second}));
     EXPECT_EQ(site->Url(), second);
     EXPECT_NE(WindowText(server).find(L"The second page"), std::wstring::npos);
 
-    // Deleting the container disconnects the events and takes the control's window down.
+    // Deleting the container disconnects the events, takes the control's window
+    // down and leaves nothing holding the site.
     auto keep = fw::ComPtr<IWebBrowser2>::AddRefOf(web);
     site.reset();
     EXPECT_EQ(ConnectionCount(keep.get(), DIID_DWebBrowserEvents2), 0);
     EXPECT_FALSE(::IsWindow(server));
+    EXPECT_TRUE(checks.Seen().empty()) << testing::PrintToString(checks.Seen());
     keep.reset();
     ::OleUninitialize();
 }
@@ -97,27 +97,26 @@ TEST(LiveContainer, AClickOnAShownLinkIsANavigationThatTheSiteCanCancel)
     ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
     {
         ParentWindow host;
-        Site site(host.get());
+        RecordingHost recorder(host.get());
+        BrowserContainer site(recorder);
         ASSERT_TRUE(IsStandIn(site.GetWebBrowser())) << "the stand-in browser is not registered in the test prefix";
         ASSERT_TRUE(site.Activate());
         const std::wstring page = PageUrl(L"links.html");
-        BSTR url = ::SysAllocString(page.c_str());
-        EXPECT_TRUE(site.Navigate(url));
-        ::SysFreeString(url);
-        ASSERT_TRUE(testing_support::PumpUntil([&] { return !site.completed.empty(); }, 20000));
+        EXPECT_TRUE(site.Navigate(page));
+        ASSERT_TRUE(testing_support::PumpUntil([&] { return !recorder.completed.empty(); }, 20000));
         HWND server = site.GetIEServerWindow();
 
         ClickLinkRow(server, 0, 1); // pressed on one link, released on another: no click
         ClickLinkRow(server, 2); // below the last link
         ClickLinkRow(server, 1); // the game link: resolved, entities decoded, cancelled by the site
-        ASSERT_TRUE(testing_support::PumpUntil([&] { return site.navigations.size() == 2; }, 20000));
-        EXPECT_EQ(site.navigations[1], PageUrl(L"plain.html?play_gamecode=qvrz&svname=1%E5%8C%BA"));
+        ASSERT_TRUE(testing_support::PumpUntil([&] { return recorder.navigations.size() == 2; }, 20000));
+        EXPECT_EQ(recorder.navigations[1], PageUrl(L"plain.html?play_gamecode=qvrz&svname=1%E5%8C%BA"));
 
         ClickLinkRow(server, 0);
-        ASSERT_TRUE(testing_support::PumpUntil([&] { return site.completed.size() == 2; }, 20000));
+        ASSERT_TRUE(testing_support::PumpUntil([&] { return recorder.completed.size() == 2; }, 20000));
         const std::wstring second = PageUrl(L"second.html?a=1&b=2");
-        EXPECT_EQ(site.navigations, (std::vector<std::wstring>{page, site.navigations[1], second}));
-        EXPECT_EQ(site.completed, (std::vector<std::wstring>{page, second}));
+        EXPECT_EQ(recorder.navigations, (std::vector<std::wstring>{page, recorder.navigations[1], second}));
+        EXPECT_EQ(recorder.completed, (std::vector<std::wstring>{page, second}));
         EXPECT_NE(WindowText(server).find(L"The second page"), std::wstring::npos);
     }
     ::OleUninitialize();

@@ -1,8 +1,9 @@
 // The browser container's own answers: its interface table, the fixed answers
-// of the site interfaces, event dispatch from hand-built DISPPARAMS, and the
-// document-window lookup. None of it needs the control to load anything.
+// of the site interfaces, event dispatch from hand-built DISPPARAMS to its host,
+// the host's rules, the count check at deletion, and the document-window lookup.
+// None of it needs the control to load anything.
 #include "browser/BrowserContainer.h"
-#include "support/RecordingSite.h"
+#include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ struct HostWindow : testing_support::TestWindow {
     HostWindow() : TestWindow(L"STATIC", WS_OVERLAPPEDWINDOW, RECT{10, 10, 310, 210}, nullptr, nullptr, L"host") {}
 };
 
-using Site = test_support_browser::RecordingSite;
+using test_support_browser::FailedChecks;
+using test_support_browser::RecordingHost;
 
 // DISPPARAMS for an event, with arguments given in the event's own order; they
 // are stored reversed, as the control delivers them.
@@ -99,7 +101,8 @@ protected:
     }
 
     HostWindow m_host;
-    Site m_site{m_host.get()};
+    RecordingHost m_recorder{m_host.get()};
+    BrowserContainer m_site{m_recorder};
     std::vector<std::wstring> m_launched;
 };
 
@@ -200,11 +203,84 @@ TEST_F(Container, GivesTheFixedSiteAnswers)
                        ui.FilterDataObject(nullptr, nullptr)})
         EXPECT_EQ(hr, E_NOTIMPL);
 
+    // The event sink's IDispatch: no type information and no names.
     IDispatch& dispatch = m_site;
-    UINT count = 0;
-    EXPECT_EQ(dispatch.GetTypeInfoCount(&count), E_NOTIMPL);
-    EXPECT_EQ(dispatch.GetTypeInfo(0, 0, nullptr), E_NOTIMPL);
-    EXPECT_EQ(dispatch.GetIDsOfNames(IID_NULL, nullptr, 0, 0, nullptr), E_NOTIMPL);
+    UINT count = 7;
+    EXPECT_EQ(dispatch.GetTypeInfoCount(&count), S_OK);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(dispatch.GetTypeInfoCount(nullptr), E_POINTER);
+    ITypeInfo* info = reinterpret_cast<ITypeInfo*>(&m_site);
+    EXPECT_EQ(dispatch.GetTypeInfo(0, 0, &info), E_NOTIMPL);
+    EXPECT_EQ(info, nullptr);
+    wchar_t navigate[] = L"Navigate";
+    wchar_t refresh[] = L"Refresh";
+    LPOLESTR names[] = {navigate, refresh};
+    DISPID ids[] = {1, 2};
+    EXPECT_EQ(dispatch.GetIDsOfNames(IID_NULL, names, 2, 0, ids), DISP_E_UNKNOWNNAME);
+    EXPECT_EQ(ids[0], DISPID_UNKNOWN);
+    EXPECT_EQ(ids[1], DISPID_UNKNOWN);
+    EXPECT_EQ(dispatch.GetIDsOfNames(IID_NULL, nullptr, 0, 0, nullptr), DISP_E_UNKNOWNNAME);
+}
+
+TEST_F(Container, TheHostsRulesDecideNewWindowsAndWindowExternal)
+{
+    struct Case {
+        const char* name;
+        browser::NewWindows newWindows;
+        browser::PageExternal external;
+        VARIANT_BOOL newWindowCancelled; // at NewWindow2
+        HRESULT externalAnswer;
+    };
+    const Case table[] = {
+        {"the login page's rules", browser::NewWindows::Cancelled, browser::PageExternal::Empty, VARIANT_TRUE, S_OK},
+        {"the game page's rules", browser::NewWindows::ToSystemBrowser, browser::PageExternal::ControlsOwn,
+         VARIANT_FALSE, E_NOTIMPL},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.name);
+        RecordingHost host(m_host.get(), c.newWindows, c.external);
+        BrowserContainer site(host);
+        std::vector<std::wstring> launched;
+        site.SetExternalLauncher([&](const std::wstring& parameters) { launched.push_back(parameters); });
+        EventArgs two;
+        two.Other().Cancel();
+        EXPECT_EQ(two.Invoke(site, DISPID_NEWWINDOW2), S_OK);
+        EXPECT_EQ(two.cancel, c.newWindowCancelled);
+        EXPECT_TRUE(launched.empty()) << "NewWindow2 hands nothing over";
+        // Either way the NewWindow3 that follows cancels the window and hands its address over.
+        EventArgs three;
+        three.Other().Cancel().Other().Bstr(L"http://127.0.0.1/opener").Bstr(L"http://127.0.0.1/new");
+        EXPECT_EQ(three.Invoke(site, DISPID_NEWWINDOW3), S_OK);
+        EXPECT_EQ(three.cancel, VARIANT_TRUE);
+        EXPECT_EQ(launched, std::vector<std::wstring>{L"\"http://127.0.0.1/new\""});
+
+        IDispatch* external = reinterpret_cast<IDispatch*>(&site);
+        EXPECT_EQ(site.GetExternal(&external), c.externalAnswer);
+        if (c.externalAnswer == S_OK) {
+            EXPECT_EQ(external, nullptr);
+        }
+    }
+}
+
+TEST_F(Container, ASiteStillHeldWhenItsOwnerDeletesItIsReported)
+{
+    FailedChecks checks;
+    {
+        RecordingHost host(m_host.get());
+        BrowserContainer released(host);
+        released.AddRef();
+        released.Release();
+    }
+    EXPECT_TRUE(checks.Seen().empty()) << "a site that nobody holds is deleted quietly";
+    {
+        RecordingHost host(m_host.get());
+        BrowserContainer leaked(host);
+        IOleClientSite* held = nullptr;
+        ASSERT_EQ(leaked.QueryInterface(IID_IOleClientSite, reinterpret_cast<void**>(&held)), S_OK);
+        held->AddRef();
+    }
+    EXPECT_EQ(checks.Seen(),
+              std::vector<std::wstring>{L"BrowserContainer deleted with 2 reference(s) to its site still held"});
 }
 
 TEST_F(Container, WindowContextAndBorderTakeTheHostClientArea)
@@ -261,7 +337,7 @@ TEST_F(Container, DocumentCompleteAndBeforeNavigateReachTheHooks)
     EventArgs complete;
     complete.Other().Url(L"http://127.0.0.1/done");
     EXPECT_EQ(complete.Invoke(m_site, DISPID_DOCUMENTCOMPLETE), S_OK);
-    EXPECT_EQ(m_site.completed, std::vector<std::wstring>{L"http://127.0.0.1/done"});
+    EXPECT_EQ(m_recorder.completed, std::vector<std::wstring>{L"http://127.0.0.1/done"});
 
     struct Case {
         const wchar_t* url;
@@ -272,7 +348,7 @@ TEST_F(Container, DocumentCompleteAndBeforeNavigateReachTheHooks)
         EventArgs navigate;
         navigate.Other().Url(c.url).Other().Other().Other().Other().Cancel();
         EXPECT_EQ(navigate.Invoke(m_site, DISPID_BEFORENAVIGATE2), S_OK);
-        EXPECT_EQ(m_site.navigations.back(), c.url);
+        EXPECT_EQ(m_recorder.navigations.back(), c.url);
         EXPECT_EQ(navigate.cancel, c.cancel) << "the hook writes through the event's Cancel";
     }
 }
@@ -281,7 +357,7 @@ TEST_F(Container, NewWindowsAreCancelledAndOnlyWebAddressesLeaveQuoted)
 {
     EventArgs two;
     two.Other().Cancel();
-    EXPECT_EQ(two.Invoke(m_site, DISPID_NEWWINDOW2), E_NOTIMPL);
+    EXPECT_EQ(two.Invoke(m_site, DISPID_NEWWINDOW2), S_OK);
     EXPECT_EQ(two.cancel, VARIANT_TRUE);
     EXPECT_TRUE(m_launched.empty());
 
@@ -320,7 +396,7 @@ TEST_F(Container, OtherOrShortEventsChangeNothing)
     EXPECT_EQ(one.Invoke(m_site, DISPID_NEWWINDOW3), DISP_E_BADPARAMCOUNT);
     EXPECT_EQ(one.Invoke(m_site, DISPID_BEFORENAVIGATE2), DISP_E_BADPARAMCOUNT);
     EXPECT_EQ(one.Invoke(m_site, DISPID_DOCUMENTCOMPLETE), DISP_E_BADPARAMCOUNT);
-    EXPECT_EQ(one.Invoke(m_site, DISPID_NAVIGATECOMPLETE2), E_NOTIMPL);
+    EXPECT_EQ(one.Invoke(m_site, DISPID_NAVIGATECOMPLETE2), DISP_E_MEMBERNOTFOUND);
     EXPECT_EQ(one.cancel, VARIANT_FALSE);
     EXPECT_EQ(m_site.Invoke(DISPID_DOCUMENTCOMPLETE, IID_NULL, 0, DISPATCH_METHOD, nullptr, nullptr, nullptr,
                             nullptr),
@@ -330,12 +406,12 @@ TEST_F(Container, OtherOrShortEventsChangeNothing)
     EventArgs odd;
     odd.Other().Other().Other().Other().Other().Other().Other();
     EXPECT_EQ(odd.Invoke(m_site, DISPID_BEFORENAVIGATE2), DISP_E_TYPEMISMATCH);
-    EXPECT_TRUE(m_site.navigations.empty());
+    EXPECT_TRUE(m_recorder.navigations.empty());
     EventArgs oddUrl;
     oddUrl.Other().Other().Other().Other().Other().Other().Cancel();
     EXPECT_EQ(oddUrl.Invoke(m_site, DISPID_BEFORENAVIGATE2), S_OK);
-    EXPECT_EQ(m_site.navigations, std::vector<std::wstring>{L""});
-    EXPECT_TRUE(m_site.completed.empty());
+    EXPECT_EQ(m_recorder.navigations, std::vector<std::wstring>{L""});
+    EXPECT_TRUE(m_recorder.completed.empty());
     EXPECT_TRUE(m_launched.empty());
 }
 

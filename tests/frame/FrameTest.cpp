@@ -577,6 +577,9 @@ TEST_F(Frame, ACleaningWorkerThatCannotStartLeavesNoCover)
 }
 
 // The close ways and the server choice: each asks first, and only OK acts.
+// The key data of F4 pressed with Alt down: one press, F4's scan code, the Alt context bit.
+constexpr LPARAM kAltF4KeyData = 0x203E0001;
+
 TEST_F(Frame, CloseWaysAndTheServerChoiceAskFirst)
 {
     struct Case {
@@ -586,6 +589,9 @@ TEST_F(Frame, CloseWaysAndTheServerChoiceAskFirst)
     };
     const Case cases[] = {
         {"system close command", [](HWND h) { ::PostMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0); }, false},
+        // The key takes the usual route: the dialog manager hands it to the
+        // default procedure, whose system close asks.
+        {"Alt+F4", [](HWND h) { ::PostMessageW(h, WM_SYSKEYDOWN, VK_F4, kAltF4KeyData); }, false},
         {"tray menu exit", [](HWND h) { Command(h, ID_MENU_EXIT, false); }, false},
         {"server choice", [](HWND h) { Command(h, IDC_FRAME_SERVER, false); }, true},
     };

@@ -38,9 +38,7 @@ protected:
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
     {
         if (message == WM_TEST_NAVIGATE) {
-            BSTR url = ::SysAllocString(reinterpret_cast<const std::wstring*>(lParam)->c_str());
-            result = Popup()->Browser()->Navigate(url);
-            ::SysFreeString(url);
+            result = Popup()->Browser()->Navigate(*reinterpret_cast<const std::wstring*>(lParam));
             return true;
         }
         if (message == WM_UPDATE_EVENT && wParam == update::BackgroundUpdate::DownloadStarted)

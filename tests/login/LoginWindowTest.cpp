@@ -75,9 +75,7 @@ protected:
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
     {
         if (message == WM_TEST_NAVIGATE) {
-            BSTR url = ::SysAllocString(reinterpret_cast<const std::wstring*>(lParam)->c_str());
-            result = Popup()->Browser()->Navigate(url);
-            ::SysFreeString(url);
+            result = Popup()->Browser()->Navigate(*reinterpret_cast<const std::wstring*>(lParam));
             return true;
         }
         if (message == WM_TEST_CTRL) {
@@ -371,11 +369,14 @@ TEST(LoginWindow, TheExitQuestionKeepsBothWindowsOnNoAndEndsOnYes)
         const wchar_t* name;
         bool fromPopup;
         bool systemClose; // the system's close rather than the close button
+        bool altF4 = false; // Alt+F4 pressed, which the default procedure makes the system's close
     };
     const CloseCase cases[] = {
         {L"login window, system close", false, true},
         {L"popup, close button", true, false},
         {L"popup, system close", true, true},
+        {L"login window, Alt+F4", false, true, true},
+        {L"popup, Alt+F4", true, true, true},
     };
     TestLogin login(PageUrl(L"login.html"));
     RunLogin(login, [&](HWND hwnd, HWND popup) {
@@ -384,7 +385,9 @@ TEST(LoginWindow, TheExitQuestionKeepsBothWindowsOnNoAndEndsOnYes)
             const HWND target = c.fromPopup ? popup : hwnd;
             for (int answer : {IDCANCEL, IDOK}) {
                 const int exitsBefore = login.exitsAccepted;
-                if (c.systemClose)
+                if (c.altF4) // one press, F4's scan code, the Alt context bit
+                    ::PostMessageW(target, WM_SYSKEYDOWN, VK_F4, 0x203E0001);
+                else if (c.systemClose)
                     ::PostMessageW(target, WM_SYSCOMMAND, SC_CLOSE, 0);
                 else
                     ::PostMessageW(popup, WM_COMMAND, MAKEWPARAM(IDC_LOGIN_CLOSE, BN_CLICKED),
@@ -452,9 +455,7 @@ TEST(LoginPopup, TellsItsOwnerOfTheFirstPageEveryGameAndTheClose)
     EXPECT_TRUE(::IsWindow(hwnd));
     // A page without the mark is no game.
     const size_t games = owner.games.size();
-    BSTR url = ::SysAllocString(PageUrl(L"second.html").c_str());
-    popup.Browser()->Navigate(url);
-    ::SysFreeString(url);
+    popup.Browser()->Navigate(PageUrl(L"second.html"));
     ASSERT_TRUE(PumpUntil([&] { return PageShown(popup.Browser()->GetIEServerWindow(), L"The second page"); }, 20000));
     EXPECT_EQ(owner.games.size(), games);
     EXPECT_EQ(owner.firstPages, 1);
@@ -496,7 +497,7 @@ TEST(LoginPageView, GivesThePageAnEmptyExternalObject)
 {
     login::LoginPageView browser(nullptr, RECT{}, {});
     IDispatch* external = reinterpret_cast<IDispatch*>(&browser);
-    EXPECT_EQ(browser.GetExternal(&external), S_OK);
+    EXPECT_EQ(browser.Container().GetExternal(&external), S_OK);
     EXPECT_EQ(external, nullptr);
 }
 
