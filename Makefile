@@ -13,9 +13,14 @@
 #
 # BUILD (default build) is the build tree; CMAKE_ARGS its CMake settings: given and
 # different from those it was configured with, the tree is configured again.
+# ORVANE_UPDATE_KEYS: the minisign public keys compiled in (base64 lines or .pub
+# files, separated by commas); without it the tree makes and uses a key of its own
+# in $(BUILD)/update-key (docs/publishing.md).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_ARGS ?=
+ORVANE_UPDATE_KEYS ?=
+ALL_CMAKE_ARGS = $(CMAKE_ARGS) $(if $(strip $(ORVANE_UPDATE_KEYS)),'-DORVANE_UPDATE_KEYS=$(strip $(ORVANE_UPDATE_KEYS))')
 
 BENCH_ARGS ?=
 
@@ -34,12 +39,12 @@ setup:
 
 # The arguments travel through the environment, so quotes in them are compared and
 # stored as they are.
-configure: export ORVANE_CMAKE_ARGS = $(strip $(CMAKE_ARGS))
+configure: export ORVANE_CMAKE_ARGS = $(strip $(ALL_CMAKE_ARGS))
 configure: setup
 	@if [ ! -f $(BUILD)/CMakeCache.txt ] || { [ -n "$$ORVANE_CMAKE_ARGS" ] && \
 	        [ "$$ORVANE_CMAKE_ARGS" != "$$(cat $(ARGS_STAMP) 2>/dev/null)" ]; }; then \
 	    cmake -S . -B $(BUILD) -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	        -DORVANE_DEPS=$(abspath $(DEPS)) $(CMAKE_ARGS) && \
+	        -DORVANE_DEPS=$(abspath $(DEPS)) $(ALL_CMAKE_ARGS) && \
 	    printf '%s' "$$ORVANE_CMAKE_ARGS" > $(ARGS_STAMP); \
 	fi
 

@@ -30,10 +30,6 @@ constexpr DWORD kPiece = 1024;
 constexpr DWORD kCheckConnectTimeoutMs = 5000;
 // A version answer is a short text; a body beyond this is no answer at all.
 constexpr size_t kMaxCheckBody = 1 << 20;
-// Both requests ask the server itself, never the URL cache, and leave nothing in
-// it: an old version answer would hide an update, and the cache would hold a
-// second copy of the download.
-constexpr DWORD kRequestFlags = INTERNET_FLAG_TRANSFER_ASCII | INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
 
 void LogStatus(DWORD status) { WriteUpdateLog(fw::FormatText(kHttpStatus, static_cast<long>(status))); }
 
@@ -199,9 +195,19 @@ bool Updater::DownloadAndCheck(const std::wstring& url)
 {
     WriteUpdateLog(kStartDownload + url);
     std::wstring why;
+    FetchedSignature signature;
     const auto stopped = [this] { return m_control && m_control->StopRequested(); };
     try {
         why = Download(url);
+        // The signature comes after the whole file; a network failure while it
+        // is fetched ends the run as the download's own failures do.
+        if (why.empty())
+            signature = FetchSignature(url);
+        if (why.empty() && stopped())
+            why = kFailedStopped;
+        // A connection closed before any answer (status 0) is the network's doing too.
+        if (why.empty() && signature.status == 0)
+            why = kFailedBrokenOff;
     } catch (const fw::InternetError& e) {
         // A read broken off by a stop is no fault of the server's.
         if (!stopped())
@@ -212,7 +218,10 @@ bool Updater::DownloadAndCheck(const std::wstring& url)
         LogException(text.empty() ? L"error " + std::to_wstring(e.Code()) : text);
         why = kFailedBrokenOff;
     }
-    // Nothing downloaded is started before it has been checked.
+    // Nothing downloaded is started before it has been checked, and first of
+    // all against the update keys, whatever its Authenticode signature says.
+    if (why.empty())
+        why = CheckSignature(signature);
     if (why.empty())
         why = CheckDownloadedFile(m_tempFile, fw::ModulePath());
     if (!why.empty()) {
