@@ -73,8 +73,8 @@ SCENARIO_CHOICES = {
     "login": ["plain", "follow"],
     # The signature beside each download: made with the simulator's key; none
     # (404); made with another key, one no client carries; the key's signature of
-    # other bytes.
-    "signature": ["key", "missing", "other", "otherfile"],
+    # other bytes; a connection closed without an answer.
+    "signature": ["key", "missing", "other", "otherfile", "drop"],
 }
 SCENARIO_DEFAULTS = {
     **{key: values[0] for key, values in SCENARIO_CHOICES.items()},
@@ -489,6 +489,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def signature(self, name):
         """A signature file in the files folder as it stands; else one made for the file."""
+        if self.platform.current()["signature"] == "drop":
+            self.close_connection = True
+            return
         data = self.platform.read_file(name)
         if data is None:
             data = self.platform.read_file(name[:-len(SIGNATURE_SUFFIX)])

@@ -293,6 +293,9 @@ class Signatures(Running):
                         self.assertEqual(self.verifies(name, got[2]), valid)
         self.assertEqual([e["kind"] for e in self.platform.log_since(0) if e["target"].endswith(".minisig")][:1],
                          ["signature"])
+        self.set_scenario("signature=drop")
+        with self.assertRaises((http.client.RemoteDisconnected, ConnectionError)):
+            self.get("/client/download/sample.bin.minisig")
 
     def test_a_signature_file_in_the_files_folder_is_served_as_it_stands(self):
         with open(os.path.join(self.files, "Orvane.exe"), "wb") as f:
