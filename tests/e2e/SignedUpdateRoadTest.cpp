@@ -42,6 +42,7 @@ std::vector<std::wstring> CheckAndDownloadLines(const std::wstring& current, con
         L"Content length:" + size,
         L"Finish download,file size=" + size,
         L"Finish download,file md5=" + Md5Of(served),
+        SignatureVerifiedLine(),
     };
 }
 

@@ -11,6 +11,7 @@
 #include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
 #include "update/Digest.h"
+#include "update/UpdateSignature.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -83,6 +84,13 @@ inline HWND UpdatePanelOf(DWORD pid)
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// The log line of a download the simulator signed with the build tree's key, the
+// one update key this client carries.
+inline std::wstring SignatureVerifiedLine()
+{
+    return L"Update signature verified,key id=" + update::KeyIdText(update::BuiltInUpdateKeys().at(0).id);
 }
 
 inline std::wstring Md5Of(const std::wstring& path)
