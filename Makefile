@@ -4,7 +4,9 @@
 # make bench  the benchmarks, one table (bench/run; BENCH_ARGS="--runs 3" ...)
 # make badinput  the bad-input runs with their large bound (minutes); the seed and
 #                the number of inputs per kind are in $(BUILD)/badinput.log
-# make release  $(BUILD)/release/Orvane.exe with SHA256SUMS, signed when a key is given:
+# make release  $(BUILD)/release/Orvane.exe, Orvane.exe.minisig and SHA256SUMS, signed
+#               with the update key ORVANE_UPDATE_SECRET_KEY (and ORVANE_UPDATE_PASSWORD),
+#               without which it makes no release; with Authenticode when a key is given:
 #               ORVANE_SIGN_PKCS12 (and ORVANE_SIGN_PASSWORD), or ORVANE_SIGN_CERT and
 #               ORVANE_SIGN_KEY; ORVANE_TIMESTAMP_URL for a time stamp (docs/publishing.md)
 # make clean  removes everything the build and its runs made in $(BUILD) (the tests'
@@ -61,7 +63,7 @@ demo: all
 # Given as make variables or in the environment, they reach scripts/release
 # through its environment (a password never goes on a command line there).
 RELEASE_SETTINGS = ORVANE_SIGN_PKCS12 ORVANE_SIGN_PASSWORD ORVANE_SIGN_CERT ORVANE_SIGN_KEY \
-                   ORVANE_TIMESTAMP_URL ORVANE_SIGN_CAFILE
+                   ORVANE_TIMESTAMP_URL ORVANE_SIGN_CAFILE ORVANE_UPDATE_SECRET_KEY ORVANE_UPDATE_PASSWORD
 export $(RELEASE_SETTINGS)
 
 release: configure
