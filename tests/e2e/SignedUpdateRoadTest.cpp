@@ -133,19 +133,11 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherCertifica
 
         ChildProcess launcher(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
         ASSERT_TRUE(launcher.Started());
-        ASSERT_TRUE(PumpUntil([&] { return UpdateRequestsSince(since) >= 2; }, kUpdateWaitMs)) << "no download";
-
         // The login goes on as if there were no update: the same process's login
-        // window stays. The download's panel goes once the refusal has ended the
-        // run (a close before would stop it); then the player closes the window.
-        const HWND login = WaitForProcessWindow(launcher.Id(), kLoginTitle, kLoginWidth, kLoginHeight, kUpdateWaitMs);
-        ASSERT_NE(login, nullptr) << "the login window did not stay";
-        EXPECT_TRUE(PumpUntil([&] { return UpdatePanelOf(launcher.Id()) != nullptr; }, kUpdateWaitMs)) << "no panel";
-        EXPECT_TRUE(PumpUntil([&] { return UpdatePanelOf(launcher.Id()) == nullptr; }, kUpdateWaitMs))
-            << "the run did not end";
-        PumpMessages(500);
-        EXPECT_TRUE(SavePng(CaptureScreen(ScreenRect(login)), OutputFolder() + L"\\" + c.screenshot));
-        EXPECT_EQ(CloseLoginWindow(login, kUpdateWaitMs), 0);
+        // window stays, and the player closes it.
+        WatchRefusedRun(launcher, [&] { return UpdateRequestsSince(since) >= 2; }, c.screenshot);
+        if (HasFatalFailure())
+            return;
 
         std::vector<std::wstring> story = CheckAndDownloadLines(Current(), served);
         story.push_back(kRefused + std::wstring(c.reason));

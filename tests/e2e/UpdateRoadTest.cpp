@@ -71,13 +71,10 @@ protected:
 // and the login goes on. (The road below takes it signed with the key.)
 TEST_F(UpdateRoad, AReleaseWithoutTheUpdateKeysSignatureIsRefusedAndTheLoginGoesOn)
 {
-    const std::wstring current = update::GetFileVersionText(ClientExe());
-    const std::wstring raised = RaisedVersion(current);
-    ASSERT_FALSE(raised.empty()) << current;
     TempDir dir;
-    const std::wstring next = dir / L"Orvane.exe";
-    ASSERT_EQ(MakeRaisedCopy(ClientExe(), next, current, raised), L"");
-    ASSERT_TRUE(::CopyFileW(next.c_str(), SimFile(kServedName).c_str(), FALSE));
+    const NextRelease release = ServeNextRelease(ClientExe(), dir);
+    ASSERT_FALSE(release.path.empty());
+    const std::wstring& next = release.path;
     const struct {
         const wchar_t* signature;
         const wchar_t* reason;  // the refusal's start
@@ -91,26 +88,20 @@ TEST_F(UpdateRoad, AReleaseWithoutTheUpdateKeysSignatureIsRefusedAndTheLoginGoes
         ::DeleteFileW(m_log.c_str());
         // Sent in about two seconds, so that its panel is there to be seen.
         HttpGetBody(Control() + L"scenario?version=update&download=full&rate=2000000&file=" + kServedName +
-                    L"&latest=" + raised + L"&signature=" + c.signature);
+                    L"&latest=" + release.raised + L"&signature=" + c.signature);
         EnsureClientResFolder();
         ASSERT_TRUE(::CopyFileW(ClientExe().c_str(), m_p.installedExe.c_str(), FALSE));
         m_since = SimulatorLog(Control(), 0).size();
 
         ChildProcess launcher(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
         ASSERT_TRUE(launcher.Started());
-        ASSERT_TRUE(PumpUntil([&] { return UpdateRequests().size() >= 2; }, kUpdateWaitMs)) << "no download";
-        const HWND login = WaitForProcessWindow(launcher.Id(), kLoginTitle, kLoginWidth, kLoginHeight, kUpdateWaitMs);
-        ASSERT_NE(login, nullptr) << "the login window did not stay";
-        EXPECT_TRUE(PumpUntil([&] { return UpdatePanelOf(launcher.Id()) != nullptr; }, kUpdateWaitMs)) << "no panel";
-        EXPECT_TRUE(PumpUntil([&] { return UpdatePanelOf(launcher.Id()) == nullptr; }, kUpdateWaitMs))
-            << "the run did not end";
-        PumpMessages(500);
-        Save(CaptureScreen(RectOf(login)), c.screenshot);
-        EXPECT_EQ(CloseLoginWindow(login, kUpdateWaitMs), 0);
+        WatchRefusedRun(launcher, [&] { return UpdateRequests().size() >= 2; }, c.screenshot);
+        if (HasFatalFailure())
+            return;
 
         const std::wstring size = std::to_wstring(ReadBytes(next).size());
         std::vector<std::wstring> story = {
-            CheckUrl(current),
+            CheckUrl(release.current),
             L"Http QueryInfoStatusCode:200",
             L"Server response check version msg:" + DownloadUrl(),
             L"ExcuUpdate,URL=" + DownloadUrl(),
@@ -134,14 +125,12 @@ TEST_F(UpdateRoad, TheInstalledClientReplacesItselfWithTheAnnouncedReleaseAndRes
 {
     // The next release, made from the client itself, served by the platform, which
     // announces it to every client older than it.
-    const std::wstring current = update::GetFileVersionText(ClientExe());
-    const std::wstring raised = RaisedVersion(current);
-    ASSERT_FALSE(raised.empty()) << current;
     TempDir dir;
-    const std::wstring next = dir / L"Orvane.exe";
-    ASSERT_EQ(MakeRaisedCopy(ClientExe(), next, current, raised), L"");
-    ASSERT_EQ(update::GetFileVersionText(next), raised);
-    ASSERT_TRUE(::CopyFileW(next.c_str(), SimFile(kServedName).c_str(), FALSE));
+    const NextRelease release = ServeNextRelease(ClientExe(), dir);
+    ASSERT_FALSE(release.path.empty());
+    const std::wstring& current = release.current;
+    const std::wstring& raised = release.raised;
+    const std::wstring& next = release.path;
     HttpGetBody(Control() + L"scenario?version=update&download=full&file=" + kServedName + L"&latest=" + raised);
 
     // The client where the installation puts it, started as its shortcuts start it.
