@@ -9,6 +9,7 @@
 #include "framework/Strings.h"
 #include "update/Digest.h"
 #include "update/LogTexts.h"
+#include "update/RequestWatch.h"
 #include "update/UpdateLog.h"
 #include "update/Verify.h"
 
@@ -140,22 +141,12 @@ std::wstring Updater::Download(const std::wstring& url)
 
     unsigned long long downloaded = 0;
     {
-        // While the pieces come in, a stop from another thread may close the
-        // request; it is then no longer this holder's to close.
-        struct Watch {
-            DownloadControl* control;
-            fw::HttpFile& http;
-            ~Watch()
-            {
-                if (control && control->Unwatch())
-                    http.ForgetClosedRequest();
-            }
-        } watch{m_control, http};
-        if (m_control) {
+        // While the pieces come in, a stop from another thread may close the request.
+        RequestWatch watch(m_control, http);
+        if (m_control)
             m_control->SetTotal(announced ? total : -1);
-            if (!m_control->Watch(http.RequestHandle()))
-                return kFailedStopped;
-        }
+        if (!watch.Start())
+            return kFailedStopped;
         out.SeekToEnd();
         // Straight to the file, one piece at a time.
         char piece[kPiece];

@@ -31,6 +31,7 @@ public:
     void Stop();
 
 private:
+    friend class RequestWatch;
     friend class Updater;
     // The download's request, closed by Stop; false when Stop came first.
     bool Watch(HINTERNET request);

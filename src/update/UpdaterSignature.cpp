@@ -5,6 +5,7 @@
 #include "framework/Internet.h"
 #include "framework/Strings.h"
 #include "update/LogTexts.h"
+#include "update/RequestWatch.h"
 #include "update/UpdateLog.h"
 #include "update/UpdateSignature.h"
 
@@ -25,16 +26,8 @@ Updater::FetchedSignature Updater::FetchSignature(const std::wstring& url)
         return fetched;
 
     // A stop from another thread closes the request, as during the download.
-    struct Watch {
-        DownloadControl* control;
-        fw::HttpFile& http;
-        ~Watch()
-        {
-            if (control && control->Unwatch())
-                http.ForgetClosedRequest();
-        }
-    } watch{m_control, http};
-    if (m_control && !m_control->Watch(http.RequestHandle()))
+    RequestWatch watch(m_control, http);
+    if (!watch.Start())
         return fetched;
     // One byte past the largest signature tells a signature too large from one
     // that just fits; nothing more is read.
