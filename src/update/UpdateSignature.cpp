@@ -10,6 +10,7 @@
 #include <sodium.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <new>
 

@@ -67,9 +67,11 @@ public:
     // One GET of the check URL; the body as text, empty on any failure.
     std::wstring FetchText();
 
-    // Downloads `url` into the temporary file. True when the download is complete
-    // and the file passes the checks: HandOver may start it. Otherwise deletes the
-    // temporary file, logs why, then the separator, and returns false.
+    // Downloads `url` into the temporary file, then its signature (the address
+    // with ".minisig"). True when the download is complete, the signature is
+    // valid by one of the client's update keys and the file passes the other
+    // checks: HandOver may start it. Otherwise deletes the temporary file, logs
+    // why, then the separator, and returns false.
     bool DownloadAndCheck(const std::wstring& url);
 
     // Starts the checked download as the finisher. True when it runs: the caller
