@@ -29,23 +29,6 @@ constexpr wchar_t kRefused[] = L"Update file refused:";
 
 std::wstring Release(const std::wstring& name) { return WindowsPathOf(TestArgument(2)) + L"\\" + name; }
 
-// The lines the launcher writes from its check up to the end of a complete download.
-std::vector<std::wstring> CheckAndDownloadLines(const std::wstring& current, const std::wstring& served)
-{
-    const std::wstring size = std::to_wstring(ReadBytes(served).size());
-    return {
-        CheckUrl(current),
-        L"Http QueryInfoStatusCode:200",
-        L"Server response check version msg:" + DownloadUrl(),
-        L"ExcuUpdate,URL=" + DownloadUrl(),
-        L"Http QueryInfoStatusCode:200",
-        L"Content length:" + size,
-        L"Finish download,file size=" + size,
-        L"Finish download,file md5=" + Md5Of(served),
-        SignatureVerifiedLine(),
-    };
-}
-
 class SignedUpdateRoad : public UpdateRoadFixture {
 protected:
     // The throwaway signer stands for a code-signing authority: its certificate
@@ -140,6 +123,7 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherCertifica
             return;
 
         std::vector<std::wstring> story = CheckAndDownloadLines(Current(), served);
+        story.push_back(SignatureVerifiedLine());
         story.push_back(kRefused + std::wstring(c.reason));
         story.push_back(kLogSeparator);
         EXPECT_EQ(UpdateLogMessages(m_log), story);
@@ -174,6 +158,7 @@ TEST_F(SignedUpdateRoad, TakesTheNextVersionSignedByTheSameCertificate)
 
     std::vector<std::wstring> story = CheckAndDownloadLines(Current(), served);
     const std::vector<std::wstring> rest = {
+        SignatureVerifiedLine(),
         L"Finish download,current file md5=" + Md5Of(served),
         L"Update success.Current Version:" + next,
         kLogSeparator,

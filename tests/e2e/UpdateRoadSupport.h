@@ -21,6 +21,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -109,6 +110,23 @@ inline std::wstring Md5Of(const std::wstring& path)
     std::wstring md5;
     update::GetFileMd5(path, md5);
     return md5;
+}
+
+// The lines a launcher of version `current` writes from its check up to the end
+// of the complete download of `served` (before its signature is checked).
+inline std::vector<std::wstring> CheckAndDownloadLines(const std::wstring& current, const std::wstring& served)
+{
+    const std::wstring size = std::to_wstring(ReadBytes(served).size());
+    return {
+        CheckUrl(current),
+        L"Http QueryInfoStatusCode:200",
+        L"Server response check version msg:" + DownloadUrl(),
+        L"ExcuUpdate,URL=" + DownloadUrl(),
+        L"Http QueryInfoStatusCode:200",
+        L"Content length:" + size,
+        L"Finish download,file size=" + size,
+        L"Finish download,file md5=" + Md5Of(served),
+    };
 }
 
 // What each update road starts from and leaves behind: none of the client's

@@ -99,17 +99,7 @@ TEST_F(UpdateRoad, AReleaseWithoutTheUpdateKeysSignatureIsRefusedAndTheLoginGoes
         if (HasFatalFailure())
             return;
 
-        const std::wstring size = std::to_wstring(ReadBytes(next).size());
-        std::vector<std::wstring> story = {
-            CheckUrl(release.current),
-            L"Http QueryInfoStatusCode:200",
-            L"Server response check version msg:" + DownloadUrl(),
-            L"ExcuUpdate,URL=" + DownloadUrl(),
-            L"Http QueryInfoStatusCode:200",
-            L"Content length:" + size,
-            L"Finish download,file size=" + size,
-            L"Finish download,file md5=" + Md5Of(next),
-        };
+        const std::vector<std::wstring> story = CheckAndDownloadLines(release.current, next);
         std::vector<std::wstring> lines = UpdateLogMessages(m_log);
         ASSERT_EQ(lines.size(), story.size() + 2) << testing::PrintToString(lines);
         EXPECT_EQ(std::vector<std::wstring>(lines.begin(), lines.begin() + static_cast<ptrdiff_t>(story.size())), story);
@@ -168,18 +158,10 @@ TEST_F(UpdateRoad, TheInstalledClientReplacesItselfWithTheAnnouncedReleaseAndRes
     // check waits for its end before the process ends).
     EXPECT_EQ(CloseLoginWindow(newLogin, kUpdateWaitMs), 0);
 
-    const std::wstring size = std::to_wstring(ReadBytes(next).size());
     const std::wstring md5 = Md5Of(next);
-    const std::vector<std::wstring> story = {
-        // The installed copy's check, download and hand-over.
-        CheckUrl(current),
-        L"Http QueryInfoStatusCode:200",
-        L"Server response check version msg:" + DownloadUrl(),
-        L"ExcuUpdate,URL=" + DownloadUrl(),
-        L"Http QueryInfoStatusCode:200",
-        L"Content length:" + size,
-        L"Finish download,file size=" + size,
-        L"Finish download,file md5=" + md5,
+    // The installed copy's check, download and hand-over.
+    std::vector<std::wstring> story = CheckAndDownloadLines(current, next);
+    const std::vector<std::wstring> rest = {
         SignatureVerifiedLine(),
         // The finisher.
         L"Finish download,current file md5=" + md5,
@@ -192,6 +174,7 @@ TEST_F(UpdateRoad, TheInstalledClientReplacesItselfWithTheAnnouncedReleaseAndRes
         L"Finish Update.",
         kLogSeparator,
     };
+    story.insert(story.end(), rest.begin(), rest.end());
     EXPECT_EQ(UpdateLogMessages(m_log), story);
 }
 
