@@ -4,7 +4,9 @@
 # make bench  the benchmarks, one table (bench/run; BENCH_ARGS="--runs 3" ...)
 # make badinput  the bad-input runs with their large bound (minutes); the seed and
 #                the number of inputs per kind are in $(BUILD)/badinput.log
-# make release  $(BUILD)/release/Orvane.exe with SHA256SUMS, signed when a key is given:
+# make release  $(BUILD)/release/Orvane.exe, Orvane.exe.minisig and SHA256SUMS, signed
+#               with the update key ORVANE_UPDATE_SECRET_KEY (and ORVANE_UPDATE_PASSWORD),
+#               without which it makes no release; with Authenticode when a key is given:
 #               ORVANE_SIGN_PKCS12 (and ORVANE_SIGN_PASSWORD), or ORVANE_SIGN_CERT and
 #               ORVANE_SIGN_KEY; ORVANE_TIMESTAMP_URL for a time stamp (docs/publishing.md)
 # make clean  removes everything the build and its runs made in $(BUILD) (the tests'
@@ -13,9 +15,14 @@
 #
 # BUILD (default build) is the build tree; CMAKE_ARGS its CMake settings: given and
 # different from those it was configured with, the tree is configured again.
+# ORVANE_UPDATE_KEYS: the minisign public keys compiled in (base64 lines or .pub
+# files, separated by commas); without it the tree makes and uses a key of its own
+# in $(BUILD)/update-key (docs/publishing.md).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_ARGS ?=
+ORVANE_UPDATE_KEYS ?=
+ALL_CMAKE_ARGS = $(CMAKE_ARGS) $(if $(strip $(ORVANE_UPDATE_KEYS)),'-DORVANE_UPDATE_KEYS=$(strip $(ORVANE_UPDATE_KEYS))')
 
 BENCH_ARGS ?=
 
@@ -34,12 +41,12 @@ setup:
 
 # The arguments travel through the environment, so quotes in them are compared and
 # stored as they are.
-configure: export ORVANE_CMAKE_ARGS = $(strip $(CMAKE_ARGS))
+configure: export ORVANE_CMAKE_ARGS = $(strip $(ALL_CMAKE_ARGS))
 configure: setup
 	@if [ ! -f $(BUILD)/CMakeCache.txt ] || { [ -n "$$ORVANE_CMAKE_ARGS" ] && \
 	        [ "$$ORVANE_CMAKE_ARGS" != "$$(cat $(ARGS_STAMP) 2>/dev/null)" ]; }; then \
 	    cmake -S . -B $(BUILD) -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	        -DORVANE_DEPS=$(abspath $(DEPS)) $(CMAKE_ARGS) && \
+	        -DORVANE_DEPS=$(abspath $(DEPS)) $(ALL_CMAKE_ARGS) && \
 	    printf '%s' "$$ORVANE_CMAKE_ARGS" > $(ARGS_STAMP); \
 	fi
 
@@ -56,7 +63,7 @@ demo: all
 # Given as make variables or in the environment, they reach scripts/release
 # through its environment (a password never goes on a command line there).
 RELEASE_SETTINGS = ORVANE_SIGN_PKCS12 ORVANE_SIGN_PASSWORD ORVANE_SIGN_CERT ORVANE_SIGN_KEY \
-                   ORVANE_TIMESTAMP_URL ORVANE_SIGN_CAFILE
+                   ORVANE_TIMESTAMP_URL ORVANE_SIGN_CAFILE ORVANE_UPDATE_SECRET_KEY ORVANE_UPDATE_PASSWORD
 export $(RELEASE_SETTINGS)
 
 release: configure

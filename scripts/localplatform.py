@@ -30,12 +30,21 @@ def platform_address(build, who):
     return url, int(m.group(1)), m.group(2)
 
 
-def start_simulator(who, pidfile, port, base, log, files=None):
-    """Starts the simulator as a daemon; its run is named by `pidfile`'s path."""
+def tree_update_key(build):
+    """The secret key the build tree made for itself (no ORVANE_UPDATE_KEYS), or None."""
+    key = os.path.join(build, "update-key", "orvane.key")
+    return key if os.path.isfile(key) else None
+
+
+def start_simulator(who, pidfile, port, base, log, files=None, sign_key=None):
+    """Starts the simulator as a daemon; its run is named by `pidfile`'s path. With
+    `sign_key` it signs what it serves, as the client's update key expects."""
     command = [sys.executable, SIM, "start", "--pidfile", pidfile, "--port", str(port), "--base-path", base,
                "--log", log]
     if files:
         command += ["--files", files]
+    if sign_key:
+        command += ["--sign-key", sign_key]
     started = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, text=True)
     if started.returncode != 0:
         raise SystemExit(f"[{who}] the platform simulator did not start:\n{started.stderr}")

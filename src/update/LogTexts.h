@@ -53,6 +53,27 @@ inline constexpr wchar_t kRefusedSignatureNotValid[] = L"the file's signature is
 // downloaded again; followed by the reason it was refused for.
 inline constexpr wchar_t kNotDownloadedAgain[] = L"Update file not downloaded again, refused before:";
 
+// The update key's signature (update/UpdateSignature.h), fetched after the file
+// and checked before anything else. A signature that cannot be fetched for a
+// network failure ends the run as kFailedBrokenOff; these are its refusals.
+inline constexpr wchar_t kSignatureVerified[] = L"Update signature verified,key id=";
+inline constexpr wchar_t kSignatureMissing[] = L"the file has no signature (the server answered %ld)";
+inline constexpr wchar_t kSignatureTooLarge[] = L"the signature is too large";
+// Followed by the damaged part and ")".
+inline constexpr wchar_t kSignatureDamaged[] = L"the signature is damaged (";
+inline constexpr wchar_t kSignaturePartUntrusted[] = L"untrusted comment";
+inline constexpr wchar_t kSignaturePartSignature[] = L"signature line";
+inline constexpr wchar_t kSignaturePartTrusted[] = L"trusted comment";
+inline constexpr wchar_t kSignaturePartGlobal[] = L"global signature";
+inline constexpr wchar_t kSignaturePartEnd[] = L"text after the signature";
+inline constexpr wchar_t kSignatureAlgorithm[] = L"the signature's algorithm is unknown";
+// Followed by the key id and ")".
+inline constexpr wchar_t kSignatureOtherKey[] = L"the signature is by another key (";
+inline constexpr wchar_t kSignatureWrongFile[] = L"the signature is not that of this file";
+inline constexpr wchar_t kSignatureCommentAltered[] = L"the signature's trusted comment is not the one signed";
+inline constexpr wchar_t kSignatureUnreadable[] = L"the file cannot be read to check its signature";
+inline constexpr wchar_t kSignatureNoKeys[] = L"the client carries no update key";
+
 // The finisher.
 inline constexpr wchar_t kInstalledMd5[] = L"Finish download,current file md5=";
 inline constexpr wchar_t kUpdateSuccess[] = L"Update success.Current Version:";

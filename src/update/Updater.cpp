@@ -10,6 +10,7 @@
 #include "update/Digest.h"
 #include "update/LogTexts.h"
 #include "update/RefusedDownload.h"
+#include "update/RequestWatch.h"
 #include "update/UpdateLog.h"
 #include "update/Verify.h"
 
@@ -32,10 +33,6 @@ constexpr DWORD kPiece = 1024;
 constexpr DWORD kCheckConnectTimeoutMs = 5000;
 // A version answer is a short text; a body beyond this is no answer at all.
 constexpr size_t kMaxCheckBody = 1 << 20;
-// Both requests ask the server itself, never the URL cache, and leave nothing in
-// it: an old version answer would hide an update, and the cache would hold a
-// second copy of the download.
-constexpr DWORD kRequestFlags = INTERNET_FLAG_TRANSFER_ASCII | INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
 
 void LogStatus(DWORD status) { WriteUpdateLog(fw::FormatText(kHttpStatus, static_cast<long>(status))); }
 
@@ -155,22 +152,12 @@ std::wstring Updater::Download(const std::wstring& url)
 
     unsigned long long downloaded = 0;
     {
-        // While the pieces come in, a stop from another thread may close the
-        // request; it is then no longer this holder's to close.
-        struct Watch {
-            DownloadControl* control;
-            fw::HttpFile& http;
-            ~Watch()
-            {
-                if (control && control->Unwatch())
-                    http.ForgetClosedRequest();
-            }
-        } watch{m_control, http};
-        if (m_control) {
+        // While the pieces come in, a stop from another thread may close the request.
+        RequestWatch watch(m_control, http);
+        if (m_control)
             m_control->SetTotal(announced ? total : -1);
-            if (!m_control->Watch(http.RequestHandle()))
-                return kFailedStopped;
-        }
+        if (!watch.Start())
+            return kFailedStopped;
         out.SeekToEnd();
         // Straight to the file, one piece at a time.
         char piece[kPiece];
@@ -210,9 +197,19 @@ bool Updater::DownloadAndCheck(const std::wstring& url)
 {
     WriteUpdateLog(kStartDownload + url);
     std::wstring why;
+    FetchedSignature signature;
     const auto stopped = [this] { return m_control && m_control->StopRequested(); };
     try {
         why = Download(url);
+        // The signature comes after the whole file; a network failure while it
+        // is fetched ends the run as the download's own failures do.
+        if (why.empty())
+            signature = FetchSignature(url);
+        if (why.empty() && stopped())
+            why = kFailedStopped;
+        // A connection closed before any answer (status 0) is the network's doing too.
+        if (why.empty() && signature.status == 0)
+            why = kFailedBrokenOff;
     } catch (const fw::InternetError& e) {
         // A read broken off by a stop is no fault of the server's.
         if (!stopped())
@@ -223,15 +220,19 @@ bool Updater::DownloadAndCheck(const std::wstring& url)
         LogException(text.empty() ? L"error " + std::to_wstring(e.Code()) : text);
         why = kFailedBrokenOff;
     }
-    // Nothing downloaded is started before it has been checked. Only what the
-    // checks refuse of a whole download is remembered: the same bytes would be
-    // refused again, while a broken transfer (or a stop) may go better next time.
+    // Nothing downloaded is started before it has been checked, and first of
+    // all against the update keys, whatever its Authenticode signature says.
+    // Only what the checks refuse of a whole download is remembered: the same
+    // bytes would be refused again, while a broken transfer (or a stop) may go
+    // better next time.
     const bool complete = why.empty();
     if (complete) {
-        // Only a run that can be stopped waits for the signature's verdict on a
-        // thread of its own.
-        why = CheckDownloadedFile(m_tempFile, fw::ModulePath(),
-                                  m_control ? std::function<bool()>(stopped) : std::function<bool()>());
+        why = CheckSignature(signature);
+        // Only a run that can be stopped waits for the code signature's verdict
+        // on a thread of its own.
+        if (why.empty())
+            why = CheckDownloadedFile(m_tempFile, fw::ModulePath(),
+                                      m_control ? std::function<bool()>(stopped) : std::function<bool()>());
         if (!stopped() && !m_refusedStore.empty()) {
             if (!why.empty())
                 WriteRefusedDownload(m_refusedStore, {url, why});

@@ -31,6 +31,7 @@ public:
     void Stop();
 
 private:
+    friend class RequestWatch;
     friend class Updater;
     // The download's request, closed by Stop; false when Stop came first.
     bool Watch(HINTERNET request);
@@ -69,10 +70,12 @@ public:
     // One GET of the check URL; the body as text, empty on any failure.
     std::wstring FetchText();
 
-    // Downloads `url` into the temporary file. True when the download is complete
-    // and the file passes the checks: HandOver may start it. Otherwise deletes the
-    // temporary file, logs why, then the separator, and returns false. A complete
-    // file the checks refuse is remembered with `url`; one that passes forgets it.
+    // Downloads `url` into the temporary file, then its signature (the address
+    // with ".minisig"). True when the download is complete, the signature is
+    // valid by one of the client's update keys and the file passes the other
+    // checks: HandOver may start it. Otherwise deletes the temporary file, logs
+    // why, then the separator, and returns false. A complete file the checks
+    // refuse is remembered with `url`; one that passes forgets it.
     bool DownloadAndCheck(const std::wstring& url);
 
     // Starts the checked download as the finisher. True when it runs: the caller
@@ -106,9 +109,30 @@ public:
     const std::wstring& DownloadUrl() const { return m_downloadUrl; }
 
 private:
+    // Every request asks the server itself, never the URL cache, and leaves
+    // nothing in it: an old version answer would hide an update, and the cache
+    // would hold a second copy of the download.
+    static constexpr DWORD kRequestFlags =
+        INTERNET_FLAG_TRANSFER_ASCII | INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
+
     // Writes the download into the temporary file; empty text when it is
     // complete, else why not.
     std::wstring Download(const std::wstring& url);
+
+    // What the platform answered for the download's signature file.
+    struct FetchedSignature {
+        DWORD status = 0;
+        bool tooLarge = false;
+        std::string bytes;
+    };
+    // GETs the signature of the download at `url` (update/UpdateSignature.h) the
+    // way the download itself went: same proxy, redirects, stall time-out, stop.
+    // Throws fw::InternetError when the network fails; a status of 400 and above
+    // or a body over kMaxSignatureSize is an answer, which the checks refuse.
+    FetchedSignature FetchSignature(const std::wstring& url);
+    // Empty when `fetched` is a valid signature of the temporary file by one of
+    // the client's update keys (logged with the key's id); else why not.
+    std::wstring CheckSignature(const FetchedSignature& fetched);
 
     std::wstring m_checkUrl;
     std::wstring m_tempFile;

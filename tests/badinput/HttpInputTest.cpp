@@ -129,6 +129,7 @@ protected:
         std::lock_guard<std::mutex> lock(m_mutex);
         if (head.rfind("GET /c/", 0) == 0)
             return m_check.response;
+        // The download, and its signature at the same address with ".minisig".
         if (head.rfind("GET /file", 0) == 0) {
             ++m_downloads;
             return m_download.response;
@@ -373,13 +374,15 @@ TEST_F(UpdateAgainstABadServer, NastyAnswersHaveTheirDefinedOutcome)
         {"status 204", announce, Clean(204, "", std::string("0")), 0,
          {L"Http QueryInfoStatusCode:204", L"ERROR!Before download dwFileSize == dwToatlSize,exit"}},
         // WinINet takes an answer without a status line as all body, with no
-        // length: read whole, checked and refused.
+        // length: read whole, checked and refused. The server answers the
+        // signature's address (the file's with ".minisig") with the same noise,
+        // over the signature's bound: the first check refuses it.
         {"a head of noise", announce, [&] {
              Scripted s;
              s.response.raw = "\x01\x02garbage\r\n\r\n" + body;
              s.unannounced = true;
              return s;
-         }(), 0, {L"Update file refused:not a Windows executable"}},
+         }(), 0, {L"Finish download,file size=*", L"Update file refused:the signature is too large"}},
         {"an empty answer", announce, [] {
              Scripted s;
              s.response.raw = "";

@@ -111,13 +111,11 @@ protected:
 TEST_F(HandOverRoad, ASecondCopyDuringTheHandOverEndsWellAndALaterUninstallLeavesNothing)
 {
     // The next release, served by the platform to every client older than it.
-    const std::wstring current = update::GetFileVersionText(ClientExe());
-    const std::wstring raised = RaisedVersion(current);
-    ASSERT_FALSE(raised.empty()) << current;
     TempDir dir;
-    const std::wstring next = dir / L"Orvane.exe";
-    ASSERT_EQ(MakeRaisedCopy(ClientExe(), next, current, raised), L"");
-    ASSERT_TRUE(::CopyFileW(next.c_str(), SimFile(kServedName).c_str(), FALSE));
+    const NextRelease release = ServeNextRelease(ClientExe(), dir);
+    ASSERT_FALSE(release.path.empty());
+    const std::wstring& raised = release.raised;
+    const std::wstring& next = release.path;
 
     // The client, installed by a first start from a download folder.
     TempDir download;

@@ -31,22 +31,6 @@ constexpr wchar_t kRefused[] = L"Update file refused:";
 
 std::wstring Release(const std::wstring& name) { return WindowsPathOf(TestArgument(2)) + L"\\" + name; }
 
-// The lines the launcher writes from its check up to the end of a complete download.
-std::vector<std::wstring> CheckAndDownloadLines(const std::wstring& current, const std::wstring& served)
-{
-    const std::wstring size = std::to_wstring(ReadBytes(served).size());
-    return {
-        CheckUrl(current),
-        L"Http QueryInfoStatusCode:200",
-        L"Server response check version msg:" + DownloadUrl(),
-        L"ExcuUpdate,URL=" + DownloadUrl(),
-        L"Http QueryInfoStatusCode:200",
-        L"Content length:" + size,
-        L"Finish download,file size=" + size,
-        L"Finish download,file md5=" + Md5Of(served),
-    };
-}
-
 class SignedUpdateRoad : public UpdateRoadFixture {
 protected:
     // The throwaway signers a and a2 stand for a code-signing authority: their
@@ -148,21 +132,14 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherPublisher
 
         ChildProcess launcher(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
         ASSERT_TRUE(launcher.Started());
-        ASSERT_TRUE(PumpUntil([&] { return UpdateRequestsSince(since) >= 2; }, kUpdateWaitMs)) << "no download";
-
         // The login goes on as if there were no update: the same process's login
-        // window stays. The download's panel goes once the refusal has ended the
-        // run (a close before would stop it); then the player closes the window.
-        const HWND login = WaitForProcessWindow(launcher.Id(), kLoginTitle, kLoginWidth, kLoginHeight, kUpdateWaitMs);
-        ASSERT_NE(login, nullptr) << "the login window did not stay";
-        EXPECT_TRUE(PumpUntil([&] { return UpdatePanelOf(launcher.Id()) != nullptr; }, kUpdateWaitMs)) << "no panel";
-        EXPECT_TRUE(PumpUntil([&] { return UpdatePanelOf(launcher.Id()) == nullptr; }, kUpdateWaitMs))
-            << "the run did not end";
-        PumpMessages(500);
-        EXPECT_TRUE(SavePng(CaptureScreen(ScreenRect(login)), OutputFolder() + L"\\" + c.screenshot));
-        EXPECT_EQ(CloseLoginWindow(login, kUpdateWaitMs), 0);
+        // window stays, and the player closes it.
+        WatchRefusedRun(launcher, [&] { return UpdateRequestsSince(since) >= 2; }, c.screenshot);
+        if (HasFatalFailure())
+            return;
 
         std::vector<std::wstring> story = CheckAndDownloadLines(Current(), served);
+        story.push_back(SignatureVerifiedLine());
         story.push_back(kRefused + std::wstring(c.reason));
         story.push_back(kLogSeparator);
         EXPECT_EQ(UpdateLogMessages(m_log), story);
@@ -218,6 +195,7 @@ void SignedUpdateRoad::TakeRelease(const std::wstring& release, const std::wstri
 
     std::vector<std::wstring> story = CheckAndDownloadLines(Current(), served);
     const std::vector<std::wstring> rest = {
+        SignatureVerifiedLine(),
         L"Finish download,current file md5=" + Md5Of(served),
         L"Update success.Current Version:" + next,
         kLogSeparator,

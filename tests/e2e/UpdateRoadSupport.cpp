@@ -1,6 +1,7 @@
 #include "e2e/UpdateRoadSupport.h"
 
 #include "update/Verify.h"
+#include "update/VersionResource.h"
 
 #include <imagehlp.h>
 
@@ -82,6 +83,29 @@ std::wstring RaisedVersion(const std::wstring& version)
             return text;
     }
     return {};
+}
+
+NextRelease ServeNextRelease(const std::wstring& exe, const TempDir& dir)
+{
+    NextRelease release;
+    release.current = update::GetFileVersionText(exe);
+    release.raised = RaisedVersion(release.current);
+    if (release.raised.empty()) {
+        ADD_FAILURE() << "no raised version for " << testing::PrintToString(release.current);
+        return release;
+    }
+    const std::wstring next = dir / L"Orvane.exe";
+    const std::wstring why = MakeRaisedCopy(exe, next, release.current, release.raised);
+    if (!why.empty() || update::GetFileVersionText(next) != release.raised) {
+        ADD_FAILURE() << "the next release was not made: " << testing::PrintToString(why);
+        return release;
+    }
+    if (!::CopyFileW(next.c_str(), SimFile(kServedName).c_str(), FALSE)) {
+        ADD_FAILURE() << "the next release cannot be served";
+        return release;
+    }
+    release.path = next;
+    return release;
 }
 
 std::wstring MakeRaisedCopy(const std::wstring& exe, const std::wstring& copy, const std::wstring& current,

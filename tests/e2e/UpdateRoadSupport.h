@@ -11,14 +11,17 @@
 #include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
 #include "update/Digest.h"
+#include "update/UpdateSignature.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cwchar>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -59,6 +62,16 @@ std::wstring RaisedVersion(const std::wstring& version);
 std::wstring MakeRaisedCopy(const std::wstring& exe, const std::wstring& copy, const std::wstring& current,
                             const std::wstring& raised);
 
+// The next release of `exe`, made in `dir` (MakeRaisedCopy) and put where the
+// simulator serves it as kServedName, which signs it with the build tree's key
+// unless its scenario says otherwise.
+struct NextRelease {
+    std::wstring current;  // the version of `exe`
+    std::wstring raised;   // the version of the copy
+    std::wstring path;     // the copy; empty when it could not be made (the test has failed then)
+};
+NextRelease ServeNextRelease(const std::wstring& exe, const TempDir& dir);
+
 // The download's panel of process `pid`: its visible window whose text begins
 // with the panel's notice; null when there is none.
 inline HWND UpdatePanelOf(DWORD pid)
@@ -85,11 +98,35 @@ inline HWND UpdatePanelOf(DWORD pid)
     return search.found;
 }
 
+// The log line of a download the simulator signed with the build tree's key, the
+// one update key this client carries.
+inline std::wstring SignatureVerifiedLine()
+{
+    return L"Update signature verified,key id=" + update::KeyIdText(update::BuiltInUpdateKeys().at(0).id);
+}
+
 inline std::wstring Md5Of(const std::wstring& path)
 {
     std::wstring md5;
     update::GetFileMd5(path, md5);
     return md5;
+}
+
+// The lines a launcher of version `current` writes from its check up to the end
+// of the complete download of `served` (before its signature is checked).
+inline std::vector<std::wstring> CheckAndDownloadLines(const std::wstring& current, const std::wstring& served)
+{
+    const std::wstring size = std::to_wstring(ReadBytes(served).size());
+    return {
+        CheckUrl(current),
+        L"Http QueryInfoStatusCode:200",
+        L"Server response check version msg:" + DownloadUrl(),
+        L"ExcuUpdate,URL=" + DownloadUrl(),
+        L"Http QueryInfoStatusCode:200",
+        L"Content length:" + size,
+        L"Finish download,file size=" + size,
+        L"Finish download,file md5=" + Md5Of(served),
+    };
 }
 
 // What each update road starts from and leaves behind: none of the client's
@@ -122,6 +159,25 @@ protected:
     {
         ProcessesOf(m_p.installedExe, true);
         ProcessesOf(m_tempExe, true);
+    }
+
+    // The launcher `launcher` downloads an update and refuses it: its login
+    // window stays, the download's panel comes and goes once the refusal has
+    // ended the run (a close before would stop it); then the window is saved as
+    // `screenshot` in the output folder and the player closes it. `downloaded`
+    // tells when the simulator has answered the version check and the download.
+    static void WatchRefusedRun(ChildProcess& launcher, const std::function<bool()>& downloaded,
+                                const std::wstring& screenshot)
+    {
+        ASSERT_TRUE(PumpUntil(downloaded, kUpdateWaitMs)) << "no download";
+        const HWND login = WaitForProcessWindow(launcher.Id(), kLoginTitle, kLoginWidth, kLoginHeight, kUpdateWaitMs);
+        ASSERT_NE(login, nullptr) << "the login window did not stay";
+        EXPECT_TRUE(PumpUntil([&] { return UpdatePanelOf(launcher.Id()) != nullptr; }, kUpdateWaitMs)) << "no panel";
+        EXPECT_TRUE(PumpUntil([&] { return UpdatePanelOf(launcher.Id()) == nullptr; }, kUpdateWaitMs))
+            << "the run did not end";
+        PumpMessages(500);
+        EXPECT_TRUE(SavePng(CaptureScreen(ScreenRect(login)), OutputFolder() + L"\\" + screenshot));
+        EXPECT_EQ(CloseLoginWindow(login, kUpdateWaitMs), 0);
     }
 
     // A visible login window of a process running `exe`; null when none shows.

@@ -65,18 +65,62 @@ protected:
     size_t m_since = 0;
 };
 
+// A client without a code signature has only its update key to tell the
+// publisher's release from a forged one: the same next release, served without
+// the key's signature or with another key's, is downloaded, refused and deleted,
+// and the login goes on. (The road below takes it signed with the key.)
+TEST_F(UpdateRoad, AReleaseWithoutTheUpdateKeysSignatureIsRefusedAndTheLoginGoesOn)
+{
+    TempDir dir;
+    const NextRelease release = ServeNextRelease(ClientExe(), dir);
+    ASSERT_FALSE(release.path.empty());
+    const std::wstring& next = release.path;
+    const struct {
+        const wchar_t* signature;
+        const wchar_t* reason;  // the refusal's start
+        const wchar_t* screenshot;
+    } cases[] = {
+        {L"missing", L"the file has no signature (the server answered 404)", L"update_road_refused_unsigned.png"},
+        {L"other", L"the signature is by another key (", L"update_road_refused_other_key.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.signature)));
+        ::DeleteFileW(m_log.c_str());
+        // Sent in about two seconds, so that its panel is there to be seen.
+        HttpGetBody(Control() + L"scenario?version=update&download=full&rate=2000000&file=" + kServedName +
+                    L"&latest=" + release.raised + L"&signature=" + c.signature);
+        EnsureClientResFolder();
+        ASSERT_TRUE(::CopyFileW(ClientExe().c_str(), m_p.installedExe.c_str(), FALSE));
+        m_since = SimulatorLog(Control(), 0).size();
+
+        ChildProcess launcher(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
+        ASSERT_TRUE(launcher.Started());
+        WatchRefusedRun(launcher, [&] { return UpdateRequests().size() >= 2; }, c.screenshot);
+        if (HasFatalFailure())
+            return;
+
+        const std::vector<std::wstring> story = CheckAndDownloadLines(release.current, next);
+        std::vector<std::wstring> lines = UpdateLogMessages(m_log);
+        ASSERT_EQ(lines.size(), story.size() + 2) << testing::PrintToString(lines);
+        EXPECT_EQ(std::vector<std::wstring>(lines.begin(), lines.begin() + static_cast<ptrdiff_t>(story.size())), story);
+        EXPECT_EQ(lines[story.size()].rfind(std::wstring(L"Update file refused:") + c.reason, 0), 0u)
+            << testing::PrintToString(lines[story.size()]);
+        EXPECT_EQ(lines.back(), kLogSeparator);
+        EXPECT_EQ(ReadBytes(m_p.installedExe), ReadBytes(ClientExe())) << "the installed client changed";
+        EXPECT_EQ(::GetFileAttributesW(m_tempExe.c_str()), INVALID_FILE_ATTRIBUTES) << "the refused file stayed";
+    }
+}
+
 TEST_F(UpdateRoad, TheInstalledClientReplacesItselfWithTheAnnouncedReleaseAndRestarts)
 {
     // The next release, made from the client itself, served by the platform, which
     // announces it to every client older than it.
-    const std::wstring current = update::GetFileVersionText(ClientExe());
-    const std::wstring raised = RaisedVersion(current);
-    ASSERT_FALSE(raised.empty()) << current;
     TempDir dir;
-    const std::wstring next = dir / L"Orvane.exe";
-    ASSERT_EQ(MakeRaisedCopy(ClientExe(), next, current, raised), L"");
-    ASSERT_EQ(update::GetFileVersionText(next), raised);
-    ASSERT_TRUE(::CopyFileW(next.c_str(), SimFile(kServedName).c_str(), FALSE));
+    const NextRelease release = ServeNextRelease(ClientExe(), dir);
+    ASSERT_FALSE(release.path.empty());
+    const std::wstring& current = release.current;
+    const std::wstring& raised = release.raised;
+    const std::wstring& next = release.path;
     HttpGetBody(Control() + L"scenario?version=update&download=full&file=" + kServedName + L"&latest=" + raised);
 
     // The client where the installation puts it, started as its shortcuts start it.
@@ -114,18 +158,11 @@ TEST_F(UpdateRoad, TheInstalledClientReplacesItselfWithTheAnnouncedReleaseAndRes
     // check waits for its end before the process ends).
     EXPECT_EQ(CloseLoginWindow(newLogin, kUpdateWaitMs), 0);
 
-    const std::wstring size = std::to_wstring(ReadBytes(next).size());
     const std::wstring md5 = Md5Of(next);
-    const std::vector<std::wstring> story = {
-        // The installed copy's check, download and hand-over.
-        CheckUrl(current),
-        L"Http QueryInfoStatusCode:200",
-        L"Server response check version msg:" + DownloadUrl(),
-        L"ExcuUpdate,URL=" + DownloadUrl(),
-        L"Http QueryInfoStatusCode:200",
-        L"Content length:" + size,
-        L"Finish download,file size=" + size,
-        L"Finish download,file md5=" + md5,
+    // The installed copy's check, download and hand-over.
+    std::vector<std::wstring> story = CheckAndDownloadLines(current, next);
+    const std::vector<std::wstring> rest = {
+        SignatureVerifiedLine(),
         // The finisher.
         L"Finish download,current file md5=" + md5,
         L"Update success.Current Version:" + raised,
@@ -137,6 +174,7 @@ TEST_F(UpdateRoad, TheInstalledClientReplacesItselfWithTheAnnouncedReleaseAndRes
         L"Finish Update.",
         kLogSeparator,
     };
+    story.insert(story.end(), rest.begin(), rest.end());
     EXPECT_EQ(UpdateLogMessages(m_log), story);
 }
 

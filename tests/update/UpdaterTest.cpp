@@ -7,6 +7,7 @@
 #include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
 #include "update/Digest.h"
+#include "update/UpdateSignature.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,13 @@ struct Request {
 };
 
 std::vector<std::string> SimLog(size_t since) { return SimulatorLog(Control(), since); }
+
+// The line of a download the simulator signed with the build tree's key, the
+// one key this client carries.
+std::wstring SignatureVerified()
+{
+    return L"Update signature verified,key id=" + update::KeyIdText(update::BuiltInUpdateKeys().at(0).id);
+}
 
 // Runs `exe` with `arguments`; its exit status, or -1.
 long RunToExit(const std::wstring& exe, const std::wstring& arguments)
@@ -210,14 +218,24 @@ TEST_F(UpdateRun, ADownloadThatIsNotCompleteOrNotSoundIsNeverStarted)
     ASSERT_TRUE(::CopyFileW(Other().c_str(), SimFile(L"other.exe").c_str(), FALSE));
     const std::wstring nextSize = std::to_wstring(ReadBytes(Next()).size());
 
-    // The lines after the check's status line, its answer and "ExcuUpdate,URL=".
-    auto refused = [](const std::wstring& file, const std::wstring& why) {
+    // The lines after the check's status line, its answer and "ExcuUpdate,URL=":
+    // the file's signature is checked first, and a refused one ends the run.
+    auto refused = [](const std::wstring& file, const std::wstring& why, bool signatureValid = true) {
         const std::wstring size = std::to_wstring(ReadBytes(file).size());
-        return std::vector<std::wstring>{L"Http QueryInfoStatusCode:200", L"Content length:" + size,
-                                         L"Finish download,file size=" + size,
-                                         L"Finish download,file md5=" + Md5Of(file), L"Update file refused:" + why,
-                                         kSeparator};
+        std::vector<std::wstring> lines{L"Http QueryInfoStatusCode:200", L"Content length:" + size,
+                                        L"Finish download,file size=" + size, L"Finish download,file md5=" + Md5Of(file)};
+        if (signatureValid)
+            lines.push_back(SignatureVerified());
+        lines.insert(lines.end(), {L"Update file refused:" + why, kSeparator});
+        return lines;
     };
+    // A signature that is not the update key's, in the files folder as it stands.
+    std::string tooLarge = "untrusted comment: x\n";
+    tooLarge.resize(5000, 'A');
+    ASSERT_TRUE(WriteText(SimFile(L"forged.exe.minisig"), "untrusted comment: x\nforged\n"));
+    ASSERT_TRUE(WriteText(SimFile(L"large.exe.minisig"), tooLarge));
+    ASSERT_TRUE(::CopyFileW(Next().c_str(), SimFile(L"forged.exe").c_str(), FALSE));
+    ASSERT_TRUE(::CopyFileW(Next().c_str(), SimFile(L"large.exe").c_str(), FALSE));
     const struct {
         const char* name;
         std::wstring scenario;
@@ -235,12 +253,29 @@ TEST_F(UpdateRun, ADownloadThatIsNotCompleteOrNotSoundIsNeverStarted)
          refused(Older(), L"the version \"1.0.0.9\" is not newer than \"1.0.1.0\"")},
         {"a damaged file", L"download=full", L"damaged.exe",
          refused(SimFile(L"damaged.exe"), L"the image is damaged (checksum)")},
+        // The next release itself, sound in every other way, without the update
+        // key's signature: a client that carries no Authenticode signature has
+        // only the key to tell the publisher's file from a forged one.
+        {"no signature", L"signature=missing", L"next.exe",
+         refused(Next(), L"the file has no signature (the server answered 404)", false)},
+        {"another key's signature", L"signature=other", L"next.exe",
+         refused(Next(), L"the signature is by another key (*", false)},
+        {"the key's signature of another file", L"signature=otherfile", L"next.exe",
+         refused(Next(), L"the signature is not that of this file", false)},
+        {"a damaged signature", L"", L"forged.exe",
+         refused(Next(), L"the signature is damaged (signature line)", false)},
+        {"a signature too large", L"", L"large.exe", refused(Next(), L"the signature is too large", false)},
+        // A network failure while the signature is fetched is no refusal of the
+        // file: the run breaks off as a cut download does.
+        {"the connection closed before the signature", L"signature=drop", L"next.exe",
+         {L"Http QueryInfoStatusCode:200", L"Content length:" + nextSize, L"Finish download,file size=" + nextSize,
+          L"Finish download,file md5=" + Md5Of(Next()), L"Update file refused:the download broke off", kSeparator}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ::DeleteFileW(m_log.c_str());
         m_since = SimLog(0).size();
-        EXPECT_EQ(Run(L"version=update&file=" + c.file + L"&" + c.scenario), 5);
+        EXPECT_EQ(Run(L"reset=1&version=update&file=" + c.file + L"&" + c.scenario), 5);
         const std::wstring url = Download(c.file);
         std::vector<std::wstring> expected = {L"Http QueryInfoStatusCode:200",
                                               L"Server response check version msg:" + url, L"ExcuUpdate,URL=" + url};
@@ -255,15 +290,16 @@ TEST_F(UpdateRun, ADownloadThatIsNotCompleteOrNotSoundIsNeverStarted)
     // A body that is no program at all: the answer is the 2500-byte address of the
     // simulator's sample file.
     ::DeleteFileW(m_log.c_str());
-    EXPECT_EQ(Run(L"version=long&file=sample.bin"), 5);
+    EXPECT_EQ(Run(L"reset=1&version=long&file=sample.bin"), 5);
     const std::vector<std::wstring> lines = LinesAfterUrl();
-    ASSERT_EQ(lines.size(), 9u) << testing::PrintToString(lines);
+    ASSERT_EQ(lines.size(), 10u) << testing::PrintToString(lines);
     const std::wstring answer = lines[1].substr(lines[1].find(L':') + 1);
     EXPECT_EQ(answer.size(), 2500u);
     EXPECT_EQ(answer.substr(0, Download(L"sample.bin?pad=").size()), Download(L"sample.bin?pad="));
     EXPECT_EQ(lines[2], L"ExcuUpdate,URL=" + answer);
     EXPECT_EQ(lines[4], L"Content length:5000");
-    EXPECT_EQ(lines[7], L"Update file refused:not a Windows executable");
+    EXPECT_EQ(lines[7], SignatureVerified());
+    EXPECT_EQ(lines[8], L"Update file refused:not a Windows executable");
 }
 
 // Each start is a process of its own. A file the checks refused is not fetched
@@ -354,6 +390,7 @@ TEST_F(UpdateRun, ACompleteDownloadHandsOverToTheFinisher)
         expected.insert(expected.end(), c.answerLines.begin(), c.answerLines.end());
         expected.insert(expected.end(), {L"Http QueryInfoStatusCode:200", L"Content length:" + c.announced,
                                          L"Finish download,file size=" + size, L"Finish download,file md5=" + md5,
+                                         SignatureVerified(),
                                          // The finisher's own lines.
                                          L"Finish download,current file md5=" + md5,
                                          L"Update success.Current Version:1.0.2.0", kSeparator});

@@ -8,6 +8,9 @@ Serves, on loopback only:
                                     slash the client sends (BASE ends in "/")
   /game/qvrz/play_gamecode.php?...  the game page: server name and load time
   /client/download/NAME             a file to download
+  /client/download/NAME.minisig     its update-key signature (minisign), made on
+                                    request with the key given with --sign-key;
+                                    a file of that name in --files is served as is
   /_sim/scenario[?key=value...]     control: read or change the scenario (JSON)
   /_sim/log[?since=N]               control: the request log (JSON lines)
   /_sim/tree                        control: the text given with --tree (which
@@ -31,10 +34,12 @@ import http.server
 import json
 import os
 import re
+import shutil
 import signal
 import ssl
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import urllib.parse
@@ -66,6 +71,10 @@ SCENARIO_CHOICES = {
     # The login page as is, or carrying the stand-in browser's script to follow
     # the first server link once loaded.
     "login": ["plain", "follow"],
+    # The signature beside each download: made with the simulator's key; none
+    # (404); made with another key, one no client carries; the key's signature of
+    # other bytes; a connection closed without an answer.
+    "signature": ["key", "missing", "other", "otherfile", "drop"],
 }
 SCENARIO_DEFAULTS = {
     **{key: values[0] for key, values in SCENARIO_CHOICES.items()},
@@ -89,6 +98,7 @@ LOGIN_COOKIE_DAYS = 30
 SAMPLE_NAME = "sample.bin"
 SAMPLE_LENGTH = 5000
 FILE_NAME = re.compile(r"^[A-Za-z0-9][A-Za-z0-9._-]{0,99}$")
+SIGNATURE_SUFFIX = ".minisig"
 VERSION_TEXT = re.compile(r"^[0-9]{1,9}(\.[0-9]{1,9}){0,3}$")
 
 
@@ -138,12 +148,15 @@ def parse_scenario(items, base=None):
 class Platform:
     """The state shared by the request handlers: scenario, files, log."""
 
-    def __init__(self, base_path=DEFAULT_BASE, files_dir=None, log_path=None, scenario=None, tree=""):
+    def __init__(self, base_path=DEFAULT_BASE, files_dir=None, log_path=None, scenario=None, tree="",
+                 sign_key=None):
         if not base_path.startswith("/") or not base_path.endswith("/"):
             raise ValueError("the base path must start and end with /")
         self.base_path = base_path
         self.tree = tree
         self.files_dir = files_dir
+        self.sign_key = sign_key
+        self.other_key = None  # made on first use
         self.log_path = log_path
         self.initial = dict(scenario or SCENARIO_DEFAULTS)
         self.scenario = dict(self.initial)
@@ -194,6 +207,39 @@ class Platform:
                 with open(path, "rb") as f:
                     return f.read()
         return sample_bytes() if name == SAMPLE_NAME else None
+
+    def signature_of(self, data, name, mode):
+        """The minisign signature file for `data` as `mode` asks, or None."""
+        if mode == "missing" or not self.sign_key or shutil.which("minisign") is None:
+            return None
+        with tempfile.TemporaryDirectory(prefix="platform-sim-sign-") as scratch:
+            key = self.sign_key
+            if mode == "other":
+                key = self.other_signing_key()
+            elif mode == "otherfile":
+                data = data + b"another file"
+            path = os.path.join(scratch, "file")
+            with open(path, "wb") as f:
+                f.write(data)
+            result = subprocess.run(
+                ["minisign", "-S", "-s", key, "-m", path, "-x", path + SIGNATURE_SUFFIX,
+                 "-t", f"platform simulator: {name}"],
+                stdin=subprocess.DEVNULL, capture_output=True)
+            if result.returncode != 0:
+                return None
+            with open(path + SIGNATURE_SUFFIX, "rb") as f:
+                return f.read()
+
+    def other_signing_key(self):
+        """A password-less key pair no client carries, kept for the simulator's life."""
+        with self.lock:
+            if self.other_key is None:
+                self.other_dir = tempfile.TemporaryDirectory(prefix="platform-sim-other-key-")
+                key = os.path.join(self.other_dir.name, "other.key")
+                subprocess.run(["minisign", "-G", "-W", "-p", key[:-4] + ".pub", "-s", key],
+                               stdin=subprocess.DEVNULL, capture_output=True, check=True)
+                self.other_key = key
+            return self.other_key
 
 
 def version_fields(text):
@@ -287,6 +333,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             (path == base + VERSION_PAGE, "version",
              lambda: self.text(404, "the version check is reached through the doubled slash\n")),
             (path == GAME_PATH, "game", lambda: self.game_page(query)),
+            (path.startswith(DOWNLOAD_PREFIX) and path.endswith(SIGNATURE_SUFFIX), "signature",
+             lambda: self.signature(urllib.parse.unquote(path[len(DOWNLOAD_PREFIX):]))),
             (path.startswith(DOWNLOAD_PREFIX), "download",
              lambda: self.download(urllib.parse.unquote(path[len(DOWNLOAD_PREFIX):]))),
             (path == "/", "other",
@@ -439,6 +487,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             self.respond(200, data, "application/octet-stream", rate=rate)
 
+    def signature(self, name):
+        """A signature file in the files folder as it stands; else one made for the file."""
+        if self.platform.current()["signature"] == "drop":
+            self.close_connection = True
+            return
+        data = self.platform.read_file(name)
+        if data is None:
+            data = self.platform.read_file(name[:-len(SIGNATURE_SUFFIX)])
+            if data is not None:
+                data = self.platform.signature_of(data, name[:-len(SIGNATURE_SUFFIX)],
+                                                  self.platform.current()["signature"])
+        if data is None:
+            self.text(404, "no such signature\n")
+        else:
+            self.respond(200, data, "application/octet-stream")
+
     def control(self, what, query):
         items = urllib.parse.parse_qsl(query, keep_blank_values=True)
         if what == "scenario":
@@ -495,6 +559,8 @@ def add_server_options(parser):
     parser.add_argument("--files", help="folder of files served under " + DOWNLOAD_PREFIX)
     parser.add_argument("--tls-cert", help="serve https with this certificate (PEM); needs --tls-key")
     parser.add_argument("--tls-key", help="the certificate's private key (PEM)")
+    parser.add_argument("--sign-key", help="minisign secret key without a password: the signatures of the "
+                        "downloads are made with it")
     parser.add_argument("--tree", default="", help="answered on /_sim/tree: names the run (build tree) "
                         "this simulator serves, so a readiness check knows it is its own")
     parser.add_argument("--scenario", action="append", default=[], metavar="KEY=VALUE",
@@ -504,7 +570,7 @@ def add_server_options(parser):
 
 def server_arguments(args):
     out = ["--port", str(args.port), "--base-path", args.base_path]
-    for name in ("log", "files", "tls_cert", "tls_key", "tree"):
+    for name in ("log", "files", "tls_cert", "tls_key", "sign_key", "tree"):
         if getattr(args, name):
             value = getattr(args, name)
             out += [f"--{name.replace('_', '-')}", value if name == "tree" else os.path.abspath(value)]
@@ -613,7 +679,7 @@ def main(argv=None):
     if args.command == "start":
         return start(args)
 
-    platform = Platform(args.base_path, args.files, args.log, scenario, args.tree)
+    platform = Platform(args.base_path, args.files, args.log, scenario, args.tree, args.sign_key)
     server = make_server(platform, port=args.port, tls_cert=args.tls_cert, tls_key=args.tls_key)
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.shutdown).start())
     print(f"platform simulator on http://127.0.0.1:{args.port}{args.base_path}", flush=True)

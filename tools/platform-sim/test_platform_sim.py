@@ -251,6 +251,65 @@ class Downloads(Running):
         self.assertEqual(self.platform.current()["file"], "sample.bin")
 
 
+class Signatures(Running):
+    """The signature beside each download, checked with minisign itself."""
+
+    def setUp(self):
+        super().setUp()
+        self.key = os.path.join(self.dir.name, "sim.key")
+        self.pub = os.path.join(self.dir.name, "sim.pub")
+        subprocess.run(["minisign", "-G", "-W", "-p", self.pub, "-s", self.key], check=True,
+                       stdin=subprocess.DEVNULL, capture_output=True)
+        self.platform.sign_key = self.key
+
+    def verifies(self, name, signature):
+        """True when minisign takes `signature` for the served file `name` and the simulator's key."""
+        data = self.get("/client/download/" + name)[2]
+        path = os.path.join(self.dir.name, "checked")
+        with open(path, "wb") as f:
+            f.write(data)
+        with open(path + ".minisig", "wb") as f:
+            f.write(signature)
+        return subprocess.run(["minisign", "-V", "-p", self.pub, "-m", path], stdin=subprocess.DEVNULL,
+                              capture_output=True).returncode == 0
+
+    def test_signature_per_scenario(self):
+        with open(os.path.join(self.files, "Orvane.exe"), "wb") as f:
+            f.write(b"MZ new client")
+        cases = [  # scenario, status, verifies with the simulator's key
+            ("key", 200, True),
+            ("missing", 404, False),
+            ("other", 200, False),
+            ("otherfile", 200, False),
+        ]
+        for name in ["Orvane.exe", "sample.bin"]:
+            for mode, status, valid in cases:
+                with self.subTest(name=name, mode=mode):
+                    self.set_scenario("signature=" + mode)
+                    got = self.get(f"/client/download/{name}.minisig")
+                    self.assertEqual(got[0], status)
+                    if status == 200:
+                        self.assertTrue(got[2].startswith(b"untrusted comment:"), got[2])
+                        self.assertEqual(self.verifies(name, got[2]), valid)
+        self.assertEqual([e["kind"] for e in self.platform.log_since(0) if e["target"].endswith(".minisig")][:1],
+                         ["signature"])
+        self.set_scenario("signature=drop")
+        with self.assertRaises((http.client.RemoteDisconnected, ConnectionError)):
+            self.get("/client/download/sample.bin.minisig")
+
+    def test_a_signature_file_in_the_files_folder_is_served_as_it_stands(self):
+        with open(os.path.join(self.files, "Orvane.exe"), "wb") as f:
+            f.write(b"MZ new client")
+        with open(os.path.join(self.files, "Orvane.exe.minisig"), "wb") as f:
+            f.write(b"forged")
+        self.assertEqual(self.get("/client/download/Orvane.exe.minisig")[2], b"forged")
+
+    def test_without_a_key_or_a_file_there_is_no_signature(self):
+        self.assertEqual(self.get("/client/download/absent.exe.minisig")[0], 404)
+        self.platform.sign_key = None
+        self.assertEqual(self.get("/client/download/sample.bin.minisig")[0], 404)
+
+
 class Control(Running):
     def test_bad_changes_are_refused_and_change_nothing(self):
         for query in ["version=maybe", "download=", "colour=red", "error_status=200", "frames=99", "rate=-1",
