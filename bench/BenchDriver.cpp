@@ -253,7 +253,7 @@ int RunDownload(const std::wstring& baseUrl)
 int RunClean(const std::wstring& folder)
 {
     const Stopwatch clock;
-    const int result = CleanFolder(folder);
+    const int result = frame::CleanFolder(folder);
     Report("clean_ms", clock.Milliseconds());
     // What the cleaning left inside the folder (nothing, for a tree without desktop.ini).
     int left = 0;

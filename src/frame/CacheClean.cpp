@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace frame {
+
 namespace {
 
 void DebugLine(const std::wstring& line) { ::OutputDebugStringW(line.c_str()); }
@@ -122,3 +124,5 @@ bool StartCacheCleanThread(HWND frame)
 {
     return fw::StartThread([frame] { CacheCleanThread(frame); }, L"the cache-cleaning worker");
 }
+
+} // namespace frame

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace frame {
+
 void FrameHotKeys::Register(HWND frame)
 {
     m_frame = frame;
@@ -30,3 +32,5 @@ void FrameHotKeys::HoldFullScreenKey(bool active)
         m_fullScreenKeyHeld = false;
     }
 }
+
+} // namespace frame

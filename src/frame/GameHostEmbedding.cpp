@@ -3,6 +3,8 @@
 
 #include <iterator>
 
+namespace frame {
+
 namespace {
 bool RunningOnWine()
 {
@@ -107,3 +109,5 @@ bool FrameActivationReachesGameHost(HWND frame, WPARAM state, HWND other, HWND h
         return true;
     return other && other != host && ::GetWindow(other, GW_OWNER) == frame;
 }
+
+} // namespace frame

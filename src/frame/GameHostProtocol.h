@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace frame {
+
 // Host to frame, once the host window sits inside the frame: wParam is its handle.
 constexpr UINT WM_GAMEWND_ATTACH = WM_USER + 2001;
 // Frame to host: reload the game URL the host was started with.
@@ -20,3 +22,5 @@ std::wstring GameHostCommandLine(const std::wstring& exePath, HWND frame, const 
 
 // Starts the game host for `frame` on a short-lived thread; nothing waits for it.
 void StartGameHost(HWND frame, const std::wstring& gameUrl);
+
+} // namespace frame

@@ -6,6 +6,8 @@
 #include "resource.h"
 #include "ui/SkinnedWindow.h"
 
+namespace frame {
+
 namespace {
 
 // How often the watcher looks at the frame's window while it waits on the frame's
@@ -187,3 +189,5 @@ void GameHostWindow::OnRelayout(WPARAM fullScreen)
     if (!::IsWindowVisible(Handle()))
         ::ShowWindow(Handle(), GameHostShowCommand(m_embedding));
 }
+
+} // namespace frame

@@ -12,6 +12,8 @@
 #include "ui/QuestionBox.h"
 #include "ui/SkinnedWindow.h"
 
+namespace frame {
+
 namespace {
 
 // Back from minimised: the work area again, a moment after the system's restore.
@@ -306,3 +308,5 @@ void LauncherFrame::SelectNewServer()
         m_seams.startNewLauncher();
     EndDialog(0);
 }
+
+} // namespace frame

@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 
+namespace frame {
+
 // What the frame starts outside itself.
 struct FrameSeams {
     // Starts the launcher again (without a command line), for a new server choice.
@@ -79,3 +81,5 @@ private:
     // full-screen key follows the player at once.
     HWINEVENTHOOK m_foregroundHook = nullptr;
 };
+
+} // namespace frame

@@ -7,6 +7,8 @@
 #include "ui/Drawing.h"
 #include "ui/SkinnedWindow.h"
 
+namespace frame {
+
 namespace {
 
 // One button of the strip: its control, its faces, its tooltip (0: none), and its
@@ -115,3 +117,5 @@ void TitleStrip::Paint(bool fullScreen)
                              static_cast<float>(leftWidth + 5), 4.0f);
     buffer.Present(paint);
 }
+
+} // namespace frame

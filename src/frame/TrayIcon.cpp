@@ -3,6 +3,8 @@
 #include "framework/Strings.h"
 #include "resource.h"
 
+namespace frame {
+
 void TrayIcon::Add(HWND window)
 {
     const HINSTANCE module = ::GetModuleHandleW(nullptr);
@@ -71,3 +73,5 @@ void TrayIcon::ShowMenu()
     ::SetForegroundWindow(m_data.hWnd);
     ::TrackPopupMenu(::GetSubMenu(menu.get(), 0), TPM_RIGHTBUTTON, cursor.x - 130, cursor.y, 0, m_data.hWnd, nullptr);
 }
+
+} // namespace frame

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace frame {
+
 // The icon's mouse events; the low word of lParam is the mouse message.
 constexpr UINT WM_TRAYICON_NOTIFY = WM_USER + 1;
 
@@ -39,3 +41,5 @@ private:
     UINT m_taskbarCreated = 0;
     bool m_added = false;
 };
+
+} // namespace frame

@@ -4,6 +4,8 @@
 #include "frame/TitleStrip.h"
 #include "framework/Window.h"
 
+namespace frame {
+
 void WindowStates::Enter(FrameState state)
 {
     switch (state) {
@@ -110,3 +112,5 @@ void WindowStates::CenterOnScreen()
 {
     fw::CenterWindowIn(m_frame, fw::WorkArea(), SWP_NOZORDER);
 }
+
+} // namespace frame

@@ -305,16 +305,16 @@ const std::set<UINT> kKeyCodes = [] {
     return codes;
 }();
 
-std::pair<UINT, UINT> Parse(const KeyNameTable& table, const std::wstring& text)
+std::pair<UINT, UINT> Parse(const frame::KeyNameTable& table, const std::wstring& text)
 {
     UINT modifiers = 99, key = 99;
-    ParseHotKey(table, text, modifiers, key);
+    frame::ParseHotKey(table, text, modifiers, key);
     return {modifiers, key};
 }
 
 // The checks every hotkey text passes: only the three modifier bits, a key of the
 // table or none, and the format's rules for words added in front.
-void CheckHotKey(const KeyNameTable& table, const std::wstring& text)
+void CheckHotKey(const frame::KeyNameTable& table, const std::wstring& text)
 {
     SCOPED_TRACE(Show(text));
     const auto [modifiers, key] = Parse(table, text);
@@ -339,7 +339,7 @@ TEST(BadHotKeyTexts, RandomTextsGiveAModifierSetAndAKnownKey)
                                               L"a", L"Num", L"Num+", L"NumDel", L"Win", L" ", L"0", L"\\", L"`",
                                               L"Space", L"ctrl", std::wstring(1, L'\0')};
     const std::vector<std::wstring> good = {L"F10", L"F11", L"Ctrl+Shift+A", L"Alt+F4", L"Shift+Num9"};
-    const KeyNameTable table;
+    const frame::KeyNameTable table;
     const size_t count = Count(3000);
     for (size_t n = 0; n < count; ++n) {
         std::wstring text;
@@ -376,7 +376,7 @@ TEST(BadHotKeyTexts, NastyTextsHaveTheirDefinedReading)
         {L"Alt+-", 1, VK_OEM_MINUS},
         {L"Alt+\\", 1, VK_OEM_5},
     };
-    const KeyNameTable table;
+    const frame::KeyNameTable table;
     for (const auto& c : cases) {
         EXPECT_EQ(Parse(table, c.text), std::make_pair(c.modifiers, c.key)) << Show(c.text);
         CheckHotKey(table, c.text);
@@ -435,8 +435,8 @@ std::wstring RandomWholeText(Random& random, size_t length)
 void CheckGameUrl(const std::wstring& url)
 {
     SCOPED_TRACE(Show(url));
-    const std::wstring decoded = UrlDecodeUtf8(url);
-    const std::wstring name = ServerNameFromGameUrl(url);
+    const std::wstring decoded = frame::UrlDecodeUtf8(url);
+    const std::wstring name = frame::ServerNameFromGameUrl(url);
     ASSERT_EQ(name.find(L'/'), std::wstring::npos);
     const size_t at = decoded.find(L"svname");
     if (at == std::wstring::npos) {
@@ -482,7 +482,7 @@ TEST(BadGameUrls, PercentEncodedTextDecodesToItself)
                 url += static_cast<wchar_t>(kHex[(byte & 15) + (lower && (byte & 15) >= 10 ? 6 : 0)]);
             }
         }
-        ASSERT_EQ(UrlDecodeUtf8(url), text) << Show(url);
+        ASSERT_EQ(frame::UrlDecodeUtf8(url), text) << Show(url);
         CheckGameUrl(L"http://h/play_gamecode?svname=" + url);
         if (HasFatalFailure())
             return;
@@ -536,7 +536,7 @@ TEST(BadGameUrls, NastyUrlsHaveTheirDefinedServerName)
     };
     for (const auto& c : cases) {
         if (c.name) {
-            EXPECT_EQ(ServerNameFromGameUrl(c.url), *c.name) << Show(c.url);
+            EXPECT_EQ(frame::ServerNameFromGameUrl(c.url), *c.name) << Show(c.url);
         }
         CheckGameUrl(c.url);
     }
