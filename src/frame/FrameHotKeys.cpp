@@ -13,7 +13,6 @@ void FrameHotKeys::Register(HWND frame)
     const KeyNameTable table;
     UINT modifiers = 0, key = 0;
     if (HotKeyFromSetting(table, client::ReadSystemSetting(L"Setting", L"screentoggle", L"0"), modifiers, key)) {
-        ::UnregisterHotKey(frame, kBossKeyHotKey);
         ::RegisterHotKey(frame, kBossKeyHotKey, modifiers, key);
     }
     m_hasFullScreenKey = HotKeyFromSetting(table, client::ReadSystemSetting(L"Setting", L"fullscreen", L"0"),

@@ -11,9 +11,7 @@ bool RunningOnWine()
     const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
     return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
-} // namespace
 
-namespace {
 HostEmbedding& ChosenEmbedding()
 {
     static HostEmbedding how = RunningOnWine() ? HostEmbedding::OwnedPopup : HostEmbedding::Child;

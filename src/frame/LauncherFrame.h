@@ -60,7 +60,6 @@ private:
     void OnGameHostAttach(HWND host);
     // The frame, or the game page inside it, is what the player is using.
     bool IsActive() const;
-    void SetBigIcon();
 
     // The exit question; OK ends the frame and the game host.
     void ConfirmExit();
@@ -76,7 +75,6 @@ private:
     FrameHotKeys m_hotKeys;
     CleaningCover m_cleaning;
     HACCEL m_accelerators = nullptr;
-    HICON m_icon = nullptr;  // the shared application icon (not destroyed)
     // Tells the frame of every change of the foreground window, so that the
     // full-screen key follows the player at once.
     HWINEVENTHOOK m_foregroundHook = nullptr;

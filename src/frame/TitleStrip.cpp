@@ -1,6 +1,5 @@
 #include "frame/TitleStrip.h"
 
-#include "frame/GameHostProtocol.h"
 #include "framework/Gdi.h"
 #include "framework/Strings.h"
 #include "resource.h"

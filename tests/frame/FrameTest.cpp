@@ -243,6 +243,13 @@ TEST_F(Frame, StartsOnTheWorkAreaAndMovesThroughItsStates)
         ::SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
         EXPECT_EQ(info.ptMinTrackSize.x, 400);
         EXPECT_EQ(info.ptMinTrackSize.y, 400);
+
+        // Through every state the frame keeps no caption of the system's, a minimise
+        // box for its taskbar button, and the application icon it was given once.
+        const LONG style = ::GetWindowLongW(hwnd, GWL_STYLE);
+        EXPECT_EQ(style & WS_CAPTION, 0);
+        EXPECT_NE(style & WS_MINIMIZEBOX, 0);
+        EXPECT_NE(::SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0), 0);
     });
 }
 
@@ -423,6 +430,9 @@ TEST_F(Frame, TrayIconShowsTheFrameAndComesBackAfterExplorerRestarts)
 {
     RunTestFrame([](HWND hwnd) {
         Command(hwnd, IDC_FRAME_BOSSKEY);
+        EXPECT_FALSE(::IsWindowVisible(hwnd));
+        // The dialog's own messages are no tray events.
+        ::SendMessageW(hwnd, DM_SETDEFID, 0, WM_LBUTTONDOWN);
         EXPECT_FALSE(::IsWindowVisible(hwnd));
         ::SendMessageW(hwnd, frame::WM_TRAYICON_NOTIFY, 0, WM_LBUTTONDOWN);
         EXPECT_TRUE(::IsWindowVisible(hwnd));
