@@ -43,9 +43,6 @@ namespace {
 constexpr DWORD kLimitMs = 60000;
 constexpr DWORD kPollMs = 5;
 constexpr wchar_t kMinimalTitle[] = L"Orvane bench minimal window";
-constexpr wchar_t kLauncherTitle[] = L"Orvane登录器";
-constexpr int kLoginWidth = 1351;
-constexpr int kLoginHeight = 747;
 // A line only the simulator's game page has.
 constexpr wchar_t kGamePageMark[] = L"载入时间";
 // What the frame's strip reads after a pick of the login page's first server.

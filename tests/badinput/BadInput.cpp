@@ -109,6 +109,14 @@ wchar_t Random::WideChar()
     }
 }
 
+std::wstring Random::Text(size_t length, const std::vector<std::wstring>& pieces, size_t pieceOneIn)
+{
+    std::wstring text;
+    for (size_t i = 0; i < length; ++i)
+        text += !pieces.empty() && OneIn(pieceOneIn) ? Pick(pieces) : std::wstring(1, WideChar());
+    return text;
+}
+
 size_t Random::Length(size_t usual, size_t large)
 {
     return OneIn(50) ? Below(large + 1) : Below(usual + 1);

@@ -132,10 +132,7 @@ std::wstring RandomPath(Random& random)
     std::wstring path = L"C:\\";
     const size_t parts = 1 + random.Below(4);
     for (size_t p = 0; p < parts; ++p) {
-        std::wstring part;
-        const size_t n = random.Length(6, 60);
-        for (size_t i = 0; i < n; ++i)
-            part += random.OneIn(4) ? random.Pick(kLinePieces) : std::wstring(1, random.WideChar());
+        std::wstring part = random.Text(random.Length(6, 60), kLinePieces, 4);
         std::erase(part, L'"');
         std::erase(part, L'\0');
         path += part.substr(0, 60) + L"\\";
@@ -160,9 +157,7 @@ TEST(BadCommandLines, RandomLinesKeepTheGrammarsRules)
     for (size_t n = 0; n < count; ++n) {
         std::wstring line;
         if (random.OneIn(4)) {
-            const size_t length = random.Length(40, 70000);
-            for (size_t i = 0; i < length; ++i)
-                line += random.OneIn(3) ? random.Pick(kLinePieces) : std::wstring(1, random.WideChar());
+            line = random.Text(random.Length(40, 70000), kLinePieces, 3);
         } else {
             line = random.Pick(good);
             random.Mutate(line, kLinePieces);
@@ -186,9 +181,7 @@ TEST(BadCommandLines, BuiltStageTwoAndFinisherLinesReadBackWithTheirPath)
         if (random.OneIn(2)) {
             path = RandomPath(random);
         } else {
-            const size_t length = random.Length(8, 2000);
-            for (size_t i = 0; i < length; ++i)
-                path += random.OneIn(3) ? random.Pick(kLinePieces) : std::wstring(1, random.WideChar());
+            path = random.Text(random.Length(8, 2000), kLinePieces, 3);
         }
         if (random.OneIn(3))
             path += L"-u";
@@ -211,9 +204,7 @@ TEST(BadCommandLines, RandomHostLinesReadBack)
     const size_t count = Count(3000);
     for (size_t n = 0; n < count; ++n) {
         std::wstring url = random.OneIn(2) ? L"http://127.0.0.1:18690/play_gamecode?" : L"HTTPS://h/";
-        const size_t length = random.Length(20, 1500);
-        for (size_t i = 0; i < length; ++i)
-            url += random.OneIn(3) ? random.Pick(urlPieces) : std::wstring(1, random.WideChar());
+        url += random.Text(random.Length(20, 1500), urlPieces, 3);
         if (random.OneIn(8))
             random.Mutate(url, urlPieces);
         const long handle = static_cast<long>(static_cast<std::int32_t>(random.Next()));
@@ -347,9 +338,7 @@ TEST(BadHotKeyTexts, RandomTextsGiveAModifierSetAndAKnownKey)
             text = random.Pick(good);
             random.Mutate(text, pieces);
         } else {
-            const size_t length = random.Length(6, 5000);
-            for (size_t i = 0; i < length; ++i)
-                text += random.OneIn(2) ? random.Pick(pieces) : std::wstring(1, random.WideChar());
+            text = random.Text(random.Length(6, 5000), pieces, 2);
         }
         CheckHotKey(table, text);
         if (HasFatalFailure())
@@ -504,9 +493,7 @@ TEST(BadGameUrls, RandomUrlsGiveTheirServerName)
             url = random.Pick(good);
             random.Mutate(url, pieces);
         } else {
-            const size_t length = random.Length(20, 20000);
-            for (size_t i = 0; i < length; ++i)
-                url += random.OneIn(2) ? random.Pick(pieces) : std::wstring(1, random.WideChar());
+            url = random.Text(random.Length(20, 20000), pieces, 2);
         }
         CheckGameUrl(url);
         if (HasFatalFailure())

@@ -79,10 +79,10 @@ protected:
     // installed and started as its shortcut starts it.
     void Announce(const std::wstring& served, const std::wstring& version)
     {
-        ASSERT_TRUE(::CopyFileW(served.c_str(), SimFile(kServedName).c_str(), FALSE));
         // Sent in about two seconds, so that its panel is there to be seen.
-        HttpGetBody(Control() + L"scenario?version=update&download=full&rate=2000000&file=" + kServedName +
-                    L"&latest=" + version);
+        ReleaseOffer offer = NextReleaseOffer(served, version);
+        offer.rate = 2000000;
+        ASSERT_EQ(ServeRelease(Simulator(), offer), L"");
         EnsureClientResFolder();
         ASSERT_TRUE(::CopyFileW(Release(L"current\\Orvane.exe").c_str(), m_p.installedExe.c_str(), FALSE));
     }
@@ -137,7 +137,7 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherCertifica
         // The login goes on as if there were no update: the same process's login
         // window stays. The download's panel goes once the refusal has ended the
         // run (a close before would stop it); then the player closes the window.
-        const HWND login = WaitForProcessWindow(launcher.Id(), kLoginTitle, kLoginWidth, kLoginHeight, kUpdateWaitMs);
+        const HWND login = WaitForLoginWindow(launcher.Id(), kUpdateWaitMs);
         ASSERT_NE(login, nullptr) << "the login window did not stay";
         EXPECT_TRUE(PumpUntil([&] { return UpdatePanelOf(launcher.Id()) != nullptr; }, kUpdateWaitMs)) << "no panel";
         EXPECT_TRUE(PumpUntil([&] { return UpdatePanelOf(launcher.Id()) == nullptr; }, kUpdateWaitMs))

@@ -69,15 +69,14 @@ TEST_F(UpdateRoad, TheInstalledClientReplacesItselfWithTheAnnouncedReleaseAndRes
 {
     // The next release, made from the client itself, served by the platform, which
     // announces it to every client older than it.
-    const std::wstring current = update::GetFileVersionText(ClientExe());
-    const std::wstring raised = RaisedVersion(current);
-    ASSERT_FALSE(raised.empty()) << current;
     TempDir dir;
     const std::wstring next = dir / L"Orvane.exe";
-    ASSERT_EQ(MakeRaisedCopy(ClientExe(), next, current, raised), L"");
+    const RaisedRelease release = MakeRaisedRelease(ClientExe(), next);
+    ASSERT_EQ(release.error, L"");
+    const std::wstring& current = release.current;
+    const std::wstring& raised = release.raised;
     ASSERT_EQ(update::GetFileVersionText(next), raised);
-    ASSERT_TRUE(::CopyFileW(next.c_str(), SimFile(kServedName).c_str(), FALSE));
-    HttpGetBody(Control() + L"scenario?version=update&download=full&file=" + kServedName + L"&latest=" + raised);
+    ASSERT_EQ(ServeRelease(Simulator(), NextReleaseOffer(next, raised)), L"");
 
     // The client where the installation puts it, started as its shortcuts start it.
     EnsureClientResFolder();

@@ -13,6 +13,7 @@
 #include "frame/TrayIcon.h"
 #include "resource.h"
 #include "support/GuiSupport.h"
+#include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
 #include "ui/PngResource.h"
 #include "ui/SkinnedWindow.h"
@@ -100,22 +101,7 @@ bool HasTrayIcon(HWND hwnd)
 // The frame's cover panel: the dialog it owns that asks nothing.
 HWND CoverOf(HWND frame)
 {
-    struct Search {
-        HWND frame;
-        HWND found;
-    } search{frame, nullptr};
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            wchar_t cls[16] = {};
-            ::GetClassNameW(hwnd, cls, static_cast<int>(std::size(cls)));
-            if (::GetWindow(hwnd, GW_OWNER) != s->frame || std::wstring(cls) != L"#32770" || ::GetDlgItem(hwnd, IDOK))
-                return TRUE;
-            s->found = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return FindOwnedWindow(frame, [](HWND hwnd) { return ClassOf(hwnd) == L"#32770" && !::GetDlgItem(hwnd, IDOK); });
 }
 
 // A window standing in for the game host's dialog: it records the protocol

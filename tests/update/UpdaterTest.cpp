@@ -6,7 +6,6 @@
 #include "client/Places.h"
 #include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
-#include "update/Digest.h"
 
 #include <gtest/gtest.h>
 
@@ -54,13 +53,6 @@ bool LinesMatch(const std::vector<std::wstring>& lines, const std::vector<std::w
             return false;
     }
     return true;
-}
-
-std::wstring Md5Of(const std::wstring& path)
-{
-    std::wstring md5;
-    update::GetFileMd5(path, md5);
-    return md5;
 }
 
 class UpdateRun : public testing::Test {

@@ -1,6 +1,11 @@
-#include "e2e/UpdateRoadSupport.h"
+#include "support/Releases.h"
 
+#include "support/LauncherDriver.h"
+#include "support/TestSupport.h"
 #include "update/Verify.h"
+#include "update/VersionResource.h"
+
+#include <windows.h>
 
 #include <imagehlp.h>
 
@@ -68,6 +73,19 @@ bool WriteImageChecksum(const std::wstring& path)
 
 } // namespace
 
+std::wstring ServeRelease(const PlatformSim& sim, const ReleaseOffer& offer)
+{
+    if (!::CopyFileW(offer.file.c_str(), sim.File(offer.servedName).c_str(), FALSE))
+        return L"the release cannot be copied among the simulator's files";
+    const std::string answer = HttpGetBody(sim.control + L"scenario?version=update&download=" + offer.download +
+                                           L"&rate=" + std::to_wstring(offer.rate) + L"&file=" + offer.servedName +
+                                           L"&latest=" + offer.version);
+    // The simulator answers a scenario it takes with the scenario, as JSON.
+    if (answer.rfind('{', 0) == 0)
+        return {};
+    return L"the simulator refused the offer: " + std::wstring(answer.begin(), answer.end());
+}
+
 std::wstring RaisedVersion(const std::wstring& version)
 {
     const auto fields = update::ParseVersionFields(version);
@@ -119,6 +137,17 @@ std::wstring MakeRaisedCopy(const std::wstring& exe, const std::wstring& copy, c
     if (!WriteBytes(copy, image.data(), image.size()))
         return L"the copy cannot be written";
     return WriteImageChecksum(copy) ? std::wstring() : L"the checksum cannot be written";
+}
+
+RaisedRelease MakeRaisedRelease(const std::wstring& exe, const std::wstring& copy)
+{
+    RaisedRelease release{update::GetFileVersionText(exe), {}, {}};
+    release.raised = RaisedVersion(release.current);
+    if (release.raised.empty())
+        release.error = L"no raised version for \"" + release.current + L"\"";
+    else
+        release.error = MakeRaisedCopy(exe, copy, release.current, release.raised);
+    return release;
 }
 
 } // namespace testing_support
