@@ -37,29 +37,6 @@ RECT RectOf(HWND hwnd)
     return rc;
 }
 
-// A visible top-level window of process `pid` for which `match` holds; null if none.
-template <typename Match>
-HWND ProcessWindow(DWORD pid, Match match)
-{
-    struct Search {
-        DWORD pid;
-        Match* match;
-        HWND found;
-    } search{pid, &match, nullptr};
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            ::GetWindowThreadProcessId(hwnd, &owner);
-            if (owner != s->pid || !::IsWindowVisible(hwnd) || !(*s->match)(hwnd))
-                return TRUE;
-            s->found = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 // The login popup lying on `login`.
 HWND PopupOf(HWND login)
 {
@@ -69,9 +46,11 @@ HWND PopupOf(HWND login)
     HWND popup = nullptr;
     PumpUntil(
         [&] {
-            popup = ProcessWindow(pid, [login](HWND hwnd) {
+            popup = FindOwnedWindow(login, [pid](HWND hwnd) {
+                DWORD owner = 0;
+                ::GetWindowThreadProcessId(hwnd, &owner);
                 const RECT rc = RectOf(hwnd);
-                return ::GetWindow(hwnd, GW_OWNER) == login && rc.right - rc.left == 1050 &&
+                return owner == pid && ::IsWindowVisible(hwnd) && rc.right - rc.left == 1050 &&
                        rc.bottom - rc.top == 594;
             });
             return popup != nullptr;
