@@ -117,6 +117,16 @@ std::wstring Random::Text(size_t length, const std::vector<std::wstring>& pieces
     return text;
 }
 
+std::wstring Random::SpoiledOrNewText(const std::vector<std::wstring>& good, const std::vector<std::wstring>& pieces,
+                                      size_t usual, size_t large)
+{
+    if (!OneIn(2))
+        return Text(Length(usual, large), pieces, 2);
+    std::wstring text = Pick(good);
+    Mutate(text, pieces);
+    return text;
+}
+
 size_t Random::Length(size_t usual, size_t large)
 {
     return OneIn(50) ? Below(large + 1) : Below(usual + 1);

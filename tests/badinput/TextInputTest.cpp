@@ -333,14 +333,7 @@ TEST(BadHotKeyTexts, RandomTextsGiveAModifierSetAndAKnownKey)
     const frame::KeyNameTable table;
     const size_t count = Count(3000);
     for (size_t n = 0; n < count; ++n) {
-        std::wstring text;
-        if (random.OneIn(2)) {
-            text = random.Pick(good);
-            random.Mutate(text, pieces);
-        } else {
-            text = random.Text(random.Length(6, 5000), pieces, 2);
-        }
-        CheckHotKey(table, text);
+        CheckHotKey(table, random.SpoiledOrNewText(good, pieces, 6, 5000));
         if (HasFatalFailure())
             return;
     }
@@ -488,14 +481,7 @@ TEST(BadGameUrls, RandomUrlsGiveTheirServerName)
                                             L"http://127.0.0.1:18690/play_gamecode?sid=3&svname=S12"};
     const size_t count = Count(3000);
     for (size_t n = 0; n < count; ++n) {
-        std::wstring url;
-        if (random.OneIn(2)) {
-            url = random.Pick(good);
-            random.Mutate(url, pieces);
-        } else {
-            url = random.Text(random.Length(20, 20000), pieces, 2);
-        }
-        CheckGameUrl(url);
+        CheckGameUrl(random.SpoiledOrNewText(good, pieces, 20, 20000));
         if (HasFatalFailure())
             return;
     }
