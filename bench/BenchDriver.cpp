@@ -168,8 +168,7 @@ int RunRoad(const std::wstring& exe, DWORD restMs, const std::wstring& shots)
     ChildProcess launcher(exe, L"Orvane.exe 1");
     if (!launcher.Started())
         return Missing("Orvane.exe did not start");
-    const HWND login =
-        PollFor([&] { return VisibleWindowOf(launcher.Id(), kLauncherTitle, kLoginWidth, kLoginHeight); });
+    const HWND login = PollFor([&] { return WaitForLoginWindow(launcher.Id(), 0); });
     if (!login)
         return Missing("no login window");
     Report("login_shown_ms", start.Milliseconds());

@@ -70,9 +70,9 @@ void TrayIcon::ShowMenu()
     POINT cursor{};
     ::GetCursorPos(&cursor);
     // In front first, or the menu does not close when the player clicks elsewhere.
+    ::SetForegroundWindow(m_data.hWnd);
     // Opened 130 pixels left of the pointer, so that the pointer stands over the
     // menu's first item rather than at its corner.
-    ::SetForegroundWindow(m_data.hWnd);
     ::TrackPopupMenu(::GetSubMenu(menu.get(), 0), TPM_RIGHTBUTTON, cursor.x - 130, cursor.y, 0, m_data.hWnd, nullptr);
 }
 
