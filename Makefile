@@ -1,6 +1,7 @@
 # make        build $(BUILD)/Orvane.exe (runs the setup script when something is missing)
 # make test   setup, build, and every test under Wine through CTest
-# make demo   the client against the local platform simulator
+# make demo   the client against the local platform simulator; builds only what it
+#             runs (the client, the stand-in browser, the driver), not the tests
 # make bench  the benchmarks, one table (bench/run; BENCH_ARGS="--runs 3" ...)
 # make badinput  the bad-input runs with their large bound (minutes); the seed and
 #                the number of inputs per kind are in $(BUILD)/badinput.log
@@ -57,7 +58,8 @@ badinput: all
 	cd $(BUILD) && ctest -C badinput -R '^badinput_.*_long$$' -V > badinput.log 2>&1; status=$$?; \
 	    grep -h 'badinput seed:\|badinput inputs:\|tests passed\|tests failed' badinput.log; exit $$status
 
-demo: all
+demo: configure
+	cmake --build $(BUILD) -j$(JOBS) --target orvane_demo
 	@./scripts/demo $(BUILD)
 
 # Given as make variables or in the environment, they reach scripts/release

@@ -43,9 +43,6 @@ namespace {
 constexpr DWORD kLimitMs = 60000;
 constexpr DWORD kPollMs = 5;
 constexpr wchar_t kMinimalTitle[] = L"Orvane bench minimal window";
-constexpr wchar_t kLauncherTitle[] = L"Orvane登录器";
-constexpr int kLoginWidth = 1351;
-constexpr int kLoginHeight = 747;
 // A line only the simulator's game page has.
 constexpr wchar_t kGamePageMark[] = L"载入时间";
 // What the frame's strip reads after a pick of the login page's first server.
@@ -171,8 +168,7 @@ int RunRoad(const std::wstring& exe, DWORD restMs, const std::wstring& shots)
     ChildProcess launcher(exe, L"Orvane.exe 1");
     if (!launcher.Started())
         return Missing("Orvane.exe did not start");
-    const HWND login =
-        PollFor([&] { return VisibleWindowOf(launcher.Id(), kLauncherTitle, kLoginWidth, kLoginHeight); });
+    const HWND login = PollFor([&] { return WaitForLoginWindow(launcher.Id(), 0); });
     if (!login)
         return Missing("no login window");
     Report("login_shown_ms", start.Milliseconds());
@@ -253,7 +249,7 @@ int RunDownload(const std::wstring& baseUrl)
 int RunClean(const std::wstring& folder)
 {
     const Stopwatch clock;
-    const int result = CleanFolder(folder);
+    const int result = frame::CleanFolder(folder);
     Report("clean_ms", clock.Milliseconds());
     // What the cleaning left inside the folder (nothing, for a tree without desktop.ini).
     int left = 0;

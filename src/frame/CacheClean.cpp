@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace frame {
+
 namespace {
 
 void DebugLine(const std::wstring& line) { ::OutputDebugStringW(line.c_str()); }
@@ -90,6 +92,8 @@ int CleanFolder(const std::wstring& folder)
             // Fails, as it should, when the folder still holds a desktop.ini.
             ::RemoveDirectoryW(full.c_str());
         } else if (::DeleteFileW(full.c_str())) {
+            // The folder's line with the file's name: the debugger output keeps the
+            // texts it has always had, so that its lines read alike in every version.
             DebugLine(fw::FormatText(L"开始清理%ls文件夹\r\n", name.c_str()));
         } else {
             const DWORD error = ::GetLastError();
@@ -122,3 +126,5 @@ bool StartCacheCleanThread(HWND frame)
 {
     return fw::StartThread([frame] { CacheCleanThread(frame); }, L"the cache-cleaning worker");
 }
+
+} // namespace frame

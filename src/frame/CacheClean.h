@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace frame {
+
 // The command the cleaning worker sends to the frame when it has finished.
 constexpr UINT ID_CACHE_CLEAN_DONE = 10002;
 
@@ -25,3 +27,5 @@ DWORD CacheCleanThread(HWND frame);
 
 // Starts CacheCleanThread on a thread of its own; nothing waits for it.
 bool StartCacheCleanThread(HWND frame);
+
+} // namespace frame

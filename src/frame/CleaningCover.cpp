@@ -1,5 +1,7 @@
 #include "frame/CleaningCover.h"
 
+namespace frame {
+
 void CleaningCover::Create(HWND frame, WorkerStart startWorker)
 {
     m_frame = frame;
@@ -30,3 +32,5 @@ void CleaningCover::Done()
     m_cover->KillTimer(ui::TIMER_SPINNER);
     ::ShowWindow(m_cover->Handle(), SW_HIDE);
 }
+
+} // namespace frame

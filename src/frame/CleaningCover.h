@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+namespace frame {
+
 class CleaningCover {
 public:
     // Starts the worker for `frame`; false when it could not start.
@@ -32,3 +34,5 @@ private:
     WorkerStart m_startWorker;
     std::unique_ptr<ui::CoverPanel> m_cover;
 };
+
+} // namespace frame

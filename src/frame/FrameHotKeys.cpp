@@ -5,13 +5,14 @@
 
 #include <string>
 
+namespace frame {
+
 void FrameHotKeys::Register(HWND frame)
 {
     m_frame = frame;
     const KeyNameTable table;
     UINT modifiers = 0, key = 0;
     if (HotKeyFromSetting(table, client::ReadSystemSetting(L"Setting", L"screentoggle", L"0"), modifiers, key)) {
-        ::UnregisterHotKey(frame, kBossKeyHotKey);
         ::RegisterHotKey(frame, kBossKeyHotKey, modifiers, key);
     }
     m_hasFullScreenKey = HotKeyFromSetting(table, client::ReadSystemSetting(L"Setting", L"fullscreen", L"0"),
@@ -30,3 +31,5 @@ void FrameHotKeys::HoldFullScreenKey(bool active)
         m_fullScreenKeyHeld = false;
     }
 }
+
+} // namespace frame

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+namespace frame {
+
 constexpr int kBossKeyHotKey = 2;
 constexpr int kFullScreenHotKey = 3;
 
@@ -31,3 +33,5 @@ private:
     UINT m_fullScreenModifiers = 0;
     UINT m_fullScreenKey = 0;
 };
+
+} // namespace frame

@@ -3,15 +3,15 @@
 
 #include <iterator>
 
+namespace frame {
+
 namespace {
 bool RunningOnWine()
 {
     const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
     return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
-} // namespace
 
-namespace {
 HostEmbedding& ChosenEmbedding()
 {
     static HostEmbedding how = RunningOnWine() ? HostEmbedding::OwnedPopup : HostEmbedding::Child;
@@ -107,3 +107,5 @@ bool FrameActivationReachesGameHost(HWND frame, WPARAM state, HWND other, HWND h
         return true;
     return other && other != host && ::GetWindow(other, GW_OWNER) == frame;
 }
+
+} // namespace frame

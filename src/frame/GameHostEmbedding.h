@@ -16,6 +16,8 @@
 
 #include <windows.h>
 
+namespace frame {
+
 enum class HostEmbedding {
     Child,       // a child window of the frame
     OwnedPopup,  // a popup owned by the frame, over its client area (Wine)
@@ -86,3 +88,5 @@ bool FrameChangeReachesGameHost(const WINDOWPOS& change, HostEmbedding how);
 // the page in that order, so that the page takes its clicks. A popup host raised
 // again puts both right. Another program taking the activation changes nothing.
 bool FrameActivationReachesGameHost(HWND frame, WPARAM state, HWND other, HWND host, HostEmbedding how);
+
+} // namespace frame

@@ -6,6 +6,8 @@
 #include "framework/Strings.h"
 #include "framework/Thread.h"
 
+namespace frame {
+
 std::wstring GameHostCommandLine(const std::wstring& exePath, HWND frame, const std::wstring& gameUrl)
 {
     return client::HostCommandLine(exePath, static_cast<long>(reinterpret_cast<LONG_PTR>(frame)), gameUrl);
@@ -108,3 +110,5 @@ void GameHostLink::Close()
     m_process.reset();
     m_host = nullptr;
 }
+
+} // namespace frame

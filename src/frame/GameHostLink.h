@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace frame {
+
 class GameHostLink {
 public:
     GameHostLink() = default;
@@ -43,3 +45,5 @@ private:
     // this process (which is never ended from here).
     fw::ScopedHandle m_process;
 };
+
+} // namespace frame

@@ -1,16 +1,27 @@
 // Window messages between the launcher frame and the game-host process.
+//
+// Both ends are always the same build: the frame starts the host from its own
+// executable file (fw::ModulePath()), and that file cannot change while the frame
+// runs from it (the update's whole copy ends in MoveFileExW over the file, which
+// the system refuses for a running image; the finisher then runs the new version
+// from the cache instead). No host of another version ever talks to a frame, so
+// the numbers are this build's own and may change from one version to the next.
+// They start at WM_APP: both windows are dialogs, whose class uses the numbers
+// from WM_USER on (DM_GETDEFID, DM_SETDEFID, ...).
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
+namespace frame {
+
 // Host to frame, once the host window sits inside the frame: wParam is its handle.
-constexpr UINT WM_GAMEWND_ATTACH = WM_USER + 2001;
+constexpr UINT WM_GAMEWND_ATTACH = WM_APP + 1;
 // Frame to host: reload the game URL the host was started with.
-constexpr UINT WM_GAMEWND_RELOAD = WM_USER + 2002;
+constexpr UINT WM_GAMEWND_RELOAD = WM_APP + 2;
 // Frame to host: wParam 0 places the host below the title strip, 1 over the whole client area.
-constexpr UINT WM_GAMEWND_RELAYOUT = WM_USER + 2003;
+constexpr UINT WM_GAMEWND_RELAYOUT = WM_APP + 3;
 
 // The game-host command line for `frame` (client::HostCommandLine): window
 // handles are 32-bit values even in 64-bit processes and travel as a signed
@@ -20,3 +31,5 @@ std::wstring GameHostCommandLine(const std::wstring& exePath, HWND frame, const 
 
 // Starts the game host for `frame` on a short-lived thread; nothing waits for it.
 void StartGameHost(HWND frame, const std::wstring& gameUrl);
+
+} // namespace frame

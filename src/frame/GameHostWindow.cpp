@@ -6,6 +6,8 @@
 #include "resource.h"
 #include "ui/SkinnedWindow.h"
 
+namespace frame {
+
 namespace {
 
 // Enter and Escape belong to the page. F5, with any modifiers, reloads the start
@@ -175,3 +177,5 @@ void GameHostWindow::OnRelayout(WPARAM fullScreen)
     if (!::IsWindowVisible(Handle()))
         ::ShowWindow(Handle(), GameHostShowCommand(m_embedding));
 }
+
+} // namespace frame

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+namespace frame {
+
 class GameHostWindow : public fw::Dialog {
 public:
     GameHostWindow(HWND frame, std::wstring url);
@@ -54,3 +56,5 @@ private:
     std::wstring m_url;
     HostEmbedding m_embedding;
 };
+
+} // namespace frame

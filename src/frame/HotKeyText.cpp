@@ -1,5 +1,7 @@
 #include "frame/HotKeyText.h"
 
+namespace frame {
+
 KeyNameTable::KeyNameTable()
 {
     m_keys = {
@@ -54,3 +56,5 @@ bool HotKeyFromSetting(const KeyNameTable& table, const std::wstring& text, UINT
     ParseHotKey(table, text, modifiers, key);
     return key != 0 && key != table.Find(L"0");
 }
+
+} // namespace frame

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+namespace frame {
+
 // Key names and their virtual-key codes. Names compare exactly: case-sensitive,
 // no trimming.
 class KeyNameTable {
@@ -31,3 +33,5 @@ void ParseHotKey(const KeyNameTable& table, std::wstring text, UINT& modifiers, 
 // is what a missing setting reads as, and a bare 0 taken system-wide would keep
 // the player from typing it anywhere.
 bool HotKeyFromSetting(const KeyNameTable& table, const std::wstring& text, UINT& modifiers, UINT& key);
+
+} // namespace frame

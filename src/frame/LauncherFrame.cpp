@@ -12,6 +12,8 @@
 #include "ui/QuestionBox.h"
 #include "ui/SkinnedWindow.h"
 
+namespace frame {
+
 namespace {
 
 // Back from minimised: the work area again, a moment after the system's restore.
@@ -38,6 +40,9 @@ constexpr fw::KeyBinding kFrameOwnKeys[] = {
     {.key = VK_F5, .route = fw::KeyRoute::Swallow, .onlyThose = true},
 };
 constexpr auto kFrameKeys = fw::JoinKeys(ui::kPageOnlyKeys, kFrameOwnKeys);
+
+// The shell's tray messages and the game host's reach the same window procedure.
+static_assert(WM_TRAYICON_NOTIFY != WM_GAMEWND_ATTACH);
 
 // Asks the skinned yes/no question; true only for OK.
 bool AskQuestion(HWND owner, UINT caption, UINT message)
@@ -84,12 +89,16 @@ bool LauncherFrame::OnInitDialog()
     m_strip.Attach(hwnd, ServerNameFromGameUrl(m_gameUrl));
 
     ::SetWindowTextW(hwnd, fw::LoadResString(IDS_LAUNCHER_TITLE).c_str());
-    ::SetWindowLongW(hwnd, GWL_STYLE, ::GetWindowLongW(hwnd, GWL_STYLE) & ~WS_CAPTION);
-    ::SetWindowPos(hwnd, HWND_TOP, 0, 0, kNormalFrameWidth, kNormalFrameHeight, 0);
-    ::SetWindowLongW(hwnd, GWL_STYLE, ::GetWindowLongW(hwnd, GWL_STYLE) | WS_SYSMENU | WS_MINIMIZEBOX);
-    ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    // The system gives an overlapped window a caption whatever its template says;
+    // the frame draws its own strip, so the caption goes. The minimise box lets the
+    // taskbar button minimise the frame (the system menu comes from the template).
+    ::SetWindowLongW(hwnd, GWL_STYLE, (::GetWindowLongW(hwnd, GWL_STYLE) & ~WS_CAPTION) | WS_MINIMIZEBOX);
+    ::SetWindowPos(hwnd, HWND_TOP, 0, 0, kNormalFrameWidth, kNormalFrameHeight, SWP_FRAMECHANGED);
 
-    m_icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_ORVANE));
+    // The dialog class has no icon: this one is what the taskbar and the window
+    // switcher show. A window keeps the icon it is given, so it is given once.
+    const HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_ORVANE));
+    ::SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     m_tray.Add(hwnd);
     m_states.CenterOnScreen();
     m_states.Enter(FrameState::WorkArea);
@@ -113,7 +122,6 @@ bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     // Handled here for good: these return their own result.
     switch (message) {
     case WM_PAINT:  // the strip, drawn off-screen and copied once
-        SetBigIcon();
         m_strip.Paint(m_states.FullScreen());
         result = 0;
         return true;
@@ -169,12 +177,6 @@ bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     case WM_WINDOWPOSCHANGED:  // a host that is not a child follows moves, shows and hides
         if (FrameChangeReachesGameHost(*reinterpret_cast<const WINDOWPOS*>(lParam), GameHostEmbedding()))
             m_host.Relayout(m_states.FullScreen());
-        break;
-    case WM_MOVE:
-    case WM_NCPAINT:
-    case WM_NCACTIVATE:
-    case WM_NOTIFY:
-        SetBigIcon();
         break;
     default:
         break;
@@ -274,12 +276,6 @@ void LauncherFrame::OnCancel()
         m_states.Enter(FrameState::WorkArea);
 }
 
-void LauncherFrame::SetBigIcon()
-{
-    if (m_icon)
-        ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
-}
-
 void LauncherFrame::ConfirmExit()
 {
     if (!AskQuestion(Handle(), IDS_FRAME_EXIT_CAPTION, IDS_FRAME_EXIT_QUESTION))
@@ -303,3 +299,5 @@ void LauncherFrame::SelectNewServer()
         m_seams.startNewLauncher();
     EndDialog(0);
 }
+
+} // namespace frame

@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 
+namespace frame {
+
 // What the frame starts outside itself.
 struct FrameSeams {
     // Starts the launcher again (without a command line), for a new server choice.
@@ -58,7 +60,6 @@ private:
     void OnGameHostAttach(HWND host);
     // The frame, or the game page inside it, is what the player is using.
     bool IsActive() const;
-    void SetBigIcon();
 
     // The exit question; OK ends the frame and the game host.
     void ConfirmExit();
@@ -73,8 +74,9 @@ private:
     TrayIcon m_tray;
     FrameHotKeys m_hotKeys;
     CleaningCover m_cleaning;
-    HICON m_icon = nullptr;  // the shared application icon (not destroyed)
     // Tells the frame of every change of the foreground window, so that the
     // full-screen key follows the player at once.
     HWINEVENTHOOK m_foregroundHook = nullptr;
 };
+
+} // namespace frame

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace frame {
+
 namespace {
 
 int HexValue(char c)
@@ -52,3 +54,5 @@ std::wstring ServerNameFromGameUrl(const std::wstring& gameUrl)
         name.resize(slash);
     return name;
 }
+
+} // namespace frame

@@ -1,11 +1,12 @@
 #include "frame/TitleStrip.h"
 
-#include "frame/GameHostProtocol.h"
 #include "framework/Gdi.h"
 #include "framework/Strings.h"
 #include "resource.h"
 #include "ui/Drawing.h"
 #include "ui/SkinnedWindow.h"
+
+namespace frame {
 
 namespace {
 
@@ -115,3 +116,5 @@ void TitleStrip::Paint(bool fullScreen)
                              static_cast<float>(leftWidth + 5), 4.0f);
     buffer.Present(paint);
 }
+
+} // namespace frame

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+namespace frame {
+
 class TitleStrip {
 public:
     TitleStrip() = default;
@@ -43,3 +45,5 @@ private:
     std::unique_ptr<ui::PngImage> m_middle;
     std::unique_ptr<ui::PngImage> m_right;
 };
+
+} // namespace frame

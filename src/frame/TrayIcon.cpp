@@ -3,6 +3,8 @@
 #include "framework/Strings.h"
 #include "resource.h"
 
+namespace frame {
+
 void TrayIcon::Add(HWND window)
 {
     const HINSTANCE module = ::GetModuleHandleW(nullptr);
@@ -69,5 +71,9 @@ void TrayIcon::ShowMenu()
     ::GetCursorPos(&cursor);
     // In front first, or the menu does not close when the player clicks elsewhere.
     ::SetForegroundWindow(m_data.hWnd);
+    // Opened 130 pixels left of the pointer, so that the pointer stands over the
+    // menu's first item rather than at its corner.
     ::TrackPopupMenu(::GetSubMenu(menu.get(), 0), TPM_RIGHTBUTTON, cursor.x - 130, cursor.y, 0, m_data.hWnd, nullptr);
 }
+
+} // namespace frame

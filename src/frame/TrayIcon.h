@@ -10,8 +10,13 @@
 
 #include <string>
 
-// The icon's mouse events; the low word of lParam is the mouse message.
-constexpr UINT WM_TRAYICON_NOTIFY = WM_USER + 1;
+namespace frame {
+
+// The icon's mouse events, which the shell sends to the frame; the low word of
+// lParam is the mouse message. From WM_APP, as the frame's messages from the game
+// host (GameHostProtocol.h), and apart from them: the frame is a dialog, and
+// WM_USER + 1 would be its DM_SETDEFID.
+constexpr UINT WM_TRAYICON_NOTIFY = WM_APP + 16;
 
 class TrayIcon {
 public:
@@ -39,3 +44,5 @@ private:
     UINT m_taskbarCreated = 0;
     bool m_added = false;
 };
+
+} // namespace frame

@@ -4,8 +4,13 @@
 #include "frame/TitleStrip.h"
 #include "framework/Window.h"
 
+namespace frame {
+
 void WindowStates::Enter(FrameState state)
 {
+    // The work area and full screen are maximised first, so that the system counts
+    // the frame as zoomed (no dragging by the strip; a restore goes back to the
+    // normal placement), and then given their own size.
     switch (state) {
     case FrameState::WorkArea:
         m_fullScreen = false;
@@ -88,20 +93,10 @@ void WindowStates::ToggleVisible() { ::ShowWindow(m_frame, ::IsWindowVisible(m_f
 
 void WindowStates::MaximizeToWorkArea()
 {
+    // The work area already leaves out the taskbar, wherever it stands.
     const RECT work = fw::WorkArea();
-    int x = work.left;
-    int y = work.top;
-    if (HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", L"")) {
-        RECT bar{};
-        ::GetWindowRect(taskbar, &bar);
-        x = 0;
-        y = 0;
-        if (bar.bottom == work.top)
-            y = bar.bottom;
-        else if (bar.right == work.left)
-            x = bar.right;
-    }
-    ::SetWindowPos(m_frame, nullptr, x, y, work.right - work.left, work.bottom - work.top, SWP_NOZORDER);
+    ::SetWindowPos(m_frame, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
+                   SWP_NOZORDER);
     m_host.Relayout(false);
     m_strip.Invalidate();
 }
@@ -110,3 +105,5 @@ void WindowStates::CenterOnScreen()
 {
     fw::CenterWindowIn(m_frame, fw::WorkArea(), SWP_NOZORDER);
 }
+
+} // namespace frame

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+namespace frame {
+
 class GameHostLink;
 
 // The frame's size in the normal state, and the size it opens with.
@@ -68,3 +70,5 @@ private:
     // Set by the minimise button; the boss key and the buttons clear it.
     bool m_minimizedByButton = false;
 };
+
+} // namespace frame

@@ -7,7 +7,6 @@
 #include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
 #include "client/Places.h"
-#include "update/Digest.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +23,7 @@ constexpr DWORD kWaitMs = 60000;
 // with yes. The exit status of its process, or -1 when no login window showed.
 long CloseTheLogin(DWORD pid)
 {
-    const HWND login = WaitForProcessWindow(pid, L"Orvane登录器", 1351, 747, kWaitMs);
+    const HWND login = WaitForLoginWindow(pid, kWaitMs);
     return login ? CloseLoginWindow(login, kWaitMs) : -1;
 }
 
@@ -107,8 +106,8 @@ TEST_F(Finisher, CopiesItselfOverTheTargetLogsAndEndsWithStatusZero)
         EXPECT_EQ(ReadBytes(target), ReadBytes(m_download));
         EXPECT_EQ(::GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
         ::SetFileAttributesW(m_download.c_str(), FILE_ATTRIBUTE_NORMAL);
-        std::wstring md5;
-        ASSERT_TRUE(update::GetFileMd5(m_download, md5));
+        const std::wstring md5 = Md5Of(m_download);
+        ASSERT_FALSE(md5.empty());
         EXPECT_EQ(FinisherLines(m_log), (std::vector<std::wstring>{L"Finish download,current file md5=" + md5,
                                                                    L"Update success.Current Version:1.0.1.0",
                                                                    L"====================="}));

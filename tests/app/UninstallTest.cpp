@@ -277,7 +277,7 @@ TEST_F(Uninstall, StageTwoWhileTheClientRunsRemovesNothingAndSaysSo)
 {
     ChildProcess launcher(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
     ASSERT_TRUE(launcher.Started());
-    const HWND login = WaitForProcessWindow(launcher.Id(), L"Orvane登录器", 1351, 747, kWaitMs);
+    const HWND login = WaitForLoginWindow(launcher.Id(), kWaitMs);
     ASSERT_TRUE(login) << "no login window";
 
     EXPECT_EQ(RunStage1(IDOK), 0);

@@ -109,6 +109,24 @@ wchar_t Random::WideChar()
     }
 }
 
+std::wstring Random::Text(size_t length, const std::vector<std::wstring>& pieces, size_t pieceOneIn)
+{
+    std::wstring text;
+    for (size_t i = 0; i < length; ++i)
+        text += !pieces.empty() && OneIn(pieceOneIn) ? Pick(pieces) : std::wstring(1, WideChar());
+    return text;
+}
+
+std::wstring Random::SpoiledOrNewText(const std::vector<std::wstring>& good, const std::vector<std::wstring>& pieces,
+                                      size_t usual, size_t large)
+{
+    if (!OneIn(2))
+        return Text(Length(usual, large), pieces, 2);
+    std::wstring text = Pick(good);
+    Mutate(text, pieces);
+    return text;
+}
+
 size_t Random::Length(size_t usual, size_t large)
 {
     return OneIn(50) ? Below(large + 1) : Below(usual + 1);

@@ -40,6 +40,13 @@ public:
     // A UTF-16 unit: mostly printable ASCII, sometimes control characters,
     // CJK, surrogate halves or anything at all.
     wchar_t WideChar();
+    // A random text of `length` draws: each is one of `pieces` with a chance of one
+    // in `pieceOneIn`, else one WideChar.
+    std::wstring Text(size_t length, const std::vector<std::wstring>& pieces, size_t pieceOneIn);
+    // Half the time one of `good` spoiled by Mutate with `pieces`, else a Text of
+    // Length(usual, large) draws, half of them `pieces`.
+    std::wstring SpoiledOrNewText(const std::vector<std::wstring>& good, const std::vector<std::wstring>& pieces,
+                                  size_t usual, size_t large);
     // A length that is usually small and now and then very large.
     size_t Length(size_t usual, size_t large);
     template <class T>

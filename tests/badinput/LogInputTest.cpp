@@ -131,10 +131,7 @@ TEST(BadLogMessages, RandomMessagesAreOneLineEndingAtTheirFirstNul)
     TempDir dir;
     const size_t count = Count(500);
     for (size_t n = 0; n < count; ++n) {
-        std::wstring message;
-        const size_t length = random.Length(30, 5000);
-        for (size_t i = 0; i < length; ++i)
-            message += random.OneIn(4) ? random.Pick(pieces) : std::wstring(1, random.WideChar());
+        const std::wstring message = random.Text(random.Length(30, 5000), pieces, 4);
         CheckMessage(message, dir);
         if (HasFatalFailure())
             return;

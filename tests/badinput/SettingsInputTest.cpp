@@ -66,13 +66,13 @@ protected:
     void CheckFile(const Bytes& content)
     {
         ASSERT_TRUE(WriteBytes(m_path, content.data(), content.size()));
-        const KeyNameTable table;
+        const frame::KeyNameTable table;
         for (const Key& k : kRead) {
             const std::wstring value = client::ReadSystemSetting(k.section, k.key, k.fallback);
             ASSERT_LE(value.size(), 259u);
             ASSERT_EQ(client::ReadSystemSettingNumber(k.section, k.key, k.fallback), DecimalOf(value)) << Show(value);
             UINT modifiers = 0, key = 0;
-            ParseHotKey(table, value, modifiers, key);
+            frame::ParseHotKey(table, value, modifiers, key);
             ASSERT_EQ(modifiers & ~7u, 0u);
         }
         std::vector<std::wstring> kept;

@@ -132,10 +132,7 @@ std::wstring RandomPath(Random& random)
     std::wstring path = L"C:\\";
     const size_t parts = 1 + random.Below(4);
     for (size_t p = 0; p < parts; ++p) {
-        std::wstring part;
-        const size_t n = random.Length(6, 60);
-        for (size_t i = 0; i < n; ++i)
-            part += random.OneIn(4) ? random.Pick(kLinePieces) : std::wstring(1, random.WideChar());
+        std::wstring part = random.Text(random.Length(6, 60), kLinePieces, 4);
         std::erase(part, L'"');
         std::erase(part, L'\0');
         path += part.substr(0, 60) + L"\\";
@@ -160,9 +157,7 @@ TEST(BadCommandLines, RandomLinesKeepTheGrammarsRules)
     for (size_t n = 0; n < count; ++n) {
         std::wstring line;
         if (random.OneIn(4)) {
-            const size_t length = random.Length(40, 70000);
-            for (size_t i = 0; i < length; ++i)
-                line += random.OneIn(3) ? random.Pick(kLinePieces) : std::wstring(1, random.WideChar());
+            line = random.Text(random.Length(40, 70000), kLinePieces, 3);
         } else {
             line = random.Pick(good);
             random.Mutate(line, kLinePieces);
@@ -186,9 +181,7 @@ TEST(BadCommandLines, BuiltStageTwoAndFinisherLinesReadBackWithTheirPath)
         if (random.OneIn(2)) {
             path = RandomPath(random);
         } else {
-            const size_t length = random.Length(8, 2000);
-            for (size_t i = 0; i < length; ++i)
-                path += random.OneIn(3) ? random.Pick(kLinePieces) : std::wstring(1, random.WideChar());
+            path = random.Text(random.Length(8, 2000), kLinePieces, 3);
         }
         if (random.OneIn(3))
             path += L"-u";
@@ -211,9 +204,7 @@ TEST(BadCommandLines, RandomHostLinesReadBack)
     const size_t count = Count(3000);
     for (size_t n = 0; n < count; ++n) {
         std::wstring url = random.OneIn(2) ? L"http://127.0.0.1:18690/play_gamecode?" : L"HTTPS://h/";
-        const size_t length = random.Length(20, 1500);
-        for (size_t i = 0; i < length; ++i)
-            url += random.OneIn(3) ? random.Pick(urlPieces) : std::wstring(1, random.WideChar());
+        url += random.Text(random.Length(20, 1500), urlPieces, 3);
         if (random.OneIn(8))
             random.Mutate(url, urlPieces);
         const long handle = static_cast<long>(static_cast<std::int32_t>(random.Next()));
@@ -305,16 +296,16 @@ const std::set<UINT> kKeyCodes = [] {
     return codes;
 }();
 
-std::pair<UINT, UINT> Parse(const KeyNameTable& table, const std::wstring& text)
+std::pair<UINT, UINT> Parse(const frame::KeyNameTable& table, const std::wstring& text)
 {
     UINT modifiers = 99, key = 99;
-    ParseHotKey(table, text, modifiers, key);
+    frame::ParseHotKey(table, text, modifiers, key);
     return {modifiers, key};
 }
 
 // The checks every hotkey text passes: only the three modifier bits, a key of the
 // table or none, and the format's rules for words added in front.
-void CheckHotKey(const KeyNameTable& table, const std::wstring& text)
+void CheckHotKey(const frame::KeyNameTable& table, const std::wstring& text)
 {
     SCOPED_TRACE(Show(text));
     const auto [modifiers, key] = Parse(table, text);
@@ -339,19 +330,10 @@ TEST(BadHotKeyTexts, RandomTextsGiveAModifierSetAndAKnownKey)
                                               L"a", L"Num", L"Num+", L"NumDel", L"Win", L" ", L"0", L"\\", L"`",
                                               L"Space", L"ctrl", std::wstring(1, L'\0')};
     const std::vector<std::wstring> good = {L"F10", L"F11", L"Ctrl+Shift+A", L"Alt+F4", L"Shift+Num9"};
-    const KeyNameTable table;
+    const frame::KeyNameTable table;
     const size_t count = Count(3000);
     for (size_t n = 0; n < count; ++n) {
-        std::wstring text;
-        if (random.OneIn(2)) {
-            text = random.Pick(good);
-            random.Mutate(text, pieces);
-        } else {
-            const size_t length = random.Length(6, 5000);
-            for (size_t i = 0; i < length; ++i)
-                text += random.OneIn(2) ? random.Pick(pieces) : std::wstring(1, random.WideChar());
-        }
-        CheckHotKey(table, text);
+        CheckHotKey(table, random.SpoiledOrNewText(good, pieces, 6, 5000));
         if (HasFatalFailure())
             return;
     }
@@ -376,7 +358,7 @@ TEST(BadHotKeyTexts, NastyTextsHaveTheirDefinedReading)
         {L"Alt+-", 1, VK_OEM_MINUS},
         {L"Alt+\\", 1, VK_OEM_5},
     };
-    const KeyNameTable table;
+    const frame::KeyNameTable table;
     for (const auto& c : cases) {
         EXPECT_EQ(Parse(table, c.text), std::make_pair(c.modifiers, c.key)) << Show(c.text);
         CheckHotKey(table, c.text);
@@ -435,8 +417,8 @@ std::wstring RandomWholeText(Random& random, size_t length)
 void CheckGameUrl(const std::wstring& url)
 {
     SCOPED_TRACE(Show(url));
-    const std::wstring decoded = UrlDecodeUtf8(url);
-    const std::wstring name = ServerNameFromGameUrl(url);
+    const std::wstring decoded = frame::UrlDecodeUtf8(url);
+    const std::wstring name = frame::ServerNameFromGameUrl(url);
     ASSERT_EQ(name.find(L'/'), std::wstring::npos);
     const size_t at = decoded.find(L"svname");
     if (at == std::wstring::npos) {
@@ -482,7 +464,7 @@ TEST(BadGameUrls, PercentEncodedTextDecodesToItself)
                 url += static_cast<wchar_t>(kHex[(byte & 15) + (lower && (byte & 15) >= 10 ? 6 : 0)]);
             }
         }
-        ASSERT_EQ(UrlDecodeUtf8(url), text) << Show(url);
+        ASSERT_EQ(frame::UrlDecodeUtf8(url), text) << Show(url);
         CheckGameUrl(L"http://h/play_gamecode?svname=" + url);
         if (HasFatalFailure())
             return;
@@ -499,16 +481,7 @@ TEST(BadGameUrls, RandomUrlsGiveTheirServerName)
                                             L"http://127.0.0.1:18690/play_gamecode?sid=3&svname=S12"};
     const size_t count = Count(3000);
     for (size_t n = 0; n < count; ++n) {
-        std::wstring url;
-        if (random.OneIn(2)) {
-            url = random.Pick(good);
-            random.Mutate(url, pieces);
-        } else {
-            const size_t length = random.Length(20, 20000);
-            for (size_t i = 0; i < length; ++i)
-                url += random.OneIn(2) ? random.Pick(pieces) : std::wstring(1, random.WideChar());
-        }
-        CheckGameUrl(url);
+        CheckGameUrl(random.SpoiledOrNewText(good, pieces, 20, 20000));
         if (HasFatalFailure())
             return;
     }
@@ -536,7 +509,7 @@ TEST(BadGameUrls, NastyUrlsHaveTheirDefinedServerName)
     };
     for (const auto& c : cases) {
         if (c.name) {
-            EXPECT_EQ(ServerNameFromGameUrl(c.url), *c.name) << Show(c.url);
+            EXPECT_EQ(frame::ServerNameFromGameUrl(c.url), *c.name) << Show(c.url);
         }
         CheckGameUrl(c.url);
     }

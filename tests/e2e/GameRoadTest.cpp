@@ -53,27 +53,13 @@ bool HostCovers(HWND host, HWND frame, bool fullScreen)
 // process owned by it, laid over the whole frame.
 HWND CoverPanelOver(HWND frame)
 {
-    struct Search {
-        HWND frame;
-        HWND found;
-    } search{frame, nullptr};
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (::GetWindow(hwnd, GW_OWNER) == s->frame && ::IsWindowVisible(hwnd) &&
-                SameRect(ScreenRect(hwnd), ScreenRect(s->frame))) {
-                DWORD a = 0, b = 0;
-                ::GetWindowThreadProcessId(hwnd, &a);
-                ::GetWindowThreadProcessId(s->frame, &b);
-                if (a == b) {
-                    s->found = hwnd;
-                    return FALSE;
-                }
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    DWORD framePid = 0;
+    ::GetWindowThreadProcessId(frame, &framePid);
+    return FindOwnedWindow(frame, [frame, framePid](HWND hwnd) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(hwnd, &pid);
+        return pid == framePid && ::IsWindowVisible(hwnd) && SameRect(ScreenRect(hwnd), ScreenRect(frame));
+    });
 }
 
 // Wine, with no tray of the X display to dock into, shows the notification icons
@@ -167,7 +153,7 @@ public:
         ASSERT_FALSE(TrayShowsAnIcon()) << "a notification icon is there before the road";
         m_launcher.emplace(m_download.Exe(), L"\"" + m_download.Exe() + L"\"");
         ASSERT_TRUE(m_launcher->Started());
-        m_login = WaitForLoginWindow(m_launcher->Id());
+        m_login = WaitForLoginWindow(m_launcher->Id(), kWaitMs);
         ASSERT_TRUE(m_login) << "no login window";
         m_loginPage = WaitForLoginPage(m_login);
         ASSERT_TRUE(m_loginPage) << "the login page does not show its servers";

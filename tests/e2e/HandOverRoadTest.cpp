@@ -112,10 +112,10 @@ TEST_F(HandOverRoad, ASecondCopyDuringTheHandOverEndsWellAndALaterUninstallLeave
 {
     // The next release, served by the platform to every client older than it.
     TempDir dir;
-    const NextRelease release = ServeNextRelease(ClientExe(), dir);
-    ASSERT_FALSE(release.path.empty());
+    const std::wstring next = dir / L"Orvane.exe";
+    const RaisedRelease release = MakeRaisedRelease(ClientExe(), next);
+    ASSERT_EQ(release.error, L"");
     const std::wstring& raised = release.raised;
-    const std::wstring& next = release.path;
 
     // The client, installed by a first start from a download folder.
     TempDir download;
@@ -130,13 +130,13 @@ TEST_F(HandOverRoad, ASecondCopyDuringTheHandOverEndsWellAndALaterUninstallLeave
     size_t since = SimulatorLog(Control(), 0).size();
     std::unique_ptr<ChildProcess> second = StartFromShortcut();
     ASSERT_TRUE(second && second->Started());
-    const HWND secondLogin = WaitForProcessWindow(second->Id(), kLoginTitle, kLoginWidth, kLoginHeight, kUpdateWaitMs);
+    const HWND secondLogin = WaitForLoginWindow(second->Id(), kUpdateWaitMs);
     ASSERT_TRUE(secondLogin);
     ASSERT_TRUE(PumpUntil([&] { return VersionChecksSince(since) >= 1; }, kUpdateWaitMs));
 
     // Then the release appears; a start from the shortcut downloads it and hands
     // over to the finisher, which finds the installed executable in use.
-    HttpGetBody(Control() + L"scenario?version=update&download=full&file=" + kServedName + L"&latest=" + raised);
+    ASSERT_EQ(ServeRelease(Simulator(), NextReleaseOffer(next, raised)), L"");
     std::unique_ptr<ChildProcess> first = StartFromShortcut();
     ASSERT_TRUE(first && first->Started());
     EXPECT_EQ(first->WaitForExit(kUpdateWaitMs), 0);

@@ -152,16 +152,14 @@ Capture SaveScreen(const std::wstring& name)
 
 // --- The login window -------------------------------------------------------------
 
-HWND WaitForLoginWindow(DWORD pid, DWORD except, DWORD limitMs)
+HWND WaitForLoginWindowOtherThan(DWORD except)
 {
     return WaitFor(
         [&]() -> HWND {
-            HWND login = WaitForProcessWindow(pid, kLauncherTitle, kLoginWidth, kLoginHeight, 0);
-            if (login && except && ProcessOfWindow(login) == except)
-                return nullptr;
-            return login;
+            HWND login = WaitForLoginWindow(0, 0);
+            return login && ProcessOfWindow(login) != except ? login : nullptr;
         },
-        limitMs);
+        kWaitMs);
 }
 
 HWND WaitForLoginPage(HWND login)

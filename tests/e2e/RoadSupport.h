@@ -9,6 +9,7 @@
 #pragma once
 
 #include "support/GuiSupport.h"
+#include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
 
 #include <windows.h>
@@ -21,9 +22,7 @@ namespace road {
 using testing_support::Capture;
 
 constexpr DWORD kWaitMs = 60000;
-constexpr wchar_t kLauncherTitle[] = L"Orvane登录器";  // the login window and the frame
-constexpr int kLoginWidth = 1351;  // the login window takes its artwork's size
-constexpr int kLoginHeight = 747;
+using testing_support::kLauncherTitle;
 constexpr int kStripHeight = 30;   // the frame's title strip
 constexpr char kFirstServer[] = "svname=1%E5%8C%BA";  // "1区" in the game URL
 
@@ -75,9 +74,9 @@ Capture SaveScreen(const std::wstring& name);
 
 // --- The login window -------------------------------------------------------------
 
-// A visible login window (title and artwork size) of process `pid`, or, with pid 0,
-// of any process but `except`; null when none shows within `limitMs`.
-HWND WaitForLoginWindow(DWORD pid, DWORD except = 0, DWORD limitMs = kWaitMs);
+// A visible login window of any process but `except`; null when none shows within
+// kWaitMs (testing_support::WaitForLoginWindow waits for one of a given process).
+HWND WaitForLoginWindowOtherThan(DWORD except);
 // The popup's page window once it shows the platform's login page with its
 // servers; null otherwise.
 HWND WaitForLoginPage(HWND login);

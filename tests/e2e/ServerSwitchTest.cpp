@@ -24,7 +24,7 @@ TEST(ServerSwitch, CancelChangesNothingAndOkStartsTheLoginAgain)
 
     ChildProcess launcher(download.Exe(), L"\"" + download.Exe() + L"\"");
     ASSERT_TRUE(launcher.Started());
-    const HWND login = WaitForLoginWindow(launcher.Id());
+    const HWND login = WaitForLoginWindow(launcher.Id(), kWaitMs);
     ASSERT_TRUE(login) << "no login window";
     const HWND loginPage = WaitForLoginPage(login);
     ASSERT_TRUE(loginPage) << "the login page does not show its servers";
@@ -62,7 +62,7 @@ TEST(ServerSwitch, CancelChangesNothingAndOkStartsTheLoginAgain)
     EXPECT_EQ(GamePageText(host), page) << "the page was loaded again";
     EXPECT_EQ(DifferentPixels(StripLabel(frame), strip), 0);
     EXPECT_EQ(PlatformRequests().size(), beforeCancel) << "Cancel reached the platform";
-    EXPECT_FALSE(WaitForLoginWindow(0, 0, 0)) << "a login window appeared";
+    EXPECT_FALSE(WaitForLoginWindow(0, 0)) << "a login window appeared";
     SaveScreen(L"switch-03-cancelled.png");
 
     // OK: the host ends, the launcher ends, a new launcher shows the login again.
@@ -73,7 +73,7 @@ TEST(ServerSwitch, CancelChangesNothingAndOkStartsTheLoginAgain)
     ClickButton(question, IDOK);
     EXPECT_EQ(launcher.WaitForExit(kWaitMs), 0);
     EXPECT_TRUE(WaitForProcessEnd(hostPid)) << "the game host still runs";
-    const HWND again = WaitForLoginWindow(0, launcher.Id());
+    const HWND again = WaitForLoginWindowOtherThan(launcher.Id());
     ASSERT_TRUE(again) << "no new login window";
     DWORD newLauncher = 0;
     ::GetWindowThreadProcessId(again, &newLauncher);

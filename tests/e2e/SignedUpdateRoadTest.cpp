@@ -71,10 +71,10 @@ protected:
     // installed and started as its shortcut starts it.
     void Announce(const std::wstring& served, const std::wstring& version)
     {
-        ASSERT_TRUE(::CopyFileW(served.c_str(), SimFile(kServedName).c_str(), FALSE));
         // Sent in about two seconds, so that its panel is there to be seen.
-        HttpGetBody(Control() + L"scenario?version=update&download=full&rate=2000000&file=" + kServedName +
-                    L"&latest=" + version);
+        ReleaseOffer offer = NextReleaseOffer(served, version);
+        offer.rate = 2000000;
+        ASSERT_EQ(ServeRelease(Simulator(), offer), L"");
         EnsureClientResFolder();
         ASSERT_TRUE(::CopyFileW(Release(L"current\\Orvane.exe").c_str(), m_p.installedExe.c_str(), FALSE));
     }

@@ -66,7 +66,7 @@ TEST_F(UninstallRoad, TheStartMenuUninstallRemovesTheInstallationAndKeepsThePlay
     {
         ChildProcess first(downloaded, L"\"" + downloaded + L"\"");
         ASSERT_TRUE(first.Started());
-        const HWND login = WaitForProcessWindow(first.Id(), L"Orvane登录器", 1351, 747, kWaitMs);
+        const HWND login = WaitForLoginWindow(first.Id(), kWaitMs);
         ASSERT_TRUE(login) << "no login window on the first start";
         EXPECT_EQ(CloseLoginWindow(login, kWaitMs), 0);
     }

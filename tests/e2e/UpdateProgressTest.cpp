@@ -37,29 +37,6 @@ RECT RectOf(HWND hwnd)
     return rc;
 }
 
-// A visible top-level window of process `pid` for which `match` holds; null if none.
-template <typename Match>
-HWND ProcessWindow(DWORD pid, Match match)
-{
-    struct Search {
-        DWORD pid;
-        Match* match;
-        HWND found;
-    } search{pid, &match, nullptr};
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            ::GetWindowThreadProcessId(hwnd, &owner);
-            if (owner != s->pid || !::IsWindowVisible(hwnd) || !(*s->match)(hwnd))
-                return TRUE;
-            s->found = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 // The login popup lying on `login`.
 HWND PopupOf(HWND login)
 {
@@ -69,9 +46,11 @@ HWND PopupOf(HWND login)
     HWND popup = nullptr;
     PumpUntil(
         [&] {
-            popup = ProcessWindow(pid, [login](HWND hwnd) {
+            popup = FindOwnedWindow(login, [pid](HWND hwnd) {
+                DWORD owner = 0;
+                ::GetWindowThreadProcessId(hwnd, &owner);
                 const RECT rc = RectOf(hwnd);
-                return ::GetWindow(hwnd, GW_OWNER) == login && rc.right - rc.left == 1050 &&
+                return owner == pid && ::IsWindowVisible(hwnd) && rc.right - rc.left == 1050 &&
                        rc.bottom - rc.top == 594;
             });
             return popup != nullptr;
@@ -127,19 +106,20 @@ protected:
 
         // The next release, made from the client itself; the client where the
         // installation puts it.
-        m_current = update::GetFileVersionText(ClientExe());
-        m_raised = RaisedVersion(m_current);
-        ASSERT_FALSE(m_raised.empty()) << m_current;
-        ASSERT_EQ(MakeRaisedCopy(ClientExe(), m_next, m_current, m_raised), L"");
+        const RaisedRelease release = MakeRaisedRelease(ClientExe(), m_next);
+        ASSERT_EQ(release.error, L"");
+        m_current = release.current;
+        m_raised = release.raised;
         EnsureClientResFolder();
         ASSERT_TRUE(::CopyFileW(ClientExe().c_str(), m_p.installedExe.c_str(), FALSE));
     }
     // Serves `file` as the announced release, sent at `rate` bytes a second in `mode`.
     void Serve(const std::wstring& file, const wchar_t* mode, int rate)
     {
-        ASSERT_TRUE(::CopyFileW(file.c_str(), SimFile(kServedName).c_str(), FALSE));
-        HttpGetBody(Control() + L"scenario?version=update&file=" + kServedName + L"&latest=" + m_raised +
-                    L"&download=" + mode + L"&rate=" + std::to_wstring(rate));
+        ReleaseOffer offer = NextReleaseOffer(file, m_raised);
+        offer.download = mode;
+        offer.rate = rate;
+        ASSERT_EQ(ServeRelease(Simulator(), offer), L"");
     }
 
     // The installed client's login window, once it shows.
@@ -148,7 +128,7 @@ protected:
         launcher = std::make_unique<ChildProcess>(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
         if (!launcher->Started())
             return nullptr;
-        return WaitForProcessWindow(launcher->Id(), kLoginTitle, kLoginWidth, kLoginHeight, kUpdateWaitMs);
+        return WaitForLoginWindow(launcher->Id(), kUpdateWaitMs);
     }
 
     // The update log's last `count` lines.
@@ -243,7 +223,7 @@ TEST_F(UpdateProgress, TheWindowAnswersMovesAndMinimisesWhileThePanelShowsARisin
     EXPECT_GE(std::set<int>(percents.begin(), percents.end()).size(), 5u);
 
     // The finisher put the release in place and started it.
-    const HWND newLogin = WaitForProcessWindow(0, kLoginTitle, kLoginWidth, kLoginHeight, kUpdateWaitMs);
+    const HWND newLogin = WaitForLoginWindow(0, kUpdateWaitMs);
     ASSERT_TRUE(newLogin);
     EXPECT_TRUE(PumpUntil([&] { return ReadBytes(m_p.installedExe) == ReadBytes(m_next); }, kUpdateWaitMs));
     EXPECT_EQ(CloseLoginWindow(newLogin, kUpdateWaitMs), 0);

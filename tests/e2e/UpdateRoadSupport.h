@@ -1,16 +1,16 @@
-// What the self-update roads share: the login window they look for, the
-// simulator's addresses and files (arguments 3 to 5 of each program), the name
-// the next release is served under, the update log's separator line, the next
-// release made from the client itself, the download's panel, and the state
-// each road starts from and leaves.
+// What the self-update roads share: the simulator's addresses and files
+// (arguments 3 to 5 of each program), the name the next release is served under,
+// the update log's separator line, the download's panel, and the state each road
+// starts from and leaves. The releases themselves are made and served by
+// support/Releases.h.
 #pragma once
 
 #include "client/Places.h"
 #include "install/InstallChecks.h"
 #include "support/GuiSupport.h"
 #include "support/LauncherDriver.h"
+#include "support/Releases.h"
 #include "support/TestSupport.h"
-#include "update/Digest.h"
 #include "update/UpdateSignature.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +26,6 @@
 namespace testing_support {
 
 inline constexpr DWORD kUpdateWaitMs = 90000;
-inline constexpr wchar_t kLoginTitle[] = L"Orvane登录器";
-inline constexpr int kLoginWidth = 1351;
-inline constexpr int kLoginHeight = 747;
 inline constexpr wchar_t kLogSeparator[] = L"=====================";
 inline constexpr wchar_t kServedName[] = L"orvane-next.exe";
 // The download panel's text begins with it.
@@ -36,7 +33,14 @@ inline constexpr wchar_t kPanelNotice[] = L"正在下载更新";
 
 inline std::wstring PlatformUrl() { return TestArgument(3); }
 inline std::wstring Control() { return TestArgument(4); }
-inline std::wstring SimFile(const std::wstring& name) { return WindowsPathOf(TestArgument(5)) + L"\\" + name; }
+inline PlatformSim Simulator() { return {Control(), WindowsPathOf(TestArgument(5))}; }
+inline std::wstring SimFile(const std::wstring& name) { return Simulator().File(name); }
+
+// The offer of `file` as the next release, announced as `version`, sent whole.
+inline ReleaseOffer NextReleaseOffer(const std::wstring& file, const std::wstring& version)
+{
+    return ReleaseOffer{file, kServedName, version};
+}
 
 inline std::wstring CheckUrl(const std::wstring& version)
 {
@@ -51,26 +55,32 @@ inline std::wstring DownloadUrl()
     return base.substr(0, base.find(L'/', base.find(L"//") + 2)) + L"/client/download/" + kServedName;
 }
 
-// `version` with one field raised so that the text keeps its length (the third
-// field first, then the fourth, then the second); empty when none can be.
-std::wstring RaisedVersion(const std::wstring& version);
-
-// Writes to `copy` the client `exe` as its next release: its version resource
-// says `raised` where it said `current` (in the fixed part and in the FileVersion
-// text, at the same length, so the resource is rewritten in place) and the image
-// checksum is written again. Empty text on success, else what failed.
-std::wstring MakeRaisedCopy(const std::wstring& exe, const std::wstring& copy, const std::wstring& current,
-                            const std::wstring& raised);
-
-// The next release of `exe`, made in `dir` (MakeRaisedCopy) and put where the
-// simulator serves it as kServedName, which signs it with the build tree's key
-// unless its scenario says otherwise.
+// The next release of `exe`, made in `dir` and put where the simulator serves it
+// as kServedName, which signs it with the build tree's key unless its scenario
+// says otherwise.
 struct NextRelease {
     std::wstring current;  // the version of `exe`
     std::wstring raised;   // the version of the copy
     std::wstring path;     // the copy; empty when it could not be made (the test has failed then)
 };
-NextRelease ServeNextRelease(const std::wstring& exe, const TempDir& dir);
+inline NextRelease ServeNextRelease(const std::wstring& exe, const TempDir& dir)
+{
+    NextRelease release;
+    const std::wstring next = dir / L"Orvane.exe";
+    const RaisedRelease made = MakeRaisedRelease(exe, next);
+    release.current = made.current;
+    release.raised = made.raised;
+    if (!made.error.empty()) {
+        ADD_FAILURE() << "the next release was not made: " << testing::PrintToString(made.error);
+        return release;
+    }
+    if (!::CopyFileW(next.c_str(), SimFile(kServedName).c_str(), FALSE)) {
+        ADD_FAILURE() << "the next release cannot be served";
+        return release;
+    }
+    release.path = next;
+    return release;
+}
 
 // The download's panel of process `pid`: its visible window whose text begins
 // with the panel's notice; null when there is none.
@@ -103,13 +113,6 @@ inline HWND UpdatePanelOf(DWORD pid)
 inline std::wstring SignatureVerifiedLine()
 {
     return L"Update signature verified,key id=" + update::KeyIdText(update::BuiltInUpdateKeys().at(0).id);
-}
-
-inline std::wstring Md5Of(const std::wstring& path)
-{
-    std::wstring md5;
-    update::GetFileMd5(path, md5);
-    return md5;
 }
 
 // The lines a launcher of version `current` writes from its check up to the end
@@ -184,13 +187,8 @@ protected:
     static HWND WaitForLoginOf(const std::wstring& exe)
     {
         HWND login = nullptr;
-        PumpUntil(
-            [&] {
-                login = WaitForProcessWindow(0, kLoginTitle, kLoginWidth, kLoginHeight, 0);
-                return login && _wcsicmp(ExecutableOfWindow(login).c_str(), exe.c_str()) == 0;
-            },
-            kUpdateWaitMs);
-        return login && _wcsicmp(ExecutableOfWindow(login).c_str(), exe.c_str()) == 0 ? login : nullptr;
+        PumpUntil([&] { return (login = WaitForLoginWindowOf(exe, 0)) != nullptr; }, kUpdateWaitMs);
+        return login;
     }
 
     const InstallPlaces m_p = Places();

@@ -116,12 +116,13 @@ TEST_F(UpdateRoad, TheInstalledClientReplacesItselfWithTheAnnouncedReleaseAndRes
     // The next release, made from the client itself, served by the platform, which
     // announces it to every client older than it.
     TempDir dir;
-    const NextRelease release = ServeNextRelease(ClientExe(), dir);
-    ASSERT_FALSE(release.path.empty());
+    const std::wstring next = dir / L"Orvane.exe";
+    const RaisedRelease release = MakeRaisedRelease(ClientExe(), next);
+    ASSERT_EQ(release.error, L"");
     const std::wstring& current = release.current;
     const std::wstring& raised = release.raised;
-    const std::wstring& next = release.path;
-    HttpGetBody(Control() + L"scenario?version=update&download=full&file=" + kServedName + L"&latest=" + raised);
+    ASSERT_EQ(update::GetFileVersionText(next), raised);
+    ASSERT_EQ(ServeRelease(Simulator(), NextReleaseOffer(next, raised)), L"");
 
     // The client where the installation puts it, started as its shortcuts start it.
     EnsureClientResFolder();

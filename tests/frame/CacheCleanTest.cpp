@@ -105,7 +105,7 @@ TEST(ClearUrlCache, KeepsCookiesAndDeletesOtherEntries)
     const int cookieEntries = CookieEntriesInCache();
     ASSERT_GT(cookieEntries, 0) << "a lasting cookie is kept in the URL cache";
 
-    EXPECT_TRUE(ClearUrlCache());
+    EXPECT_TRUE(frame::ClearUrlCache());
 
     EXPECT_EQ(CookieEntriesInCache(), cookieEntries);
     DWORD size = 0;
@@ -123,7 +123,7 @@ int main(int argc, char** argv)
 {
     const std::wstring mode = TestArgument(1);
     if (mode == L"--clean-folder")
-        return CleanFolder(TestArgument(2));
+        return frame::CleanFolder(TestArgument(2));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -26,7 +26,7 @@ RECT WorkArea()
 
 } // namespace
 
-void RunFrame(LauncherFrame& frame, const std::function<void(HWND)>& script)
+void RunFrame(frame::LauncherFrame& frame, const std::function<void(HWND)>& script)
 {
     // The frame shows itself while it is still setting up its buttons and hotkeys;
     // its strip's restore button comes last of what is seen.

@@ -15,7 +15,7 @@ namespace testing_support {
 // Runs `frame` modally; once it shows with its buttons, `script` runs with its
 // window on a driver thread. However the script ends, the frame is then closed
 // through its exit question, so that the run always returns.
-void RunFrame(LauncherFrame& frame, const std::function<void(HWND)>& script);
+void RunFrame(frame::LauncherFrame& frame, const std::function<void(HWND)>& script);
 
 // Clicks a frame button the way its parent learns of it: sent (the click has been
 // handled on return) or posted (for a click that opens a question).

@@ -13,6 +13,7 @@
 #include "frame/TrayIcon.h"
 #include "resource.h"
 #include "support/GuiSupport.h"
+#include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
 #include "ui/PngResource.h"
 #include "ui/SkinnedWindow.h"
@@ -73,17 +74,17 @@ std::atomic<int> g_launchersStarted{0};
 
 // The seams of a test frame: a new launcher is only counted; the cleaning worker
 // is the real one, or none that starts.
-FrameSeams TestSeams(bool workerStarts = true)
+frame::FrameSeams TestSeams(bool workerStarts = true)
 {
     return {[] { ++g_launchersStarted; },
-            [workerStarts](HWND frame) { return workerStarts && StartCacheCleanThread(frame); }};
+            [workerStarts](HWND frame) { return workerStarts && frame::StartCacheCleanThread(frame); }};
 }
 
 // Runs a frame for kGameUrl with the test's seams.
-void RunTestFrame(const std::function<void(HWND)>& script, FrameSeams seams = TestSeams())
+void RunTestFrame(const std::function<void(HWND)>& script, frame::FrameSeams seams = TestSeams())
 {
     g_launchersStarted = 0;
-    LauncherFrame frame(kGameUrl, std::move(seams));
+    frame::LauncherFrame frame(kGameUrl, std::move(seams));
     RunFrame(frame, script);
 }
 
@@ -100,22 +101,7 @@ bool HasTrayIcon(HWND hwnd)
 // The frame's cover panel: the dialog it owns that asks nothing.
 HWND CoverOf(HWND frame)
 {
-    struct Search {
-        HWND frame;
-        HWND found;
-    } search{frame, nullptr};
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            wchar_t cls[16] = {};
-            ::GetClassNameW(hwnd, cls, static_cast<int>(std::size(cls)));
-            if (::GetWindow(hwnd, GW_OWNER) != s->frame || std::wstring(cls) != L"#32770" || ::GetDlgItem(hwnd, IDOK))
-                return TRUE;
-            s->found = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return FindOwnedWindow(frame, [](HWND hwnd) { return ClassOf(hwnd) == L"#32770" && !::GetDlgItem(hwnd, IDOK); });
 }
 
 // A window standing in for the game host's dialog: it records the protocol
@@ -128,7 +114,7 @@ std::vector<HostMessage> g_hostMessages;
 
 LRESULT CALLBACK RecordingHostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_GAMEWND_RELAYOUT || message == WM_GAMEWND_RELOAD || message == WM_CLOSE)
+    if (message == frame::WM_GAMEWND_RELAYOUT || message == frame::WM_GAMEWND_RELOAD || message == WM_CLOSE)
         g_hostMessages.push_back({message, wParam});
     return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -243,6 +229,13 @@ TEST_F(Frame, StartsOnTheWorkAreaAndMovesThroughItsStates)
         ::SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
         EXPECT_EQ(info.ptMinTrackSize.x, 400);
         EXPECT_EQ(info.ptMinTrackSize.y, 400);
+
+        // Through every state the frame keeps no caption of the system's, a minimise
+        // box for its taskbar button, and the application icon it was given once.
+        const LONG style = ::GetWindowLongW(hwnd, GWL_STYLE);
+        EXPECT_EQ(style & WS_CAPTION, 0);
+        EXPECT_NE(style & WS_MINIMIZEBOX, 0);
+        EXPECT_NE(::SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0), 0);
     });
 }
 
@@ -256,7 +249,7 @@ TEST_F(Frame, RestoreAfterTheMinimiseButtonReturnsToTheWorkArea)
         Settle(hwnd);
         // The frame still counts as minimised by its button: the boss key brings it
         // back in its state instead of hiding it.
-        ::SendMessageW(hwnd, WM_HOTKEY, kBossKeyHotKey, 0);
+        ::SendMessageW(hwnd, WM_HOTKEY, frame::kBossKeyHotKey, 0);
         EXPECT_TRUE(::IsWindowVisible(hwnd));
         EXPECT_TRUE(InWorkArea(hwnd));
     });
@@ -265,23 +258,23 @@ TEST_F(Frame, RestoreAfterTheMinimiseButtonReturnsToTheWorkArea)
 TEST_F(Frame, BossKeyHidesShowsAndRestoresAfterMinimise)
 {
     RunTestFrame([](HWND hwnd) {
-        ::SendMessageW(hwnd, WM_HOTKEY, kBossKeyHotKey, 0);
+        ::SendMessageW(hwnd, WM_HOTKEY, frame::kBossKeyHotKey, 0);
         EXPECT_FALSE(::IsWindowVisible(hwnd));
-        ::SendMessageW(hwnd, WM_HOTKEY, kBossKeyHotKey, 0);
+        ::SendMessageW(hwnd, WM_HOTKEY, frame::kBossKeyHotKey, 0);
         EXPECT_TRUE(::IsWindowVisible(hwnd));
 
         // After the minimise button the boss key brings back the state it had.
         Command(hwnd, IDC_FRAME_RESTORE);
         Command(hwnd, IDC_FRAME_MINIMIZE);
-        ::SendMessageW(hwnd, WM_HOTKEY, kBossKeyHotKey, 0);
+        ::SendMessageW(hwnd, WM_HOTKEY, frame::kBossKeyHotKey, 0);
         EXPECT_FALSE(::IsIconic(hwnd));
         EXPECT_TRUE(::IsWindowVisible(hwnd));
         EXPECT_EQ(WindowRectOf(hwnd).right - WindowRectOf(hwnd).left, 1000);
         EXPECT_EQ(::GetForegroundWindow(), hwnd);
         // That ended the minimise: the boss key hides and shows again.
-        ::SendMessageW(hwnd, WM_HOTKEY, kBossKeyHotKey, 0);
+        ::SendMessageW(hwnd, WM_HOTKEY, frame::kBossKeyHotKey, 0);
         EXPECT_FALSE(::IsWindowVisible(hwnd));
-        ::SendMessageW(hwnd, WM_HOTKEY, kBossKeyHotKey, 0);
+        ::SendMessageW(hwnd, WM_HOTKEY, frame::kBossKeyHotKey, 0);
         EXPECT_TRUE(::IsWindowVisible(hwnd));
     });
 }
@@ -293,9 +286,9 @@ TEST_F(Frame, FullScreenHotKeyActsOnlyWhileTheFrameIsActive)
             ::SetForegroundWindow(hwnd);
             return ::GetForegroundWindow() == hwnd;
         }));
-        ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
+        ::SendMessageW(hwnd, WM_HOTKEY, frame::kFullScreenHotKey, 0);
         EXPECT_TRUE(InFullScreen(hwnd));
-        ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
+        ::SendMessageW(hwnd, WM_HOTKEY, frame::kFullScreenHotKey, 0);
         EXPECT_FALSE(InFullScreen(hwnd));
         EXPECT_TRUE(InWorkArea(hwnd));
 
@@ -306,7 +299,7 @@ TEST_F(Frame, FullScreenHotKeyActsOnlyWhileTheFrameIsActive)
             ::SetForegroundWindow(other);
             return ::GetForegroundWindow() == other;
         }));
-        ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
+        ::SendMessageW(hwnd, WM_HOTKEY, frame::kFullScreenHotKey, 0);
         EXPECT_FALSE(InFullScreen(hwnd));
         ::DestroyWindow(other);
     });
@@ -361,9 +354,9 @@ TEST_F(Frame, FullScreenKeyIsHeldOnlyWhileTheFrameIsActive)
 
         ASSERT_TRUE(MakeForeground(hwnd));
         EXPECT_TRUE(WaitFor([] { return HeldElsewhere(0, VK_F11); })) << "F11 is the frame's again";
-        ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
+        ::SendMessageW(hwnd, WM_HOTKEY, frame::kFullScreenHotKey, 0);
         EXPECT_TRUE(InFullScreen(hwnd));
-        ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
+        ::SendMessageW(hwnd, WM_HOTKEY, frame::kFullScreenHotKey, 0);
         EXPECT_TRUE(InWorkArea(hwnd));
         ::DestroyWindow(other);
     });
@@ -391,7 +384,7 @@ TEST_F(Frame, TalksToTheGameHostThatAttachedItself)
     RunTestFrame([](HWND hwnd) {
         // A window that is not inside the frame cannot claim to be the host.
         HWND stranger = CreateRecordingHost(nullptr, WS_POPUP);
-        ::SendMessageW(hwnd, WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(stranger), 0);
+        ::SendMessageW(hwnd, frame::WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(stranger), 0);
         g_hostMessages.clear();
         Command(hwnd, IDC_FRAME_REFRESH);
         Command(hwnd, IDC_FRAME_RESTORE);
@@ -401,15 +394,15 @@ TEST_F(Frame, TalksToTheGameHostThatAttachedItself)
 
         HWND host = CreateRecordingHost(hwnd, WS_CHILD | WS_VISIBLE);
         ASSERT_TRUE(host);
-        EXPECT_EQ(::SendMessageW(hwnd, WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(host), 0), 0);
+        EXPECT_EQ(::SendMessageW(hwnd, frame::WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(host), 0), 0);
         g_hostMessages.clear();
         Command(hwnd, IDC_FRAME_MAXIMIZE);
-        EXPECT_TRUE(HostGot(WM_GAMEWND_RELAYOUT, 0));
+        EXPECT_TRUE(HostGot(frame::WM_GAMEWND_RELAYOUT, 0));
         Command(hwnd, IDC_FRAME_FULLSCREEN);
-        EXPECT_TRUE(HostGot(WM_GAMEWND_RELAYOUT, 1));
+        EXPECT_TRUE(HostGot(frame::WM_GAMEWND_RELAYOUT, 1));
         EXPECT_EQ(g_hostMessages.back().wParam, 1u) << "the last layout covers the whole client area";
         Command(hwnd, IDC_FRAME_REFRESH);
-        EXPECT_TRUE(WaitFor([] { return HostGot(WM_GAMEWND_RELOAD, 0); }));
+        EXPECT_TRUE(WaitFor([] { return HostGot(frame::WM_GAMEWND_RELOAD, 0); }));
 
         // Exit closes the host before the frame ends.
         Command(hwnd, IDC_FRAME_CLOSE, false);
@@ -424,7 +417,10 @@ TEST_F(Frame, TrayIconShowsTheFrameAndComesBackAfterExplorerRestarts)
     RunTestFrame([](HWND hwnd) {
         Command(hwnd, IDC_FRAME_BOSSKEY);
         EXPECT_FALSE(::IsWindowVisible(hwnd));
-        ::SendMessageW(hwnd, WM_TRAYICON_NOTIFY, 0, WM_LBUTTONDOWN);
+        // The dialog's own messages are no tray events.
+        ::SendMessageW(hwnd, DM_SETDEFID, 0, WM_LBUTTONDOWN);
+        EXPECT_FALSE(::IsWindowVisible(hwnd));
+        ::SendMessageW(hwnd, frame::WM_TRAYICON_NOTIFY, 0, WM_LBUTTONDOWN);
         EXPECT_TRUE(::IsWindowVisible(hwnd));
         Command(hwnd, ID_MENU_TOGGLE);
         EXPECT_FALSE(::IsWindowVisible(hwnd));
@@ -515,7 +511,7 @@ CleaningReports g_cleaning;
 
 LRESULT CALLBACK CleaningRelayProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_COMMAND && LOWORD(wParam) == ID_CACHE_CLEAN_DONE) {
+    if (message == WM_COMMAND && LOWORD(wParam) == frame::ID_CACHE_CLEAN_DONE) {
         const HWND cover = CoverOf(g_cleaning.frame);
         g_cleaning.coverShownAtDone = ::IsWindowVisible(cover) != FALSE;
         ::SendMessageW(g_cleaning.frame, WM_COMMAND, wParam, lParam);
@@ -530,8 +526,8 @@ TEST_F(Frame, CacheCleaningShowsTheCoverUntilTheWorkerIsDone)
 {
     // The relay lives on the driver thread, which pumps while it waits.
     HWND relay = nullptr;
-    FrameSeams seams = TestSeams();
-    seams.startCacheCleaner = [&relay](HWND) { return StartCacheCleanThread(relay); };
+    frame::FrameSeams seams = TestSeams();
+    seams.startCacheCleaner = [&relay](HWND) { return frame::StartCacheCleanThread(relay); };
     RunTestFrame(
         [&](HWND hwnd) {
             g_cleaning.frame = hwnd;
@@ -599,7 +595,7 @@ TEST_F(Frame, CloseWaysAndTheServerChoiceAskFirst)
         RunTestFrame([&](HWND hwnd) {
             HWND host = CreateRecordingHost(hwnd, WS_CHILD | WS_VISIBLE);
             ASSERT_TRUE(host);
-            ::SendMessageW(hwnd, WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(host), 0);
+            ::SendMessageW(hwnd, frame::WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(host), 0);
             g_hostMessages.clear();
 
             c.ask(hwnd);
@@ -635,7 +631,7 @@ LRESULT CALLBACK RecordCreation(int code, WPARAM wParam, LPARAM lParam)
 // tray icon and without a loop of its own.
 TEST_F(Frame, AFrameWithoutAGameEndsBeforeItShows)
 {
-    LauncherFrame frame(L"", TestSeams());
+    frame::LauncherFrame frame(L"", TestSeams());
     g_createdDialogs.clear();
     const HHOOK hook = ::SetWindowsHookExW(WH_CBT, RecordCreation, nullptr, ::GetCurrentThreadId());
     ASSERT_TRUE(hook);

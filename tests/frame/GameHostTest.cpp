@@ -46,25 +46,25 @@ TEST(GameHostArea, IsTheClientAreaBelowTheStripInTheCoordinatesOfEachForm)
     FrameWindow frame(60, 40, 800, 600);
     const POINT origin = ScreenPoint(frame.get(), 0, 0);
     const struct {
-        HostEmbedding how;
+        frame::HostEmbedding how;
         bool fullScreen;
         RECT expected;
     } cases[] = {
-        {HostEmbedding::Child, false, {0, 30, 800, 600}},
-        {HostEmbedding::Child, true, {0, 0, 800, 600}},
-        {HostEmbedding::OwnedPopup, false, {origin.x, origin.y + 30, origin.x + 800, origin.y + 600}},
-        {HostEmbedding::OwnedPopup, true, {origin.x, origin.y, origin.x + 800, origin.y + 600}},
+        {frame::HostEmbedding::Child, false, {0, 30, 800, 600}},
+        {frame::HostEmbedding::Child, true, {0, 0, 800, 600}},
+        {frame::HostEmbedding::OwnedPopup, false, {origin.x, origin.y + 30, origin.x + 800, origin.y + 600}},
+        {frame::HostEmbedding::OwnedPopup, true, {origin.x, origin.y, origin.x + 800, origin.y + 600}},
     };
     for (const auto& c : cases) {
-        const RECT area = GameHostArea(frame.get(), c.fullScreen, c.how);
+        const RECT area = frame::GameHostArea(frame.get(), c.fullScreen, c.how);
         EXPECT_TRUE(SameRect(area, c.expected))
             << Describe(area) << " for form " << static_cast<int>(c.how) << " full screen " << c.fullScreen;
     }
     // A popup stays hidden over a hidden or minimised frame; a child is left to the system.
-    EXPECT_TRUE(GameHostMayShow(frame.get(), HostEmbedding::OwnedPopup));
+    EXPECT_TRUE(frame::GameHostMayShow(frame.get(), frame::HostEmbedding::OwnedPopup));
     ::ShowWindow(frame.get(), SW_HIDE);
-    EXPECT_FALSE(GameHostMayShow(frame.get(), HostEmbedding::OwnedPopup));
-    EXPECT_TRUE(GameHostMayShow(frame.get(), HostEmbedding::Child));
+    EXPECT_FALSE(frame::GameHostMayShow(frame.get(), frame::HostEmbedding::OwnedPopup));
+    EXPECT_TRUE(frame::GameHostMayShow(frame.get(), frame::HostEmbedding::Child));
 }
 
 // Under Wine the frame comes forward on the screen when it becomes active, and a
@@ -79,25 +79,26 @@ TEST(GameHostRaise, FollowsTheFrameAndItsOwnWindowsButNotOtherPrograms)
     TestWindow question(L"STATIC", WS_POPUP, small, frame.get());
     TestWindow other(L"STATIC", WS_POPUP, small);
     const struct {
-        HostEmbedding how;
+        frame::HostEmbedding how;
         HWND hostWindow;
         WPARAM state;
         HWND otherWindow;
         bool raise;
     } cases[] = {
-        {HostEmbedding::OwnedPopup, host.get(), WA_ACTIVE, other.get(), true},
-        {HostEmbedding::OwnedPopup, host.get(), WA_CLICKACTIVE, nullptr, true},
-        {HostEmbedding::OwnedPopup, host.get(), WA_INACTIVE, question.get(), true},
-        {HostEmbedding::OwnedPopup, host.get(), WA_INACTIVE, host.get(), false},
-        {HostEmbedding::OwnedPopup, host.get(), WA_INACTIVE, other.get(), false},
-        {HostEmbedding::OwnedPopup, host.get(), WA_INACTIVE, nullptr, false},
-        {HostEmbedding::OwnedPopup, nullptr, WA_ACTIVE, nullptr, false},
-        {HostEmbedding::Child, host.get(), WA_ACTIVE, nullptr, false},
-        {HostEmbedding::Child, host.get(), WA_INACTIVE, question.get(), false},
+        {frame::HostEmbedding::OwnedPopup, host.get(), WA_ACTIVE, other.get(), true},
+        {frame::HostEmbedding::OwnedPopup, host.get(), WA_CLICKACTIVE, nullptr, true},
+        {frame::HostEmbedding::OwnedPopup, host.get(), WA_INACTIVE, question.get(), true},
+        {frame::HostEmbedding::OwnedPopup, host.get(), WA_INACTIVE, host.get(), false},
+        {frame::HostEmbedding::OwnedPopup, host.get(), WA_INACTIVE, other.get(), false},
+        {frame::HostEmbedding::OwnedPopup, host.get(), WA_INACTIVE, nullptr, false},
+        {frame::HostEmbedding::OwnedPopup, nullptr, WA_ACTIVE, nullptr, false},
+        {frame::HostEmbedding::Child, host.get(), WA_ACTIVE, nullptr, false},
+        {frame::HostEmbedding::Child, host.get(), WA_INACTIVE, question.get(), false},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
-        EXPECT_EQ(FrameActivationReachesGameHost(frame.get(), c.state, c.otherWindow, c.hostWindow, c.how), c.raise)
+        EXPECT_EQ(frame::FrameActivationReachesGameHost(frame.get(), c.state, c.otherWindow, c.hostWindow, c.how),
+                  c.raise)
             << "case " << i;
     }
 }
@@ -116,7 +117,7 @@ protected:
     // waits for its ATTACH.
     HWND StartAndAttach(FrameWindow& frame, const std::wstring& target)
     {
-        const std::wstring line = GameHostCommandLine(HostExe(), frame.get(), m_server.Url(target));
+        const std::wstring line = frame::GameHostCommandLine(HostExe(), frame.get(), m_server.Url(target));
         const auto started = Clock::now();
         if (!m_host.Start(line))
             return nullptr;
@@ -136,7 +137,7 @@ protected:
 // (Windows' own) run by this test program, whose geometry and messages are
 // checked; Wine draws no child window of another process, so only the popup's
 // pixels are looked at.
-class GameHostInEachForm : public GameHost, public testing::WithParamInterface<HostEmbedding> {
+class GameHostInEachForm : public GameHost, public testing::WithParamInterface<frame::HostEmbedding> {
 protected:
     void SetUp() override
     {
@@ -150,7 +151,7 @@ protected:
         m_childForm.reset();
     }
     std::wstring HostExe() const override { return Child() ? OwnPath() : OrvaneExe(); }
-    bool Child() const { return GetParam() == HostEmbedding::Child; }
+    bool Child() const { return GetParam() == frame::HostEmbedding::Child; }
 
     // The host over the frame's page area, in the form this run asked for.
     bool HostInPageArea(HWND host, HWND frame, bool fullScreen) const
@@ -161,10 +162,10 @@ protected:
     std::unique_ptr<ChildHostForm> m_childForm;
 };
 
-std::string FormName(const testing::TestParamInfo<HostEmbedding>& info) { return HostFormName(info.param); }
+std::string FormName(const testing::TestParamInfo<frame::HostEmbedding>& info) { return HostFormName(info.param); }
 
-INSTANTIATE_TEST_SUITE_P(Forms, GameHostInEachForm, testing::Values(HostEmbedding::OwnedPopup, HostEmbedding::Child),
-                         FormName);
+INSTANTIATE_TEST_SUITE_P(Forms, GameHostInEachForm,
+                         testing::Values(frame::HostEmbedding::OwnedPopup, frame::HostEmbedding::Child), FormName);
 
 TEST_P(GameHostInEachForm, SitsOverTheFrameBelowTheStripAndFollowsItsLayout)
 {
@@ -180,7 +181,7 @@ TEST_P(GameHostInEachForm, SitsOverTheFrameBelowTheStripAndFollowsItsLayout)
     EXPECT_EQ(child, Child()) << "the form asked for";
     EXPECT_EQ(::IsChild(frame.get(), host) != FALSE, Child());
     if (!Child()) {
-        EXPECT_EQ(child, GameHostEmbedding() == HostEmbedding::Child) << "the form this platform needs";
+        EXPECT_EQ(child, frame::GameHostEmbedding() == frame::HostEmbedding::Child) << "the form this platform needs";
     }
     EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(host) != FALSE; }, 5000));
 
@@ -202,12 +203,12 @@ TEST_P(GameHostInEachForm, SitsOverTheFrameBelowTheStripAndFollowsItsLayout)
     }
 
     // RELAYOUT 1 covers the whole client area, 0 puts the strip back.
-    EXPECT_EQ(::SendMessageW(host, WM_GAMEWND_RELAYOUT, 1, 0), 0);
+    EXPECT_EQ(::SendMessageW(host, frame::WM_GAMEWND_RELAYOUT, 1, 0), 0);
     EXPECT_TRUE(HostInPageArea(host, frame.get(), true)) << Describe(RectInClientOf(host, frame.get()));
     if (!Child()) {
         EXPECT_TRUE(ShowsPage(frame.get(), 760, 10));
     }
-    ::SendMessageW(host, WM_GAMEWND_RELAYOUT, 0, 0);
+    ::SendMessageW(host, frame::WM_GAMEWND_RELAYOUT, 0, 0);
     EXPECT_TRUE(HostInPageArea(host, frame.get(), false)) << Describe(RectInClientOf(host, frame.get()));
     if (!Child()) {
         EXPECT_TRUE(PumpUntil([&] { return ShowsFrameColour(frame.get(), 760, 10); }, 5000));
@@ -220,7 +221,7 @@ TEST_P(GameHostInEachForm, SitsOverTheFrameBelowTheStripAndFollowsItsLayout)
         EXPECT_EQ(moved.left, 0) << "a child moves with its parent by itself";
         EXPECT_EQ(moved.top, ui::kTitleStripHeight);
     }
-    ::SendMessageW(host, WM_GAMEWND_RELAYOUT, 0, 0);
+    ::SendMessageW(host, frame::WM_GAMEWND_RELAYOUT, 0, 0);
     EXPECT_TRUE(HostInPageArea(host, frame.get(), false)) << Describe(RectInClientOf(host, frame.get()));
     EXPECT_TRUE(SameRect(ScreenRect(view), ScreenRect(host))) << "the view follows the host's size";
     if (!Child()) {
@@ -230,11 +231,11 @@ TEST_P(GameHostInEachForm, SitsOverTheFrameBelowTheStripAndFollowsItsLayout)
     // A popup host hides with a hidden frame and comes back with it; a child
     // stays shown inside its hidden parent, which hides it on the screen.
     ::ShowWindow(frame.get(), SW_HIDE);
-    ::SendMessageW(host, WM_GAMEWND_RELAYOUT, 0, 0);
+    ::SendMessageW(host, frame::WM_GAMEWND_RELAYOUT, 0, 0);
     EXPECT_FALSE(::IsWindowVisible(host));
     EXPECT_EQ((::GetWindowLongW(host, GWL_STYLE) & WS_VISIBLE) != 0, Child());
     ::ShowWindow(frame.get(), SW_SHOWNA);
-    ::SendMessageW(host, WM_GAMEWND_RELAYOUT, 0, 0);
+    ::SendMessageW(host, frame::WM_GAMEWND_RELAYOUT, 0, 0);
     EXPECT_TRUE(::IsWindowVisible(host));
     EXPECT_TRUE(HostInPageArea(host, frame.get(), false));
     if (!Child()) {
@@ -260,7 +261,7 @@ TEST_P(GameHostInEachForm, ReloadAndF5GoBackToTheStartUrlAndEnterAndEscapeReachT
     ASSERT_TRUE(Shows(host, L"Somewhere else."));
     EXPECT_EQ(m_server.Count("/start"), 1);
 
-    ::PostMessageW(host, WM_GAMEWND_RELOAD, 0, 0);
+    ::PostMessageW(host, frame::WM_GAMEWND_RELOAD, 0, 0);
     EXPECT_TRUE(PumpUntil([&] { return m_server.Count("/start") == 2 && m_server.Count("/elsewhere") == 2; }))
         << "RELOAD loads the start URL";
 
@@ -311,7 +312,7 @@ TEST_P(GameHostInEachForm, EndsWithStatusZeroWhenTheFrameClosesItOrGoes)
         }
         ASSERT_TRUE(frameWnd) << "no frame window";
         HostProcess host;
-        ASSERT_TRUE(host.Start(GameHostCommandLine(HostExe(), frameWnd, m_server.Url(L"/game"))));
+        ASSERT_TRUE(host.Start(frame::GameHostCommandLine(HostExe(), frameWnd, m_server.Url(L"/game"))));
         HWND hostWnd = nullptr;
         ASSERT_TRUE(PumpUntil([&] { return (hostWnd = HostWindowOf(host.Id(), frameWnd)) != nullptr; }, 30000));
         ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(hostWnd) != FALSE; }, 5000));
@@ -342,7 +343,7 @@ TEST_F(GameHost, HandleThatNamesNoWindowEndsTheHostAtOnce)
     }
     ASSERT_FALSE(::IsWindow(gone));
     const auto started = Clock::now();
-    ASSERT_TRUE(m_host.Start(GameHostCommandLine(OrvaneExe(), gone, m_server.Url(L"/game"))));
+    ASSERT_TRUE(m_host.Start(frame::GameHostCommandLine(OrvaneExe(), gone, m_server.Url(L"/game"))));
     EXPECT_EQ(m_host.WaitForExit(10000), 0u);
     std::printf("game host: a handle naming no window ended it after %.0f ms\n", MillisecondsSince(started));
     EXPECT_TRUE(m_server.Requests().empty()) << "no page was loaded";
@@ -366,7 +367,7 @@ TEST_F(GameHost, CookieSwitchInTheGameUrlReachesThePageWholeAndSetsNoCookie)
         SCOPED_TRACE(c.what);
         FrameWindow frame(60, 40, 800, 600);
         const std::wstring line =
-            c.builtByFrame ? GameHostCommandLine(OrvaneExe(), frame.get(), m_server.Url(c.target))
+            c.builtByFrame ? frame::GameHostCommandLine(OrvaneExe(), frame.get(), m_server.Url(c.target))
                            : L"\"" + OrvaneExe() + L"\" -frameWnd=" +
                                  std::to_wstring(reinterpret_cast<LONG_PTR>(frame.get())) + L" -gameurl=" +
                                  m_server.Url(c.target) + L" -spCookie=planted=1";

@@ -64,7 +64,7 @@ LRESULT CALLBACK FrameWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARA
                             reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
     auto* self = reinterpret_cast<FrameWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     switch (message) {
-    case WM_GAMEWND_ATTACH:
+    case frame::WM_GAMEWND_ATTACH:
         if (self)
             self->m_attached = reinterpret_cast<HWND>(wParam);
         return 0;
@@ -219,15 +219,18 @@ bool HostCovers(HWND host, HWND frame, bool fullScreen)
         5000);
 }
 
-bool HostInPageArea(HWND host, HWND frame, bool fullScreen, HostEmbedding form)
+bool HostInPageArea(HWND host, HWND frame, bool fullScreen, frame::HostEmbedding form)
 {
     if (!HostCovers(host, frame, fullScreen))
         return false;
-    return form != HostEmbedding::Child ||
-           SameRect(RectInClientOf(host, frame), GameHostArea(frame, fullScreen, HostEmbedding::Child));
+    return form != frame::HostEmbedding::Child ||
+           SameRect(RectInClientOf(host, frame), frame::GameHostArea(frame, fullScreen, frame::HostEmbedding::Child));
 }
 
-std::string HostFormName(HostEmbedding form) { return form == HostEmbedding::Child ? "Child" : "OwnedPopup"; }
+std::string HostFormName(frame::HostEmbedding form)
+{
+    return form == frame::HostEmbedding::Child ? "Child" : "OwnedPopup";
+}
 
 std::wstring PageText(HWND host)
 {
@@ -302,29 +305,30 @@ int RunHungHost()
     if (!host)
         return 1;
     DWORD_PTR answer = 0;
-    ::SendMessageTimeoutW(frame, WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(host), 0, SMTO_NORMAL, 10000, &answer);
+    ::SendMessageTimeoutW(frame, frame::WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(host), 0, SMTO_NORMAL, 10000,
+                          &answer);
     // A page's script that never returns: the window thread takes no message again.
     ::Sleep(60000);
     return 2;
 }
 
-ChildHostForm::ChildHostForm() : m_previous(GameHostEmbedding())
+ChildHostForm::ChildHostForm() : m_previous(frame::GameHostEmbedding())
 {
-    SetGameHostEmbeddingForTests(HostEmbedding::Child);
+    frame::SetGameHostEmbeddingForTests(frame::HostEmbedding::Child);
     ::SetEnvironmentVariableW(kHostFormVariable, L"child");
 }
 
 ChildHostForm::~ChildHostForm()
 {
     ::SetEnvironmentVariableW(kHostFormVariable, nullptr);
-    SetGameHostEmbeddingForTests(m_previous);
+    frame::SetGameHostEmbeddingForTests(m_previous);
 }
 
 bool IsChildFormHostCommandLine() { return IsGameHostCommandLine() && Environment(kHostFormVariable) == L"child"; }
 
 int RunChildFormHost()
 {
-    SetGameHostEmbeddingForTests(HostEmbedding::Child);
+    frame::SetGameHostEmbeddingForTests(frame::HostEmbedding::Child);
     // What the executable's start-up gives the game host: OLE for the page's control.
     fw::Application application;
     application.EnableControlContainer();

@@ -99,9 +99,9 @@ HWND HostWindowOf(DWORD pid, HWND frame);
 bool HostCovers(HWND host, HWND frame, bool fullScreen);
 // HostCovers, and for a host in child form also its place in the frame's client
 // coordinates.
-bool HostInPageArea(HWND host, HWND frame, bool fullScreen, HostEmbedding form);
+bool HostInPageArea(HWND host, HWND frame, bool fullScreen, frame::HostEmbedding form);
 // "Child" or "OwnedPopup": the name of a test run in that form.
-std::string HostFormName(HostEmbedding form);
+std::string HostFormName(frame::HostEmbedding form);
 // The text the stand-in browser in the host shows (its URL, status, keys, page text).
 std::wstring PageText(HWND host);
 // Waits until the screen shows the page's background (the stand-in paints on the
@@ -138,7 +138,7 @@ public:
     ~ChildHostForm();
 
 private:
-    HostEmbedding m_previous;
+    frame::HostEmbedding m_previous;
 };
 bool IsChildFormHostCommandLine();
 int RunChildFormHost();

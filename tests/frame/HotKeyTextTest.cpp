@@ -32,10 +32,10 @@ TEST(HotKeyText, ParsesTheSettingsTexts)
         {L"Alt+Ctrl+Shift+Delete", 7, VK_DELETE},
         {L" F10", 0, 0},
     };
-    const KeyNameTable table;
+    const frame::KeyNameTable table;
     for (const auto& c : cases) {
         UINT modifiers = 99, key = 99;
-        ParseHotKey(table, c.text, modifiers, key);
+        frame::ParseHotKey(table, c.text, modifiers, key);
         EXPECT_EQ(modifiers, c.modifiers) << testing::PrintToString(std::wstring(c.text));
         EXPECT_EQ(key, c.key) << testing::PrintToString(std::wstring(c.text));
     }
@@ -63,10 +63,10 @@ TEST(HotKeyText, OnlyATextThatNamesAKeyOtherThanZeroBecomesAHotKey)
         {L"Nothing", false, 0, 0},
         {L" F10", false, 0, 0},
     };
-    const KeyNameTable table;
+    const frame::KeyNameTable table;
     for (const auto& c : cases) {
         UINT modifiers = 99, key = 99;
-        const bool registers = HotKeyFromSetting(table, c.text, modifiers, key);
+        const bool registers = frame::HotKeyFromSetting(table, c.text, modifiers, key);
         EXPECT_EQ(registers, c.registers) << testing::PrintToString(std::wstring(c.text));
         if (c.registers) {
             EXPECT_EQ(modifiers, c.modifiers) << testing::PrintToString(std::wstring(c.text));
@@ -93,7 +93,7 @@ TEST(HotKeyText, TableHoldsEveryKeyName)
     for (int f = 1; f <= 12; ++f)
         expected.push_back({L"F" + std::to_wstring(f), static_cast<UINT>(111 + f)});
 
-    const KeyNameTable table;
+    const frame::KeyNameTable table;
     ASSERT_EQ(expected.size(), 88u);
     EXPECT_EQ(table.Size(), 88u);
     for (const auto& [name, code] : expected)

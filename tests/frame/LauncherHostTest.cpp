@@ -43,7 +43,7 @@ bool MakeForeground(HWND hwnd)
 // In the popup form the host is Orvane.exe; in the child form it is this test
 // program running the host's own code, and only geometry and messages are
 // checked (Wine draws no child window of another process).
-class LauncherHostInEachForm : public testing::TestWithParam<HostEmbedding> {
+class LauncherHostInEachForm : public testing::TestWithParam<frame::HostEmbedding> {
 protected:
     void SetUp() override
     {
@@ -51,7 +51,7 @@ protected:
             m_childForm = std::make_unique<ChildHostForm>();
     }
     void TearDown() override { m_childForm.reset(); }
-    bool Child() const { return GetParam() == HostEmbedding::Child; }
+    bool Child() const { return GetParam() == frame::HostEmbedding::Child; }
 
     // The host over the frame's page area, in the form this run asked for.
     bool HostInPageArea(HWND host, HWND frame, bool fullScreen) const
@@ -62,10 +62,10 @@ protected:
     std::unique_ptr<ChildHostForm> m_childForm;
 };
 
-std::string FormName(const testing::TestParamInfo<HostEmbedding>& info) { return HostFormName(info.param); }
+std::string FormName(const testing::TestParamInfo<frame::HostEmbedding>& info) { return HostFormName(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Forms, LauncherHostInEachForm,
-                         testing::Values(HostEmbedding::OwnedPopup, HostEmbedding::Child), FormName);
+                         testing::Values(frame::HostEmbedding::OwnedPopup, frame::HostEmbedding::Child), FormName);
 
 TEST_P(LauncherHostInEachForm, FrameShowsTheGamePageBelowItsStripAndEndsItsHostOnExit)
 {
@@ -74,8 +74,8 @@ TEST_P(LauncherHostInEachForm, FrameShowsTheGamePageBelowItsStripAndEndsItsHostO
     server.SetPage("/play_gamecode", "<html><body><p>Orvane game page, served for the launcher test.</p>"
                                      "<p>The stand-in browser paints this text.</p></body></html>");
     RememberOrvaneForForwarding();
-    LauncherFrame frame(server.Url(L"/play_gamecode?sid=7&svname%3D1%E5%8C%BA/x"),
-                        FrameSeams{[] {}, [](HWND) { return false; }});
+    frame::LauncherFrame frame(server.Url(L"/play_gamecode?sid=7&svname%3D1%E5%8C%BA/x"),
+                               frame::FrameSeams{[] {}, [](HWND) { return false; }});
     bool finished = false;
 
     RunFrame(frame, [&](HWND hwnd) {
@@ -110,12 +110,12 @@ TEST_P(LauncherHostInEachForm, FrameShowsTheGamePageBelowItsStripAndEndsItsHostO
         // still follows the frame.
         const RECT strangerRect{10, 10, 110, 60};
         TestWindow stranger(L"STATIC", WS_POPUP, strangerRect);
-        EXPECT_EQ(::SendMessageW(hwnd, WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(stranger.get()), 0), 0);
+        EXPECT_EQ(::SendMessageW(hwnd, frame::WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(stranger.get()), 0), 0);
 
         // F11 while the player is in the game page covers the strip; the page follows.
         // (A child host is part of the frame, which is then the foreground window.)
         ASSERT_TRUE(MakeForeground(Child() ? hwnd : host));
-        ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
+        ::SendMessageW(hwnd, WM_HOTKEY, frame::kFullScreenHotKey, 0);
         EXPECT_TRUE(InFullScreen(hwnd));
         EXPECT_TRUE(HostInPageArea(host, hwnd, true));
         EXPECT_TRUE(SameRect(ScreenRect(stranger.get()), strangerRect)) << "the stranger was not laid out";
@@ -126,7 +126,7 @@ TEST_P(LauncherHostInEachForm, FrameShowsTheGamePageBelowItsStripAndEndsItsHostO
         }
 
         // F11 again restores the strip.
-        ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
+        ::SendMessageW(hwnd, WM_HOTKEY, frame::kFullScreenHotKey, 0);
         EXPECT_FALSE(InFullScreen(hwnd));
         EXPECT_TRUE(HostInPageArea(host, hwnd, false));
         if (!Child()) {
@@ -136,7 +136,7 @@ TEST_P(LauncherHostInEachForm, FrameShowsTheGamePageBelowItsStripAndEndsItsHostO
         HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr,
                                        nullptr, nullptr, nullptr);
         EXPECT_TRUE(MakeForeground(other));
-        ::SendMessageW(hwnd, WM_HOTKEY, kFullScreenHotKey, 0);
+        ::SendMessageW(hwnd, WM_HOTKEY, frame::kFullScreenHotKey, 0);
         EXPECT_FALSE(InFullScreen(hwnd));
         ::DestroyWindow(other);
 
@@ -151,7 +151,7 @@ TEST_P(LauncherHostInEachForm, FrameShowsTheGamePageBelowItsStripAndEndsItsHostO
         // The boss key hides the page with the frame; the tray brings both back.
         Command(hwnd, IDC_FRAME_BOSSKEY);
         EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(host); }, 5000));
-        ::SendMessageW(hwnd, WM_TRAYICON_NOTIFY, 0, WM_LBUTTONDOWN);
+        ::SendMessageW(hwnd, frame::WM_TRAYICON_NOTIFY, 0, WM_LBUTTONDOWN);
         EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(host) != FALSE; }, 5000));
         EXPECT_TRUE(HostInPageArea(host, hwnd, false));
 
@@ -192,8 +192,8 @@ TEST(LauncherHost, AHungHostCannotHoldTheFrame)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::atomic<int> launchers{0};
-        LauncherFrame frame(std::wstring(L"http://127.0.0.1/game") + kHungHostPage,
-                            FrameSeams{[&launchers] { ++launchers; }, [](HWND) { return false; }});
+        frame::LauncherFrame frame(std::wstring(L"http://127.0.0.1/game") + kHungHostPage,
+                                   frame::FrameSeams{[&launchers] { ++launchers; }, [](HWND) { return false; }});
         bool ended = false;
         RunFrame(frame, [&](HWND hwnd) {
             HWND host = nullptr;

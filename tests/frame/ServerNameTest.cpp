@@ -19,7 +19,7 @@ TEST(ServerName, DecodesPercentEscapesAsUtf8)
         {L"", L""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(UrlDecodeUtf8(c.in), c.out) << testing::PrintToString(std::wstring(c.in));
+        EXPECT_EQ(frame::UrlDecodeUtf8(c.in), c.out) << testing::PrintToString(std::wstring(c.in));
 }
 
 TEST(ServerName, IsTheTextAfterSvnameUpToTheNextSlash)
@@ -36,7 +36,7 @@ TEST(ServerName, IsTheTextAfterSvnameUpToTheNextSlash)
         {L"http://h/p?svname=a+b/c", L"a+b"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ServerNameFromGameUrl(c.url), c.name) << testing::PrintToString(std::wstring(c.url));
+        EXPECT_EQ(frame::ServerNameFromGameUrl(c.url), c.name) << testing::PrintToString(std::wstring(c.url));
 }
 
 } // namespace

@@ -14,11 +14,6 @@ using namespace testing_support;
 namespace {
 
 constexpr DWORD kWaitMs = 60000;
-constexpr wchar_t kTitle[] = L"Orvane登录器";
-
-// Where the stand-in browser puts the first link of its page (its row layout).
-constexpr int kFirstLinkX = 8 + 12;
-constexpr int kFirstLinkY = 8 + 24 / 2;
 
 void Save(const Capture& capture, const wchar_t* name)
 {
@@ -59,15 +54,15 @@ TEST(LauncherProcess, LogsInThroughTheLoginPageAndEndsFromTheFrameWithStatusZero
     ChildProcess launcher(WindowsPathOf(TestArgument(1)), L"Orvane.exe 1");
     ASSERT_TRUE(launcher.Started());
 
-    const HWND login = WaitForProcessWindow(launcher.Id(), kTitle, 1351, 747, kWaitMs);
+    const HWND login = WaitForLoginWindow(launcher.Id(), kWaitMs);
     ASSERT_TRUE(login) << "no login window";
     // The login page of the simulator, with its servers, in the popup's browser.
     HWND server = nullptr;
     const bool pageShown = PumpUntil(
         [&] {
-            for (HWND popup = ::GetWindow(login, GW_HWNDFIRST); popup && !server; popup = ::GetWindow(popup, GW_HWNDNEXT))
-                if (::GetWindow(popup, GW_OWNER) == login)
-                    server = FindDescendant(popup, L"Internet Explorer_Server");
+            FindOwnedWindow(login, [&server](HWND popup) {
+                return (server = FindDescendant(popup, L"Internet Explorer_Server")) != nullptr;
+            });
             return server && TextOf(server).find(L"1区") != std::wstring::npos && ::IsWindowVisible(server);
         },
         kWaitMs);
@@ -77,14 +72,12 @@ TEST(LauncherProcess, LogsInThroughTheLoginPageAndEndsFromTheFrameWithStatusZero
     Save(CaptureScreen(RectOf(login)), L"launcher_login.png");
 
     // A person's click on the first server.
-    POINT link{kFirstLinkX, kFirstLinkY};
-    ::ClientToScreen(server, &link);
-    Click(link);
+    ClickFirstServer(server);
 
     // The frame: maximised to the work area, "[ 1区 ]" in its strip.
     RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const HWND frame = WaitForProcessWindow(launcher.Id(), kTitle, work.right - work.left, work.bottom - work.top, kWaitMs);
+    const HWND frame = WaitForProcessWindow(launcher.Id(), kLauncherTitle, work.right - work.left, work.bottom - work.top, kWaitMs);
     ASSERT_TRUE(frame) << "no maximised frame";
     EXPECT_FALSE(::IsWindow(login));
     EXPECT_EQ(RectOf(frame).left, work.left);

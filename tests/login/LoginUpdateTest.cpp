@@ -8,6 +8,7 @@
 #include "login/LoginWindow.h"
 #include "support/GuiSupport.h"
 #include "support/LauncherDriver.h"
+#include "support/Releases.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,15 @@ namespace {
 
 std::wstring NextRelease() { return WindowsPathOf(TestArgument(1)); }
 std::wstring Control() { return TestArgument(2); }
-std::wstring SimFile(const std::wstring& name) { return WindowsPathOf(TestArgument(3)) + L"\\" + name; }
+PlatformSim Simulator() { return {Control(), WindowsPathOf(TestArgument(3))}; }
 
 constexpr wchar_t kServedName[] = L"login-update-next.exe";
+
+// The next release, announced to every client, sent in `download`'s way at `rate`.
+ReleaseOffer NextReleaseOffer(const wchar_t* download, int rate)
+{
+    return ReleaseOffer{NextRelease(), kServedName, L"", download, rate};
+}
 constexpr DWORD kWaitMs = 60000;
 // Sent by the driver: the popup's browser navigates to the std::wstring at lParam.
 constexpr UINT WM_TEST_NAVIGATE = WM_APP + 40;
@@ -54,12 +61,11 @@ protected:
         EnsureClientResFolder();
         ::DeleteFileW(m_log.c_str());
         ASSERT_TRUE(WriteText(m_installed, "the installed client"));
-        ASSERT_TRUE(::CopyFileW(NextRelease().c_str(), SimFile(kServedName).c_str(), FALSE));
     }
     void TearDown() override
     {
         HttpGetBody(Control() + L"scenario?reset=1");
-        ::DeleteFileW(SimFile(kServedName).c_str());
+        ::DeleteFileW(Simulator().File(kServedName).c_str());
     }
 
     // The update log's last two lines.
@@ -89,7 +95,7 @@ void CloseLogin(HWND hwnd)
 TEST_F(LoginUpdate, AGameChosenDuringTheDownloadWaitsForItsEndAndStartsWhenItFails)
 {
     // About two seconds of download that stops half way.
-    HttpGetBody(Control() + L"scenario?version=update&download=short&rate=1000000&file=" + kServedName);
+    ASSERT_EQ(ServeRelease(Simulator(), NextReleaseOffer(L"short", 1000000)), L"");
     const std::wstring game = L"http://127.0.0.1:9/game/qvrz/play_gamecode.php?sid=1";
     WatchedLogin loginWindow;
     const INT_PTR result = RunModalDriven(
@@ -141,7 +147,7 @@ protected:
 
 TEST_F(LoginUpdate, AFinisherThatCannotStartLeavesTheLoginGoingOnWithNothingLostAndTheReasonLogged)
 {
-    HttpGetBody(Control() + L"scenario?version=update&download=full&file=" + kServedName);
+    ASSERT_EQ(ServeRelease(Simulator(), NextReleaseOffer(L"full", 0)), L"");
 
     LoginWhoseFinisherCannotStart loginWindow;
     const INT_PTR result = RunModalDriven(

@@ -57,14 +57,12 @@ void Click(POINT screen, int clicks)
 
 HWND LoginPageOf(HWND login)
 {
-    for (HWND popup = ::GetWindow(login, GW_HWNDFIRST); popup; popup = ::GetWindow(popup, GW_HWNDNEXT)) {
-        if (::GetWindow(popup, GW_OWNER) != login)
-            continue;
-        HWND page = FindDescendant(popup, L"Internet Explorer_Server");
-        if (page && ::IsWindowVisible(page) && TextOf(page).find(L"1区") != std::wstring::npos)
-            return page;
-    }
-    return nullptr;
+    HWND page = nullptr;
+    const HWND popup = FindOwnedWindow(login, [&page](HWND hwnd) {
+        page = FindDescendant(hwnd, L"Internet Explorer_Server");
+        return page && ::IsWindowVisible(page) && TextOf(page).find(L"1区") != std::wstring::npos;
+    });
+    return popup ? page : nullptr;
 }
 
 void ClickFirstServer(HWND page)
@@ -272,25 +270,11 @@ bool SameColour(uint32_t a, uint32_t b, int tolerance)
 
 HWND FindOwnedQuestionBox(HWND owner)
 {
-    struct Search {
-        HWND owner;
-        HWND found;
-    } search{owner, nullptr};
-    ::EnumThreadWindows(
-        ::GetWindowThreadProcessId(owner, nullptr),
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            wchar_t cls[32] = {};
-            ::GetClassNameW(hwnd, cls, 32);
-            if (hwnd != s->owner && ::GetWindow(hwnd, GW_OWNER) == s->owner && ::IsWindowVisible(hwnd) &&
-                std::wstring(cls) == L"#32770" && ::GetDlgItem(hwnd, IDOK)) {
-                s->found = hwnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    const DWORD thread = ::GetWindowThreadProcessId(owner, nullptr);
+    return FindOwnedWindow(owner, [thread](HWND hwnd) {
+        return ::GetWindowThreadProcessId(hwnd, nullptr) == thread && ::IsWindowVisible(hwnd) &&
+               ClassOf(hwnd) == L"#32770" && ::GetDlgItem(hwnd, IDOK);
+    });
 }
 
 int RunGuiTests(int argc, char** argv)

@@ -30,23 +30,48 @@ BOOL CALLBACK MatchTopLevel(HWND hwnd, LPARAM param)
     return FALSE;
 }
 
-struct OwnedSearch {
-    HWND owner;
-    HWND found;
-};
+} // namespace
 
-BOOL CALLBACK MatchQuestion(HWND hwnd, LPARAM param)
+HWND FindOwnedWindow(HWND owner, const std::function<bool(HWND)>& match)
 {
-    auto* s = reinterpret_cast<OwnedSearch*>(param);
-    if (::GetWindow(hwnd, GW_OWNER) == s->owner && ::IsWindowVisible(hwnd) && ::GetDlgItem(hwnd, IDOK) &&
-        ::GetDlgItem(hwnd, IDCANCEL)) {
-        s->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
+    struct Search {
+        HWND owner;
+        const std::function<bool(HWND)>* match;
+        HWND found;
+    } search{owner, &match, nullptr};
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (::GetWindow(hwnd, GW_OWNER) != s->owner || (*s->match && !(*s->match)(hwnd)))
+                return TRUE;
+            s->found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
-} // namespace
+std::wstring ClassOf(HWND hwnd)
+{
+    wchar_t name[256] = {};
+    ::GetClassNameW(hwnd, name, static_cast<int>(std::size(name)));
+    return name;
+}
+
+HWND WaitForLoginWindow(DWORD pid, DWORD limitMs)
+{
+    return WaitForProcessWindow(pid, kLauncherTitle, kLoginWidth, kLoginHeight, limitMs);
+}
+
+HWND WaitForLoginWindowOf(const std::wstring& exe, DWORD limitMs)
+{
+    return WaitForWindow(
+        [&]() -> HWND {
+            const HWND login = WaitForLoginWindow(0, 0);
+            return login && _wcsicmp(ExecutableOfWindow(login).c_str(), exe.c_str()) == 0 ? login : nullptr;
+        },
+        limitMs);
+}
 
 HWND WaitForWindow(const std::function<HWND()>& found, DWORD limitMs, DWORD stepMs)
 {
@@ -86,38 +111,40 @@ HWND FindDescendant(HWND parent, const std::wstring& className)
 
 HWND GameHostOver(HWND frame)
 {
-    struct Search {
-        HWND frame;
-        DWORD framePid;
-        HWND found;
-    } search{frame, 0, nullptr};
-    ::GetWindowThreadProcessId(frame, &search.framePid);
-    const WNDENUMPROC match = [](HWND hwnd, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
+    DWORD framePid = 0;
+    ::GetWindowThreadProcessId(frame, &framePid);
+    const auto isHost = [framePid](HWND hwnd) {
         DWORD pid = 0;
         ::GetWindowThreadProcessId(hwnd, &pid);
-        wchar_t cls[16] = {};
-        ::GetClassNameW(hwnd, cls, 16);
-        if (pid != s->framePid && std::wstring(cls) == L"#32770" &&
-            (::GetParent(hwnd) == s->frame || ::GetWindow(hwnd, GW_OWNER) == s->frame)) {
+        return pid != framePid && ClassOf(hwnd) == L"#32770";
+    };
+    if (const HWND popup = FindOwnedWindow(frame, isHost))
+        return popup;
+    struct Search {
+        HWND frame;
+        const decltype(isHost)* isHost;
+        HWND found;
+    } search{frame, &isHost, nullptr};
+    ::EnumChildWindows(
+        frame,
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (::GetParent(hwnd) != s->frame || !(*s->isHost)(hwnd))
+                return TRUE;
             s->found = hwnd;
             return FALSE;
-        }
-        return TRUE;
-    };
-    ::EnumWindows(match, reinterpret_cast<LPARAM>(&search));
-    if (!search.found)
-        ::EnumChildWindows(frame, match, reinterpret_cast<LPARAM>(&search));
+        },
+        reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
 bool AnswerQuestionOf(HWND owner, int answer, DWORD limitMs)
 {
     const HWND box = WaitForWindow(
-        [&]() -> HWND {
-            OwnedSearch search{owner, nullptr};
-            ::EnumWindows(MatchQuestion, reinterpret_cast<LPARAM>(&search));
-            return search.found;
+        [&] {
+            return FindOwnedWindow(owner, [](HWND hwnd) {
+                return ::IsWindowVisible(hwnd) && ::GetDlgItem(hwnd, IDOK) && ::GetDlgItem(hwnd, IDCANCEL);
+            });
         },
         limitMs);
     if (!box)

@@ -11,9 +11,29 @@
 
 namespace testing_support {
 
+// The launcher's title, which its login window and its frame both carry.
+inline constexpr wchar_t kLauncherTitle[] = L"Orvane登录器";
+// The login window's size: its artwork's.
+inline constexpr int kLoginWidth = 1351;
+inline constexpr int kLoginHeight = 747;
+
 // A visible top-level window of process `pid` (0: any) titled `title`, `width` × `height`
 // when those are not 0, once there is one within `limitMs`; null otherwise.
 HWND WaitForProcessWindow(DWORD pid, const std::wstring& title, int width, int height, DWORD limitMs);
+
+// The visible login window of process `pid` (0: any), once there is one within
+// `limitMs`; null otherwise.
+HWND WaitForLoginWindow(DWORD pid, DWORD limitMs);
+// The visible login window of a process whose executable is `exe` (in any letter
+// case), once there is one within `limitMs`; null otherwise.
+HWND WaitForLoginWindowOf(const std::wstring& exe, DWORD limitMs);
+
+// The first top-level window owned by `owner` (in any process) for which `match`
+// holds, or any owned one without `match`; null when there is none.
+HWND FindOwnedWindow(HWND owner, const std::function<bool(HWND)>& match = nullptr);
+
+// The class name of a window of any process.
+std::wstring ClassOf(HWND hwnd);
 
 // Calls `found` every `stepMs` until it gives a window; null once `limitMs` has passed.
 HWND WaitForWindow(const std::function<HWND()>& found, DWORD limitMs, DWORD stepMs = 50);

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <wincrypt.h>
+
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
@@ -21,6 +23,33 @@ TempDir::TempDir()
 }
 
 TempDir::~TempDir() { RemoveTree(m_path); }
+
+std::wstring Md5Of(const std::wstring& path)
+{
+    const std::vector<unsigned char> bytes = ReadBytes(path);
+    if (bytes.empty() && ::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return {};
+    HCRYPTPROV provider = 0;
+    if (!::CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT))
+        return {};
+    std::wstring hex;
+    HCRYPTHASH hash = 0;
+    if (::CryptCreateHash(provider, CALG_MD5, 0, 0, &hash)) {
+        BYTE digest[16] = {};
+        DWORD length = sizeof(digest);
+        if (::CryptHashData(hash, bytes.data(), static_cast<DWORD>(bytes.size()), 0) &&
+            ::CryptGetHashParam(hash, HP_HASHVAL, digest, &length, 0)) {
+            for (DWORD i = 0; i < length; ++i) {
+                wchar_t pair[3];
+                std::swprintf(pair, std::size(pair), L"%02x", digest[i]);
+                hex += pair;
+            }
+        }
+        ::CryptDestroyHash(hash);
+    }
+    ::CryptReleaseContext(provider, 0);
+    return hex;
+}
 
 void RemoveTree(const std::wstring& path)
 {

@@ -32,6 +32,11 @@ bool WriteText(const std::wstring& path, const std::string& text);
 // A path given on the command line by CTest (a Linux path) as Wine sees it.
 std::wstring WindowsPathOf(const std::wstring& linuxPath);
 
+// The MD5 digest of a file as 32 lower-case hexadecimal digits, as the update log
+// writes it; empty when the file cannot be read. Computed here with the system's
+// CryptoAPI, apart from the client's own digest, so that a fault in that shows.
+std::wstring Md5Of(const std::wstring& path);
+
 // The UTF-16 text of a UTF-16LE byte sequence.
 std::wstring Utf16Text(const std::vector<unsigned char>& bytes);
 

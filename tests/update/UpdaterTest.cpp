@@ -64,13 +64,6 @@ bool LinesMatch(const std::vector<std::wstring>& lines, const std::vector<std::w
     return true;
 }
 
-std::wstring Md5Of(const std::wstring& path)
-{
-    std::wstring md5;
-    update::GetFileMd5(path, md5);
-    return md5;
-}
-
 class UpdateRun : public testing::Test {
 protected:
     void SetUp() override

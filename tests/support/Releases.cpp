@@ -1,7 +1,11 @@
-#include "e2e/UpdateRoadSupport.h"
+#include "support/Releases.h"
 
+#include "support/LauncherDriver.h"
+#include "support/TestSupport.h"
 #include "update/Verify.h"
 #include "update/VersionResource.h"
+
+#include <windows.h>
 
 #include <imagehlp.h>
 
@@ -69,6 +73,19 @@ bool WriteImageChecksum(const std::wstring& path)
 
 } // namespace
 
+std::wstring ServeRelease(const PlatformSim& sim, const ReleaseOffer& offer)
+{
+    if (!::CopyFileW(offer.file.c_str(), sim.File(offer.servedName).c_str(), FALSE))
+        return L"the release cannot be copied among the simulator's files";
+    const std::string answer = HttpGetBody(sim.control + L"scenario?version=update&download=" + offer.download +
+                                           L"&rate=" + std::to_wstring(offer.rate) + L"&file=" + offer.servedName +
+                                           L"&latest=" + offer.version);
+    // The simulator answers a scenario it takes with the scenario, as JSON.
+    if (answer.rfind('{', 0) == 0)
+        return {};
+    return L"the simulator refused the offer: " + std::wstring(answer.begin(), answer.end());
+}
+
 std::wstring RaisedVersion(const std::wstring& version)
 {
     const auto fields = update::ParseVersionFields(version);
@@ -83,29 +100,6 @@ std::wstring RaisedVersion(const std::wstring& version)
             return text;
     }
     return {};
-}
-
-NextRelease ServeNextRelease(const std::wstring& exe, const TempDir& dir)
-{
-    NextRelease release;
-    release.current = update::GetFileVersionText(exe);
-    release.raised = RaisedVersion(release.current);
-    if (release.raised.empty()) {
-        ADD_FAILURE() << "no raised version for " << testing::PrintToString(release.current);
-        return release;
-    }
-    const std::wstring next = dir / L"Orvane.exe";
-    const std::wstring why = MakeRaisedCopy(exe, next, release.current, release.raised);
-    if (!why.empty() || update::GetFileVersionText(next) != release.raised) {
-        ADD_FAILURE() << "the next release was not made: " << testing::PrintToString(why);
-        return release;
-    }
-    if (!::CopyFileW(next.c_str(), SimFile(kServedName).c_str(), FALSE)) {
-        ADD_FAILURE() << "the next release cannot be served";
-        return release;
-    }
-    release.path = next;
-    return release;
 }
 
 std::wstring MakeRaisedCopy(const std::wstring& exe, const std::wstring& copy, const std::wstring& current,
@@ -143,6 +137,17 @@ std::wstring MakeRaisedCopy(const std::wstring& exe, const std::wstring& copy, c
     if (!WriteBytes(copy, image.data(), image.size()))
         return L"the copy cannot be written";
     return WriteImageChecksum(copy) ? std::wstring() : L"the checksum cannot be written";
+}
+
+RaisedRelease MakeRaisedRelease(const std::wstring& exe, const std::wstring& copy)
+{
+    RaisedRelease release{update::GetFileVersionText(exe), {}, {}};
+    release.raised = RaisedVersion(release.current);
+    if (release.raised.empty())
+        release.error = L"no raised version for \"" + release.current + L"\"";
+    else
+        release.error = MakeRaisedCopy(exe, copy, release.current, release.raised);
+    return release;
 }
 
 } // namespace testing_support
