@@ -153,8 +153,7 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherPublisher
         ChildProcess nextStart(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
         ASSERT_TRUE(nextStart.Started());
         ASSERT_TRUE(PumpUntil([&] { return UpdateRequestsSince(again) >= 1; }, kUpdateWaitMs)) << "no check";
-        const HWND nextLogin =
-            WaitForProcessWindow(nextStart.Id(), kLoginTitle, kLoginWidth, kLoginHeight, kUpdateWaitMs);
+        const HWND nextLogin = WaitForLoginWindow(nextStart.Id(), kUpdateWaitMs);
         ASSERT_NE(nextLogin, nullptr) << "no login window at the next start";
         bool panel = false;
         PumpUntil([&] { return (panel = panel || UpdatePanelOf(nextStart.Id()) != nullptr); }, 3000);

@@ -173,7 +173,7 @@ protected:
                                 const std::wstring& screenshot)
     {
         ASSERT_TRUE(PumpUntil(downloaded, kUpdateWaitMs)) << "no download";
-        const HWND login = WaitForProcessWindow(launcher.Id(), kLoginTitle, kLoginWidth, kLoginHeight, kUpdateWaitMs);
+        const HWND login = WaitForLoginWindow(launcher.Id(), kUpdateWaitMs);
         ASSERT_NE(login, nullptr) << "the login window did not stay";
         EXPECT_TRUE(PumpUntil([&] { return UpdatePanelOf(launcher.Id()) != nullptr; }, kUpdateWaitMs)) << "no panel";
         EXPECT_TRUE(PumpUntil([&] { return UpdatePanelOf(launcher.Id()) == nullptr; }, kUpdateWaitMs))
