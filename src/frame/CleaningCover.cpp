@@ -19,12 +19,16 @@ void CleaningCover::Start()
                    frame.bottom - frame.top, SWP_NOZORDER);
     m_cover->SetTimer(ui::TIMER_SPINNER, 200);
     ::ShowWindow(m_cover->Handle(), SW_SHOW);
-    if (!m_startWorker || !m_startWorker(m_frame))
+    if (m_running)
+        return;
+    m_running = m_startWorker && m_startWorker(m_worker, m_frame);
+    if (!m_running)
         Done();
 }
 
 void CleaningCover::Done()
 {
+    m_running = false;
     if (!m_cover || !m_cover->IsWindow())
         return;
     m_cover->KillTimer(ui::TIMER_SPINNER);

@@ -3,6 +3,7 @@
 // ID_CACHE_CLEAN_DONE to the frame.
 #pragma once
 
+#include "framework/Thread.h"
 #include "ui/CoverPanel.h"
 
 #include <windows.h>
@@ -12,8 +13,8 @@
 
 class CleaningCover {
 public:
-    // Starts the worker for `frame`; false when it could not start.
-    using WorkerStart = std::function<bool(HWND frame)>;
+    // Starts the worker for `frame` on `worker`; false when it could not start.
+    using WorkerStart = std::function<bool(fw::Thread& worker, HWND frame)>;
 
     CleaningCover() = default;
     CleaningCover(const CleaningCover&) = delete;
@@ -22,7 +23,8 @@ public:
     // Creates the cover, hidden, for `frame`.
     void Create(HWND frame, WorkerStart startWorker);
     // Shows the cover over the frame and starts the worker. A worker that cannot
-    // start never reports: the run is then over at once.
+    // start never reports: the run is then over at once. While a run goes on, the
+    // cover stays for it.
     void Start();
     // The worker's report: the cover goes.
     void Done();
@@ -31,4 +33,9 @@ private:
     HWND m_frame = nullptr;
     WorkerStart m_startWorker;
     std::unique_ptr<ui::CoverPanel> m_cover;
+    // A worker was started and has not reported yet.
+    bool m_running = false;
+    // Declared last, so it goes first: a run still going when the frame ends is
+    // asked to stop and waited for (it stops between two deleted entries).
+    fw::Thread m_worker;
 };

@@ -4,24 +4,10 @@
 #include "frame/GameHostProtocol.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
-#include "framework/Thread.h"
 
 std::wstring GameHostCommandLine(const std::wstring& exePath, HWND frame, const std::wstring& gameUrl)
 {
     return client::HostCommandLine(exePath, static_cast<long>(reinterpret_cast<LONG_PTR>(frame)), gameUrl);
-}
-
-void StartGameHost(HWND frame, const std::wstring& gameUrl)
-{
-    // The thread owns its copy of the values it needs; the frame does not wait.
-    // No host when it fails: the frame shows its title strip only.
-    fw::StartThread(
-        [frame, gameUrl] {
-            const std::wstring line = GameHostCommandLine(fw::ModulePath(), frame, gameUrl);
-            if (!line.empty())
-                fw::StartCommandLine(line);
-        },
-        L"the game-host starter");
 }
 
 namespace {
@@ -65,7 +51,19 @@ bool WaitForEnd(HANDLE process, DWORD limitMs)
 
 } // namespace
 
-void GameHostLink::Start(HWND frame, const std::wstring& gameUrl) { StartGameHost(frame, gameUrl); }
+void GameHostLink::Start(HWND frame, const std::wstring& gameUrl)
+{
+    // Starting a process takes a moment the frame's thread does not wait: the
+    // worker has its own copies of the values it needs. No host when it fails:
+    // the frame shows its title strip only.
+    m_starter.Start(
+        [frame, gameUrl](const fw::StopSignal&) {
+            const std::wstring line = GameHostCommandLine(fw::ModulePath(), frame, gameUrl);
+            if (!line.empty())
+                fw::StartCommandLine(line);
+        },
+        L"the game-host starter");
+}
 
 bool GameHostLink::Attach(HWND frame, HWND host)
 {

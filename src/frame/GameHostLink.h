@@ -8,6 +8,7 @@
 #pragma once
 
 #include "framework/Handles.h"
+#include "framework/Thread.h"
 
 #include <windows.h>
 
@@ -19,7 +20,8 @@ public:
     GameHostLink(const GameHostLink&) = delete;
     GameHostLink& operator=(const GameHostLink&) = delete;
 
-    // Starts the host process for `frame` showing `gameUrl` (nothing waits for it).
+    // Starts the host process for `frame` showing `gameUrl` on a worker of its
+    // own (the link waits for that worker only when it goes).
     void Start(HWND frame, const std::wstring& gameUrl);
     // WM_GAMEWND_ATTACH: takes `host` as the game host when it really is a window
     // of the frame (its child, or as a popup owned by it); false otherwise.
@@ -42,4 +44,6 @@ private:
     // The host's process, to wait for and end; none when the host window is one of
     // this process (which is never ended from here).
     fw::ScopedHandle m_process;
+    // Starts the host's process; only the process's creation runs on it.
+    fw::Thread m_starter;
 };

@@ -17,6 +17,3 @@ constexpr UINT WM_GAMEWND_RELAYOUT = WM_USER + 2003;
 // decimal. Empty when the URL is not safe to pass or would make the line longer
 // than the system takes (no host is started then).
 std::wstring GameHostCommandLine(const std::wstring& exePath, HWND frame, const std::wstring& gameUrl);
-
-// Starts the game host for `frame` on a short-lived thread; nothing waits for it.
-void StartGameHost(HWND frame, const std::wstring& gameUrl);

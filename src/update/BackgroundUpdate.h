@@ -4,12 +4,12 @@
 // to the finisher is left to the window's own thread.
 #pragma once
 
+#include "framework/Thread.h"
 #include "update/Updater.h"
 
 #include <windows.h>
 
 #include <atomic>
-#include <thread>
 
 namespace update {
 
@@ -65,7 +65,9 @@ private:
     UINT m_message = 0;
     std::atomic<Result> m_result{Result::Running};
     bool m_handedOver = false;
-    std::thread m_thread;
+    // Declared last: should the destructor not have waited for it, the worker
+    // would still end before anything it uses goes.
+    fw::Thread m_thread;
 };
 
 } // namespace update

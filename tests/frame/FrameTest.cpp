@@ -76,7 +76,9 @@ std::atomic<int> g_launchersStarted{0};
 FrameSeams TestSeams(bool workerStarts = true)
 {
     return {[] { ++g_launchersStarted; },
-            [workerStarts](HWND frame) { return workerStarts && StartCacheCleanThread(frame); }};
+            [workerStarts](fw::Thread& worker, HWND frame) {
+                return workerStarts && StartCacheCleanThread(worker, frame);
+            }};
 }
 
 // Runs a frame for kGameUrl with the test's seams.
@@ -531,7 +533,7 @@ TEST_F(Frame, CacheCleaningShowsTheCoverUntilTheWorkerIsDone)
     // The relay lives on the driver thread, which pumps while it waits.
     HWND relay = nullptr;
     FrameSeams seams = TestSeams();
-    seams.startCacheCleaner = [&relay](HWND) { return StartCacheCleanThread(relay); };
+    seams.startCacheCleaner = [&relay](fw::Thread& worker, HWND) { return StartCacheCleanThread(worker, relay); };
     RunTestFrame(
         [&](HWND hwnd) {
             g_cleaning.frame = hwnd;

@@ -1,0 +1,148 @@
+// The worker-thread owner: the work runs and is waited for, a stop request
+// reaches a worker that waits on it, the owner never goes before its worker, an
+// exception in the work ends only the worker, and a worker that sends to a window
+// of its owner's thread cannot lock the owner's wait.
+#include "framework/Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+TEST(Thread, RunsTheWorkAndJoinWaitsForItsEnd)
+{
+    std::atomic<int> runs{0};
+    fw::Thread worker;
+    EXPECT_FALSE(worker.Running());
+    EXPECT_TRUE(worker.Join(0)) << "nothing to wait for";
+    ASSERT_TRUE(worker.Start(
+        [&](const fw::StopSignal& stop) {
+            ::Sleep(200);
+            EXPECT_FALSE(stop.Requested());
+            ++runs;
+        },
+        L"a test worker"));
+    EXPECT_TRUE(worker.Running());
+    EXPECT_FALSE(worker.Join(20)) << "a bounded wait ends before the worker";
+    EXPECT_TRUE(worker.Join());
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(worker.Running());
+
+    // The same owner runs the next work; a start waits for the worker before it.
+    ASSERT_TRUE(worker.Start([&](const fw::StopSignal&) { ::Sleep(200); ++runs; }, L"the first"));
+    ASSERT_TRUE(worker.Start([&](const fw::StopSignal&) { runs = runs * 10; }, L"the second"));
+    EXPECT_TRUE(worker.Join());
+    EXPECT_EQ(runs, 20) << "the second work ran before the first had ended";
+}
+
+TEST(Thread, AStopRequestWakesAWorkerThatWaitsOnItAndTheOwnerWaitsForItsEnd)
+{
+    struct Case {
+        const char* name;
+        bool explicitStop; // RequestStop and Join, rather than the owner going
+    };
+    for (const Case c : {Case{"RequestStop, then Join", true}, Case{"the owner goes", false}}) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> stopped{false};
+        std::atomic<bool> finished{false};
+        const auto start = Clock::now();
+        {
+            fw::Thread worker;
+            ASSERT_TRUE(worker.Start(
+                [&](const fw::StopSignal& stop) {
+                    // Waits as a watcher does, beside a handle that is never signalled.
+                    const HANDLE never = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+                    const HANDLE handles[] = {stop.Event(), never};
+                    stopped = ::WaitForMultipleObjects(2, handles, FALSE, 30000) == WAIT_OBJECT_0;
+                    ::CloseHandle(never);
+                    EXPECT_TRUE(stop.WaitFor(0));
+                    ::Sleep(100); // the end of the work is waited for, not just the signal
+                    finished = true;
+                },
+                L"a waiting worker"));
+            ::Sleep(100);
+            EXPECT_TRUE(worker.Running());
+            if (c.explicitStop) {
+                worker.RequestStop();
+                EXPECT_TRUE(worker.Join(10000));
+                EXPECT_TRUE(finished);
+            }
+        }
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(finished) << "the owner went before its worker";
+        EXPECT_LT(MillisecondsSince(start), 10000.0);
+    }
+}
+
+TEST(Thread, AnExceptionLeavingTheWorkEndsOnlyTheWorker)
+{
+    struct Case {
+        const char* name;
+        void (*thrower)();
+    };
+    const Case cases[] = {
+        {"a standard exception", [] { throw std::runtime_error("the work failed"); }},
+        {"anything else", [] { throw 42; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> after{false};
+        fw::Thread worker;
+        ASSERT_TRUE(worker.Start(
+            [&](const fw::StopSignal&) {
+                c.thrower();
+                after = true;
+            },
+            L"a throwing worker"));
+        // An exception that crossed the thread's start would end this program.
+        EXPECT_TRUE(worker.Join(10000));
+        EXPECT_FALSE(after);
+        // The owner goes on: its next worker runs.
+        std::atomic<bool> next{false};
+        ASSERT_TRUE(worker.Start([&](const fw::StopSignal&) { next = true; }, L"the next worker"));
+        EXPECT_TRUE(worker.Join(10000));
+        EXPECT_TRUE(next);
+    }
+}
+
+// A window of the test's thread that counts what is sent to it.
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_APP)
+        return 7;
+    return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST(Thread, AWorkerSendingToAWindowOfTheOwnersThreadDoesNotLockTheOwnersWait)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = CountingProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"OrvaneThreadTestWindow";
+    ::RegisterClassW(&wc);
+    const HWND window = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                          wc.hInstance, nullptr);
+    ASSERT_TRUE(window);
+    std::atomic<LRESULT> answer{0};
+    fw::Thread worker;
+    ASSERT_TRUE(worker.Start([&](const fw::StopSignal&) { answer = ::SendMessageW(window, WM_APP, 0, 0); },
+                             L"a sending worker"));
+    // This thread takes no message but through the wait; the worker's send is one.
+    EXPECT_TRUE(worker.Join(10000)) << "the wait held the worker's message";
+    EXPECT_EQ(answer, 7);
+    ::DestroyWindow(window);
+}
+
+} // namespace
