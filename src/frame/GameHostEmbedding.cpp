@@ -107,3 +107,5 @@ bool FrameActivationReachesGameHost(HWND frame, WPARAM state, HWND other, HWND h
         return true;
     return other && other != host && ::GetWindow(other, GW_OWNER) == frame;
 }
+
+DWORD FrameWindowCheckMs(HostEmbedding how) { return how == HostEmbedding::OwnedPopup ? 500 : INFINITE; }

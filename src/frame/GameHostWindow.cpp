@@ -9,7 +9,7 @@
 namespace {
 
 // How long the host's window has to end the loop once asked, and how often a
-// watcher that cannot be told of the frame window's end looks for it.
+// watcher without its event hook looks whether the frame's window is there.
 constexpr DWORD kCloseGraceMs = 1000;
 constexpr DWORD kWindowCheckMs = 500;
 // How long the host waits for the frame to take its attach message.
@@ -30,21 +30,23 @@ void CALLBACK OnWindowDestroyed(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LO
 // ended without closing the host) or `stop` is requested (the host is going by
 // itself). The process is waited on through a handle to it; the window's end,
 // which can come while its process lives, is reported by an out-of-context event
-// hook on the frame's thread, delivered through this thread's message queue. True
-// when the frame is gone.
-bool WaitForFrameEnd(HWND frame, const fw::StopSignal& stop)
+// hook on the frame's process, delivered through this thread's message queue, and
+// looked for every `checkMs` where the system does not report it. True when the
+// frame is gone.
+bool WaitForFrameEnd(HWND frame, DWORD checkMs, const fw::StopSignal& stop)
 {
     DWORD framePid = 0;
     const DWORD frameThread = ::GetWindowThreadProcessId(frame, &framePid);
     const fw::ScopedHandle frameProcess(framePid ? ::OpenProcess(SYNCHRONIZE, FALSE, framePid) : nullptr);
     t_watchedFrame = frame;
     t_frameWindowGone = false;
+    // Filtered by process alone: Wine refuses a thread of another process here
+    // (ERROR_INVALID_PARAMETER), and the callback looks at the window anyway.
     const HWINEVENTHOOK hook = frameThread ? ::SetWinEventHook(EVENT_OBJECT_DESTROY, EVENT_OBJECT_DESTROY, nullptr,
-                                                               OnWindowDestroyed, framePid, frameThread,
-                                                               WINEVENT_OUTOFCONTEXT)
+                                                               OnWindowDestroyed, framePid, 0, WINEVENT_OUTOFCONTEXT)
                                            : nullptr;
     // Without the hook the window is looked at now and then instead.
-    const DWORD limit = hook ? INFINITE : kWindowCheckMs;
+    const DWORD limit = hook ? checkMs : kWindowCheckMs;
     HANDLE handles[] = {stop.Event(), frameProcess.get()};
     const DWORD count = frameProcess ? 2 : 1;
     bool gone = false;
@@ -73,9 +75,9 @@ bool WaitForFrameEnd(HWND frame, const fw::StopSignal& stop)
 // page in a modal loop of its own), the host's thread is told to quit a moment
 // later. The watcher has its own copies of the handles and never touches the
 // dialog object; a stop request (the host is ending) ends it at once.
-void WatchFrame(HWND frame, HWND host, DWORD hostThread, const fw::StopSignal& stop)
+void WatchFrame(HWND frame, HWND host, DWORD hostThread, DWORD checkMs, const fw::StopSignal& stop)
 {
-    if (!WaitForFrameEnd(frame, stop))
+    if (!WaitForFrameEnd(frame, checkMs, stop))
         return;
     ::PostMessageW(host, WM_CLOSE, 0, 0);
     if (!stop.WaitFor(kCloseGraceMs))
@@ -137,8 +139,9 @@ bool GameHostWindow::OnInitDialog()
 void GameHostWindow::StartFrameWatch()
 {
     m_watcher.Start(
-        [frame = m_frame, host = Handle(), thread = ::GetCurrentThreadId()](const fw::StopSignal& stop) {
-            WatchFrame(frame, host, thread, stop);
+        [frame = m_frame, host = Handle(), thread = ::GetCurrentThreadId(),
+         checkMs = FrameWindowCheckMs(m_embedding)](const fw::StopSignal& stop) {
+            WatchFrame(frame, host, thread, checkMs, stop);
         },
         L"the frame watcher");
 }
@@ -178,6 +181,9 @@ bool GameHostWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, L
         OnClose();
         result = 0;
         return true;
+    case WM_DESTROY:  // destroyed from outside, with the frame of a child host: the loop ends
+        ::PostQuitMessage(0);
+        break;
     case WM_SIZE:  // the view follows; the dialog's own handling goes on
         OnSize();
         break;
