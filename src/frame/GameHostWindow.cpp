@@ -50,8 +50,12 @@ bool WaitForFrameEnd(HWND frame, DWORD checkMs, const fw::StopSignal& stop)
     HANDLE handles[] = {stop.Event(), frameProcess.get()};
     const DWORD count = frameProcess ? 2 : 1;
     bool gone = false;
-    // Looked at once the hook is in place: a window that went before is seen here.
-    while (!(gone = t_frameWindowGone || !::IsWindow(frame))) {
+    for (;;) {
+        // Looked at first once the hook is in place: a window that went before is seen here.
+        if (t_frameWindowGone || !::IsWindow(frame)) {
+            gone = true;
+            break;
+        }
         const DWORD waited = ::MsgWaitForMultipleObjectsEx(count, handles, limit, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (waited == WAIT_OBJECT_0)
             break;
@@ -59,6 +63,9 @@ bool WaitForFrameEnd(HWND frame, DWORD checkMs, const fw::StopSignal& stop)
             gone = true;
             break;
         }
+        // A wait that fails cannot spin: the window is looked at after a pause.
+        if (waited == WAIT_FAILED && stop.WaitFor(kWindowCheckMs))
+            break;
         // The hook's callbacks run while this thread takes its messages.
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
