@@ -65,8 +65,8 @@ private:
     UINT m_message = 0;
     std::atomic<Result> m_result{Result::Running};
     bool m_handedOver = false;
-    // Declared last: should the destructor not have waited for it, the worker
-    // would still end before anything it uses goes.
+    // Declared last: of the members, the worker goes first (the destructor has
+    // waited for it already), before anything it uses.
     fw::Thread m_thread;
 };
 
