@@ -9,17 +9,9 @@
 #include <windows.h>
 
 #include <atomic>
-#include <chrono>
 #include <stdexcept>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 TEST(Thread, RunsTheWorkAndJoinWaitsForItsEnd)
 {
@@ -27,15 +19,19 @@ TEST(Thread, RunsTheWorkAndJoinWaitsForItsEnd)
     fw::Thread worker;
     EXPECT_FALSE(worker.Running());
     EXPECT_TRUE(worker.Join(0)) << "nothing to wait for";
+    const fw::ScopedHandle release(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(release);
     ASSERT_TRUE(worker.Start(
         [&](const fw::StopSignal& stop) {
-            ::Sleep(200);
+            ::WaitForSingleObject(release.get(), 30000);
             EXPECT_FALSE(stop.Requested());
             ++runs;
         },
         L"a test worker"));
     EXPECT_TRUE(worker.Running());
     EXPECT_FALSE(worker.Join(20)) << "a bounded wait ends before the worker";
+    EXPECT_EQ(runs, 0);
+    ::SetEvent(release.get());
     EXPECT_TRUE(worker.Join());
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(worker.Running());
@@ -57,7 +53,6 @@ TEST(Thread, AStopRequestWakesAWorkerThatWaitsOnItAndTheOwnerWaitsForItsEnd)
         SCOPED_TRACE(c.name);
         std::atomic<bool> stopped{false};
         std::atomic<bool> finished{false};
-        const auto start = Clock::now();
         {
             fw::Thread worker;
             ASSERT_TRUE(worker.Start(
@@ -72,7 +67,6 @@ TEST(Thread, AStopRequestWakesAWorkerThatWaitsOnItAndTheOwnerWaitsForItsEnd)
                     finished = true;
                 },
                 L"a waiting worker"));
-            ::Sleep(100);
             EXPECT_TRUE(worker.Running());
             if (c.explicitStop) {
                 worker.RequestStop();
@@ -80,9 +74,8 @@ TEST(Thread, AStopRequestWakesAWorkerThatWaitsOnItAndTheOwnerWaitsForItsEnd)
                 EXPECT_TRUE(finished);
             }
         }
-        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(stopped) << "the worker's wait did not end by the stop signal";
         EXPECT_TRUE(finished) << "the owner went before its worker";
-        EXPECT_LT(MillisecondsSince(start), 10000.0);
     }
 }
 
