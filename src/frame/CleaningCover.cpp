@@ -1,5 +1,16 @@
 #include "frame/CleaningCover.h"
 
+namespace {
+// How long a frame that ends waits for a cleaning run to stop.
+constexpr DWORD kWorkerStopLimitMs = 1000;
+} // namespace
+
+CleaningCover::~CleaningCover()
+{
+    m_worker.RequestStop();
+    m_worker.JoinOrLeave(kWorkerStopLimitMs);
+}
+
 void CleaningCover::Create(HWND frame, WorkerStart startWorker)
 {
     m_frame = frame;

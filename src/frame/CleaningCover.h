@@ -19,6 +19,10 @@ public:
     CleaningCover() = default;
     CleaningCover(const CleaningCover&) = delete;
     CleaningCover& operator=(const CleaningCover&) = delete;
+    // A run still going is asked to stop and waited for a moment (it stops
+    // between two deleted entries); one held longer by a single entry is left to
+    // end by itself.
+    ~CleaningCover();
 
     // Creates the cover, hidden, for `frame`.
     void Create(HWND frame, WorkerStart startWorker);
@@ -35,7 +39,6 @@ private:
     std::unique_ptr<ui::CoverPanel> m_cover;
     // A worker was started and has not reported yet.
     bool m_running = false;
-    // Declared last, so it goes first: a run still going when the frame ends is
-    // asked to stop and waited for (it stops between two deleted entries).
+    // The worker's work has its own copies of what it uses (the frame's handle).
     fw::Thread m_worker;
 };

@@ -16,6 +16,9 @@ namespace {
 // host's process to end once closed.
 constexpr UINT kSendLimitMs = 500;
 constexpr DWORD kEndLimitMs = 2000;
+// How long a frame that ends waits for the host's start under way: a process's
+// creation cannot be broken off, and the frame's end never waited for it before.
+constexpr DWORD kStarterLimitMs = 1000;
 
 // The status a host's process ends with when the frame had to end it.
 constexpr UINT kEndedByFrame = 1;
@@ -50,6 +53,8 @@ bool WaitForEnd(HANDLE process, DWORD limitMs)
 }
 
 } // namespace
+
+GameHostLink::~GameHostLink() { m_starter.JoinOrLeave(kStarterLimitMs); }
 
 void GameHostLink::Start(HWND frame, const std::wstring& gameUrl)
 {

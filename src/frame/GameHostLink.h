@@ -19,6 +19,8 @@ public:
     GameHostLink() = default;
     GameHostLink(const GameHostLink&) = delete;
     GameHostLink& operator=(const GameHostLink&) = delete;
+    // Waits a moment for a host's start still under way, never longer.
+    ~GameHostLink();
 
     // Starts the host process for `frame` showing `gameUrl` on a worker of its
     // own (the link waits for that worker only when it goes).
@@ -44,6 +46,7 @@ private:
     // The host's process, to wait for and end; none when the host window is one of
     // this process (which is never ended from here).
     fw::ScopedHandle m_process;
-    // Starts the host's process; only the process's creation runs on it.
+    // Starts the host's process; only the process's creation runs on it, with its
+    // own copies of what it needs.
     fw::Thread m_starter;
 };

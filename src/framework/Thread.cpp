@@ -81,6 +81,16 @@ bool Thread::Join(DWORD limitMs)
     return true;
 }
 
+bool Thread::JoinOrLeave(DWORD limitMs)
+{
+    if (Join(limitMs))
+        return true;
+    // The worker keeps its own reference to the work and the stop event.
+    m_thread.reset();
+    m_shared.reset();
+    return false;
+}
+
 bool Thread::Running() const { return m_thread && ::WaitForSingleObject(m_thread.get(), 0) == WAIT_TIMEOUT; }
 
 } // namespace fw

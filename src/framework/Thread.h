@@ -51,6 +51,12 @@ public:
     // messages other threads send to this one (a worker that sends to a window
     // of this thread cannot lock the wait). True when no worker runs any more.
     bool Join(DWORD limitMs = INFINITE);
+    // Join(limitMs); a worker still running then is left to end on its own and
+    // this object is free for the next. Only for work that owns everything it
+    // uses (its own copies, nothing of its owner): a call that cannot be broken
+    // off, such as a process's creation, then never holds its owner's end for
+    // long. True when the worker had ended.
+    bool JoinOrLeave(DWORD limitMs);
     // Whether a worker was started and has not ended yet.
     bool Running() const;
 

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -108,6 +109,38 @@ TEST(Thread, AnExceptionLeavingTheWorkEndsOnlyTheWorker)
         EXPECT_TRUE(worker.Join(10000));
         EXPECT_TRUE(next);
     }
+}
+
+TEST(Thread, ABoundedJoinCanLeaveAWorkerThatOwnsWhatItUsesAndStartTheNext)
+{
+    // What the left worker uses is its own: shared, not the test's stack.
+    struct Own {
+        fw::ScopedHandle release{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+        fw::ScopedHandle ended{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    };
+    const auto own = std::make_shared<Own>();
+    ASSERT_TRUE(own->release && own->ended);
+    fw::Thread worker;
+    // A call that cannot be broken off, as a process's creation: it ignores the stop.
+    ASSERT_TRUE(worker.Start(
+        [own](const fw::StopSignal&) {
+            ::WaitForSingleObject(own->release.get(), 30000);
+            ::SetEvent(own->ended.get());
+        },
+        L"a worker that cannot be stopped"));
+    worker.RequestStop();
+    EXPECT_FALSE(worker.JoinOrLeave(50));
+    EXPECT_FALSE(worker.Running()) << "the owner still holds the worker it left";
+    EXPECT_TRUE(worker.Join(0));
+
+    std::atomic<bool> next{false};
+    ASSERT_TRUE(worker.Start([&](const fw::StopSignal&) { next = true; }, L"the next worker"));
+    EXPECT_TRUE(worker.JoinOrLeave(10000));
+    EXPECT_TRUE(next);
+
+    // The worker left behind still runs to its end with what it owns.
+    ::SetEvent(own->release.get());
+    EXPECT_EQ(::WaitForSingleObject(own->ended.get(), 10000), WAIT_OBJECT_0);
 }
 
 // A window of the test's thread that counts what is sent to it.

@@ -49,7 +49,9 @@ private:
     {
         login::LoginSeams seams = login::PlayerLoginSeams();
         // Run on the window's thread once it has opened: the test's messages join it.
-        seams.install = [this] { ::SetWindowSubclass(window.Handle(), TestMessages, 1, reinterpret_cast<DWORD_PTR>(this)); };
+        seams.install = [this] {
+            ::SetWindowSubclass(window.Handle(), TestMessages, 1, reinterpret_cast<DWORD_PTR>(this));
+        };
         auto real = seams.handOver;
         seams.handOver = [this, real, handOver](update::BackgroundUpdate& run) {
             ++handOvers;
