@@ -142,13 +142,8 @@ TEST(CleanCache, AStopRequestEndsTheRunBeforeTheNextEntryAndWithoutTheReport)
     EXPECT_EQ(CleanFolder(root, &stopped), 1);
     for (const wchar_t* file : {L"\\a.txt", L"\\b.txt", L"\\sub\\c.txt"})
         EXPECT_TRUE(Exists(root + file)) << testing::PrintToString(file);
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = CountReports;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"OrvaneCleaningReports";
-    ::RegisterClassW(&wc);
-    const HWND frame = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                         wc.hInstance, nullptr);
+    const TestWindow reports(L"OrvaneCleaningReports", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, CountReports);
+    const HWND frame = reports.get();
     ASSERT_TRUE(frame);
     g_reports = 0;
     CleanCache(frame, stopped);
@@ -161,7 +156,6 @@ TEST(CleanCache, AStopRequestEndsTheRunBeforeTheNextEntryAndWithoutTheReport)
     EXPECT_FALSE(Exists(root + L"\\sub"));
     CleanCache(frame, stopped);
     EXPECT_EQ(g_reports, 1);
-    ::DestroyWindow(frame);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // exception in the work ends only the worker, and a worker that sends to a window
 // of its owner's thread cannot lock the owner's wait.
 #include "framework/Thread.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +144,7 @@ TEST(Thread, ABoundedJoinCanLeaveAWorkerThatOwnsWhatItUsesAndStartTheNext)
     EXPECT_EQ(::WaitForSingleObject(own->ended.get(), 10000), WAIT_OBJECT_0);
 }
 
-// A window of the test's thread that counts what is sent to it.
+// A window of the test's thread that answers WM_APP with 7.
 LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_APP)
@@ -153,13 +154,9 @@ LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 TEST(Thread, AWorkerSendingToAWindowOfTheOwnersThreadDoesNotLockTheOwnersWait)
 {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = CountingProc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"OrvaneThreadTestWindow";
-    ::RegisterClassW(&wc);
-    const HWND window = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                          wc.hInstance, nullptr);
+    const testing_support::TestWindow test(L"OrvaneThreadTestWindow", WS_POPUP, RECT{0, 0, 1, 1}, nullptr,
+                                           CountingProc);
+    const HWND window = test.get();
     ASSERT_TRUE(window);
     std::atomic<LRESULT> answer{0};
     fw::Thread worker;
@@ -168,7 +165,6 @@ TEST(Thread, AWorkerSendingToAWindowOfTheOwnersThreadDoesNotLockTheOwnersWait)
     // This thread takes no message but through the wait; the worker's send is one.
     EXPECT_TRUE(worker.Join(10000)) << "the wait held the worker's message";
     EXPECT_EQ(answer, 7);
-    ::DestroyWindow(window);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The layered artwork: a window is given the decoded picture at its size, made
 // layered, and keeps its place; without a picture nothing changes.
 #include "resource.h"
+#include "support/TestSupport.h"
 #include "ui/LayeredArtwork.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,8 @@ TEST(LayeredArtwork, GivesTheWindowThePictureAtItsSizeOrLeavesItAsItWas)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 30, 20, 100, 80, nullptr, nullptr,
-                                              ::GetModuleHandleW(nullptr), nullptr);
+        const testing_support::TestWindow test(L"STATIC", WS_POPUP, RECT{30, 20, 130, 100});
+        const HWND window = test.get();
         ASSERT_TRUE(window);
         ui::LayeredArtwork artwork(c.id);
         const SIZE size = artwork.Size();
@@ -42,7 +43,6 @@ TEST(LayeredArtwork, GivesTheWindowThePictureAtItsSizeOrLeavesItAsItWas)
         EXPECT_EQ(placed.top, 20);
         EXPECT_EQ(placed.right - placed.left, picture ? c.size.cx : 100);
         EXPECT_EQ(placed.bottom - placed.top, picture ? c.size.cy : 80);
-        ::DestroyWindow(window);
     }
 }
 
