@@ -2,7 +2,6 @@
 
 #include "framework/Handles.h"
 #include "framework/Strings.h"
-#include "framework/Thread.h"
 #include "framework/Trace.h"
 
 #include <shlobj.h>
@@ -34,7 +33,7 @@ using ScopedCacheFind = fw::CloseWith<&::FindCloseUrlCache>;
 
 } // namespace
 
-bool ClearUrlCache()
+bool ClearUrlCache(const fw::StopSignal* stop)
 {
     // First ask only for the size of the first entry, then fetch it.
     DWORD size = 0;
@@ -57,6 +56,8 @@ bool ClearUrlCache()
         if (!(entry->CacheEntryType & COOKIE_CACHE_ENTRY) && entry->lpszSourceUrlName)
             ::DeleteUrlCacheEntryW(entry->lpszSourceUrlName);
 
+        if (stop && stop->Requested())
+            break;
         size = 0;
         ::FindNextUrlCacheEntryW(search.get(), nullptr, &size);
         buffer.Resize(size);
@@ -66,7 +67,7 @@ bool ClearUrlCache()
     return true;
 }
 
-int CleanFolder(const std::wstring& folder)
+int CleanFolder(const std::wstring& folder, const fw::StopSignal* stop)
 {
     DebugLine(fw::FormatText(L"开始清理%ls文件夹\r\n", folder.c_str()));
 
@@ -75,6 +76,8 @@ int CleanFolder(const std::wstring& folder)
     if (!search)
         return 0;
     do {
+        if (stop && stop->Requested())
+            break;
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L".." || ::lstrcmpiW(name.c_str(), L"desktop.ini") == 0)
             continue;
@@ -88,7 +91,7 @@ int CleanFolder(const std::wstring& folder)
             // A junction or link: remove the link itself, never what it points to.
             ::RemoveDirectoryW(full.c_str());
         } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            CleanFolder(full);
+            CleanFolder(full, stop);
             // Fails, as it should, when the folder still holds a desktop.ini.
             ::RemoveDirectoryW(full.c_str());
         } else if (::DeleteFileW(full.c_str())) {
@@ -104,27 +107,31 @@ int CleanFolder(const std::wstring& folder)
     return 1;
 }
 
-DWORD CacheCleanThread(HWND frame)
+void CleanCache(HWND frame, const fw::StopSignal& stop)
 {
     // Whatever happens on the way, the frame hears that the run is over.
     try {
-        ClearUrlCache();
+        ClearUrlCache(&stop);
         wchar_t folder[MAX_PATH] = {};
-        if (::SHGetSpecialFolderPathW(nullptr, folder, CSIDL_INTERNET_CACHE, FALSE)) {
+        if (!stop.Requested() && ::SHGetSpecialFolderPathW(nullptr, folder, CSIDL_INTERNET_CACHE, FALSE)) {
             DebugLine(fw::FormatText(L"临时文件夹路径为:%ls\r\n", folder));
-            CleanFolder(folder);
+            CleanFolder(folder, &stop);
         }
     } catch (...) {
         fw::TraceCaughtException(L"the cache-cleaning worker");
     }
+    // A frame that asked the worker to stop is going and waits for it: no report.
+    if (stop.Requested())
+        return;
     // Sent, not posted: the worker ends only after the frame has hidden its cover.
+    // The frame's wait for the worker takes sent messages, so this cannot lock it.
     ::SendMessageW(frame, WM_COMMAND, ID_CACHE_CLEAN_DONE, 0);
-    return 0;
 }
 
-bool StartCacheCleanThread(HWND frame)
+bool StartCacheCleanThread(fw::Thread& worker, HWND frame)
 {
-    return fw::StartThread([frame] { CacheCleanThread(frame); }, L"the cache-cleaning worker");
+    return worker.Start([frame](const fw::StopSignal& stop) { CleanCache(frame, stop); },
+                        L"the cache-cleaning worker");
 }
 
 } // namespace frame

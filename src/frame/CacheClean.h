@@ -3,6 +3,8 @@
 // Progress goes to the debugger output only.
 #pragma once
 
+#include "framework/Thread.h"
+
 #include <windows.h>
 
 #include <string>
@@ -12,20 +14,22 @@ namespace frame {
 // The command the cleaning worker sends to the frame when it has finished.
 constexpr UINT ID_CACHE_CLEAN_DONE = 10002;
 
-// Deletes every URL cache entry that is not a cookie. True when the enumeration
-// started.
-bool ClearUrlCache();
+// Deletes every URL cache entry that is not a cookie, up to a stop request when
+// `stop` is given. True when the enumeration started.
+bool ClearUrlCache(const fw::StopSignal* stop = nullptr);
 
 // Deletes everything inside `folder`, recursively, except files named
 // "desktop.ini" (any letter case) and the folders that hold one. The folder
-// itself stays. 1, or 0 when it cannot be enumerated.
-int CleanFolder(const std::wstring& folder);
+// itself stays. With `stop`, it ends early once stop is requested. 1, or 0 when
+// it cannot be enumerated.
+int CleanFolder(const std::wstring& folder, const fw::StopSignal* stop = nullptr);
 
 // The worker: cleans the URL cache and the Temporary Internet Files folder, then
-// sends WM_COMMAND ID_CACHE_CLEAN_DONE to `frame`.
-DWORD CacheCleanThread(HWND frame);
+// sends WM_COMMAND ID_CACHE_CLEAN_DONE to `frame`. A stop request (the frame is
+// going) ends it between two entries, without the report.
+void CleanCache(HWND frame, const fw::StopSignal& stop);
 
-// Starts CacheCleanThread on a thread of its own; nothing waits for it.
-bool StartCacheCleanThread(HWND frame);
+// Starts CleanCache for `frame` on `worker`; false when it could not start.
+bool StartCacheCleanThread(fw::Thread& worker, HWND frame);
 
 } // namespace frame

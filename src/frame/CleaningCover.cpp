@@ -2,6 +2,17 @@
 
 namespace frame {
 
+namespace {
+// How long a frame that ends waits for a cleaning run to stop.
+constexpr DWORD kWorkerStopLimitMs = 1000;
+} // namespace
+
+CleaningCover::~CleaningCover()
+{
+    m_worker.RequestStop();
+    m_worker.JoinOrLeave(kWorkerStopLimitMs);
+}
+
 void CleaningCover::Create(HWND frame, WorkerStart startWorker)
 {
     m_frame = frame;
@@ -21,12 +32,16 @@ void CleaningCover::Start()
                    frame.bottom - frame.top, SWP_NOZORDER);
     m_cover->SetTimer(ui::TIMER_SPINNER, 200);
     ::ShowWindow(m_cover->Handle(), SW_SHOW);
-    if (!m_startWorker || !m_startWorker(m_frame))
+    if (m_running)
+        return;
+    m_running = m_startWorker && m_startWorker(m_worker, m_frame);
+    if (!m_running)
         Done();
 }
 
 void CleaningCover::Done()
 {
+    m_running = false;
     if (!m_cover || !m_cover->IsWindow())
         return;
     m_cover->KillTimer(ui::TIMER_SPINNER);

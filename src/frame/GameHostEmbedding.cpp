@@ -108,4 +108,6 @@ bool FrameActivationReachesGameHost(HWND frame, WPARAM state, HWND other, HWND h
     return other && other != host && ::GetWindow(other, GW_OWNER) == frame;
 }
 
+DWORD FrameWindowCheckMs(HostEmbedding how) { return how == HostEmbedding::OwnedPopup ? 500 : INFINITE; }
+
 } // namespace frame

@@ -74,6 +74,15 @@ constexpr UINT_PTR kRaiseTimer = 1;
 // has the frame as its owner.
 void JoinFrame(HWND host, HWND frame, HostEmbedding how);
 
+// How often the host's frame watcher looks whether the frame's window is still
+// there, beside waiting for the frame's process to end (INFINITE: never). A child
+// host is destroyed with its parent whatever its process, and its own WM_DESTROY
+// ends it; the watcher also hears of the window's end from the system's
+// EVENT_OBJECT_DESTROY. A popup host is only freed of its owner, and Wine reports
+// no such event from another process (measured with the owned popup), so there the
+// watcher looks at the window now and then.
+DWORD FrameWindowCheckMs(HostEmbedding how);
+
 // Frame side, after a change of the frame's window position (WM_WINDOWPOSCHANGED).
 // True when the change must reach the host as a re-fit: only a popup host needs
 // the moves and the shows and hides (a size change reaches every host through

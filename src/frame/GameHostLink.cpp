@@ -4,7 +4,6 @@
 #include "frame/GameHostProtocol.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
-#include "framework/Thread.h"
 
 namespace frame {
 
@@ -13,25 +12,15 @@ std::wstring GameHostCommandLine(const std::wstring& exePath, HWND frame, const 
     return client::HostCommandLine(exePath, static_cast<long>(reinterpret_cast<LONG_PTR>(frame)), gameUrl);
 }
 
-void StartGameHost(HWND frame, const std::wstring& gameUrl)
-{
-    // The thread owns its copy of the values it needs; the frame does not wait.
-    // No host when it fails: the frame shows its title strip only.
-    fw::StartThread(
-        [frame, gameUrl] {
-            const std::wstring line = GameHostCommandLine(fw::ModulePath(), frame, gameUrl);
-            if (!line.empty())
-                fw::StartCommandLine(line);
-        },
-        L"the game-host starter");
-}
-
 namespace {
 
 // How long the frame waits for the host's window to take a message, and for the
 // host's process to end once closed.
 constexpr UINT kSendLimitMs = 500;
 constexpr DWORD kEndLimitMs = 2000;
+// How long a frame that ends waits for the host's start under way: a process's
+// creation cannot be broken off, and the frame's end never waited for it before.
+constexpr DWORD kStarterLimitMs = 1000;
 
 // The status a host's process ends with when the frame had to end it.
 constexpr UINT kEndedByFrame = 1;
@@ -67,7 +56,21 @@ bool WaitForEnd(HANDLE process, DWORD limitMs)
 
 } // namespace
 
-void GameHostLink::Start(HWND frame, const std::wstring& gameUrl) { StartGameHost(frame, gameUrl); }
+GameHostLink::~GameHostLink() { m_starter.JoinOrLeave(kStarterLimitMs); }
+
+void GameHostLink::Start(HWND frame, const std::wstring& gameUrl)
+{
+    // Starting a process takes a moment the frame's thread does not wait: the
+    // worker has its own copies of the values it needs. No host when it fails:
+    // the frame shows its title strip only.
+    m_starter.Start(
+        [frame, gameUrl](const fw::StopSignal&) {
+            const std::wstring line = GameHostCommandLine(fw::ModulePath(), frame, gameUrl);
+            if (!line.empty())
+                fw::StartCommandLine(line);
+        },
+        L"the game-host starter");
+}
 
 bool GameHostLink::Attach(HWND frame, HWND host)
 {

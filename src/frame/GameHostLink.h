@@ -8,6 +8,7 @@
 #pragma once
 
 #include "framework/Handles.h"
+#include "framework/Thread.h"
 
 #include <windows.h>
 
@@ -20,8 +21,11 @@ public:
     GameHostLink() = default;
     GameHostLink(const GameHostLink&) = delete;
     GameHostLink& operator=(const GameHostLink&) = delete;
+    // Waits a moment for a host's start still under way, never longer.
+    ~GameHostLink();
 
-    // Starts the host process for `frame` showing `gameUrl` (nothing waits for it).
+    // Starts the host process for `frame` showing `gameUrl` on a worker of its
+    // own (the link waits for that worker only when it goes).
     void Start(HWND frame, const std::wstring& gameUrl);
     // WM_GAMEWND_ATTACH: takes `host` as the game host when it really is a window
     // of the frame (its child, or as a popup owned by it); false otherwise.
@@ -44,6 +48,9 @@ private:
     // The host's process, to wait for and end; none when the host window is one of
     // this process (which is never ended from here).
     fw::ScopedHandle m_process;
+    // Starts the host's process; only the process's creation runs on it, with its
+    // own copies of what it needs.
+    fw::Thread m_starter;
 };
 
 } // namespace frame

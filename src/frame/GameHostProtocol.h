@@ -29,7 +29,4 @@ constexpr UINT WM_GAMEWND_RELAYOUT = WM_APP + 3;
 // than the system takes (no host is started then).
 std::wstring GameHostCommandLine(const std::wstring& exePath, HWND frame, const std::wstring& gameUrl);
 
-// Starts the game host for `frame` on a short-lived thread; nothing waits for it.
-void StartGameHost(HWND frame, const std::wstring& gameUrl);
-
 } // namespace frame

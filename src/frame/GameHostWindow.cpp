@@ -18,35 +18,87 @@ constexpr fw::KeyBinding kHostOwnKeys[] = {
 };
 constexpr auto kHostKeys = fw::JoinKeys(ui::kPageOnlyKeys, kHostOwnKeys);
 
-// How often the watcher looks at the frame's window while it waits on the frame's
-// process, and how long the host's window has to end the loop once asked.
-constexpr DWORD kWindowCheckMs = 500;
+// How long the host's window has to end the loop once asked, and how often a
+// watcher without its event hook looks whether the frame's window is there.
 constexpr DWORD kCloseGraceMs = 1000;
+constexpr DWORD kWindowCheckMs = 500;
 // How long the host waits for the frame to take its attach message.
 constexpr UINT kAttachLimitMs = 2000;
 
-// Watches the frame from a thread of its own until its process has ended (waited
-// on through a handle to it) or its window is gone: the launcher ended without
-// closing the host. The host's window is then asked to close, which ends the
-// host's message loop; should it not answer (a page in a modal loop of its own),
-// the host's thread is told to quit a moment later. The watcher has its own
-// copies of the handles and never touches the dialog object.
-void WatchFrame(HWND frame, HWND host, DWORD hostThread)
+// The frame window a watcher thread waits for, and whether the system has told
+// that thread of its end (the event hook's callback has no context of its own).
+thread_local HWND t_watchedFrame = nullptr;
+thread_local bool t_frameWindowGone = false;
+
+void CALLBACK OnWindowDestroyed(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD, DWORD)
+{
+    if (hwnd == t_watchedFrame && object == OBJID_WINDOW && child == CHILDID_SELF)
+        t_frameWindowGone = true;
+}
+
+// Waits until the frame's process has ended, its window is gone (the launcher
+// ended without closing the host) or `stop` is requested (the host is going by
+// itself). The process is waited on through a handle to it; the window's end,
+// which can come while its process lives, is reported by an out-of-context event
+// hook on the frame's process, delivered through this thread's message queue, and
+// looked for every `checkMs` where the system does not report it. True when the
+// frame is gone.
+bool WaitForFrameEnd(HWND frame, DWORD checkMs, const fw::StopSignal& stop)
 {
     DWORD framePid = 0;
-    ::GetWindowThreadProcessId(frame, &framePid);
+    const DWORD frameThread = ::GetWindowThreadProcessId(frame, &framePid);
     const fw::ScopedHandle frameProcess(framePid ? ::OpenProcess(SYNCHRONIZE, FALSE, framePid) : nullptr);
-    while (::IsWindow(frame)) {
-        // Without a handle to the frame's process, its window alone is watched.
-        const DWORD waited = frameProcess ? ::WaitForSingleObject(frameProcess.get(), kWindowCheckMs) : WAIT_FAILED;
+    t_watchedFrame = frame;
+    t_frameWindowGone = false;
+    // Filtered by process alone: Wine refuses a thread of another process here
+    // (ERROR_INVALID_PARAMETER), and the callback looks at the window anyway.
+    const HWINEVENTHOOK hook = frameThread ? ::SetWinEventHook(EVENT_OBJECT_DESTROY, EVENT_OBJECT_DESTROY, nullptr,
+                                                               OnWindowDestroyed, framePid, 0, WINEVENT_OUTOFCONTEXT)
+                                           : nullptr;
+    // Without the hook the window is looked at now and then instead.
+    const DWORD limit = hook ? checkMs : kWindowCheckMs;
+    HANDLE handles[] = {stop.Event(), frameProcess.get()};
+    const DWORD count = frameProcess ? 2 : 1;
+    bool gone = false;
+    for (;;) {
+        // Looked at first once the hook is in place: a window that went before is seen here.
+        if (t_frameWindowGone || !::IsWindow(frame)) {
+            gone = true;
+            break;
+        }
+        const DWORD waited = ::MsgWaitForMultipleObjectsEx(count, handles, limit, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (waited == WAIT_OBJECT_0)
             break;
-        if (waited == WAIT_FAILED)
-            ::Sleep(kWindowCheckMs);
+        if (waited == WAIT_OBJECT_0 + 1 && frameProcess) {
+            gone = true;
+            break;
+        }
+        // A wait that fails cannot spin: the window is looked at after a pause.
+        if (waited == WAIT_FAILED && stop.WaitFor(kWindowCheckMs))
+            break;
+        // The hook's callbacks run while this thread takes its messages.
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&msg);
     }
+    if (hook)
+        ::UnhookWinEvent(hook);
+    t_watchedFrame = nullptr;
+    return gone;
+}
+
+// Watches the frame from a thread of its own. Once it is gone the host's window
+// is asked to close, which ends the host's message loop; should it not answer (a
+// page in a modal loop of its own), the host's thread is told to quit a moment
+// later. The watcher has its own copies of the handles and never touches the
+// dialog object; a stop request (the host is ending) ends it at once.
+void WatchFrame(HWND frame, HWND host, DWORD hostThread, DWORD checkMs, const fw::StopSignal& stop)
+{
+    if (!WaitForFrameEnd(frame, checkMs, stop))
+        return;
     ::PostMessageW(host, WM_CLOSE, 0, 0);
-    ::Sleep(kCloseGraceMs);
-    ::PostThreadMessageW(hostThread, WM_QUIT, 0, 0);
+    if (!stop.WaitFor(kCloseGraceMs))
+        ::PostThreadMessageW(hostThread, WM_QUIT, 0, 0);
 }
 
 void MoveWindowTo(HWND hwnd, const RECT& rc, bool repaint)
@@ -65,6 +117,8 @@ GameHostWindow::GameHostWindow(HWND frame, std::wstring url)
 GameHostWindow::~GameHostWindow()
 {
     // The view's window goes with the dialog's; the object is ours to delete.
+    // The watcher is told to stop and waited for before the handles it has go.
+    m_watcher.RequestStop();
     Destroy();
     m_view.reset();
 }
@@ -101,9 +155,12 @@ bool GameHostWindow::OnInitDialog()
 
 void GameHostWindow::StartFrameWatch()
 {
-    fw::StartThread([frame = m_frame, host = Handle(), thread = ::GetCurrentThreadId()] {
-        WatchFrame(frame, host, thread);
-    }, L"the frame watcher");
+    m_watcher.Start(
+        [frame = m_frame, host = Handle(), thread = ::GetCurrentThreadId(),
+         checkMs = FrameWindowCheckMs(m_embedding)](const fw::StopSignal& stop) {
+            WatchFrame(frame, host, thread, checkMs, stop);
+        },
+        L"the frame watcher");
 }
 
 std::span<const fw::KeyBinding> GameHostWindow::Keys() const { return kHostKeys; }
@@ -121,6 +178,9 @@ bool GameHostWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, L
         OnClose();
         result = 0;
         return true;
+    case WM_DESTROY:  // destroyed from outside, with the frame of a child host: the loop ends
+        ::PostQuitMessage(0);
+        break;
     case WM_SIZE:  // the view follows; the dialog's own handling goes on
         OnSize();
         break;

@@ -7,6 +7,7 @@
 #include "browser/GamePageView.h"
 #include "frame/GameHostEmbedding.h"
 #include "framework/Dialog.h"
+#include "framework/Thread.h"
 
 #include <memory>
 #include <string>
@@ -55,6 +56,8 @@ private:
     HWND m_frame;
     std::wstring m_url;
     HostEmbedding m_embedding;
+    // Watches the frame and ends the host once the frame is gone.
+    fw::Thread m_watcher;
 };
 
 } // namespace frame

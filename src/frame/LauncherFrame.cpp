@@ -57,7 +57,7 @@ FrameSeams PlayerFrameSeams()
     return {
         // A fresh launcher shows the login again, where the player picks a server.
         [] { fw::StartDetachedProcess(fw::ModulePath(), std::wstring()); },
-        [](HWND frame) { return StartCacheCleanThread(frame); },
+        [](fw::Thread& worker, HWND frame) { return StartCacheCleanThread(worker, frame); },
     };
 }
 

@@ -22,9 +22,11 @@ namespace frame {
 struct FrameSeams {
     // Starts the launcher again (without a command line), for a new server choice.
     std::function<void()> startNewLauncher;
-    // Starts the cache-cleaning worker, which sends WM_COMMAND ID_CACHE_CLEAN_DONE
-    // to `frame` when it has finished; false when it could not start.
-    std::function<bool(HWND frame)> startCacheCleaner;
+    // Starts the cache-cleaning worker on `worker`, which sends WM_COMMAND
+    // ID_CACHE_CLEAN_DONE to `frame` when it has finished; false when it could not
+    // start. Its work keeps its own copies of what it uses: a frame that ends
+    // waits for it only a moment.
+    std::function<bool(fw::Thread& worker, HWND frame)> startCacheCleaner;
 };
 
 // The player's: a detached copy of this executable, and the cleaning thread.

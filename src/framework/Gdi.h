@@ -102,15 +102,19 @@ public:
     // False (and no DC) when the DC or the bitmap could not be made.
     bool Create(DcRef target, int width, int height)
     {
+        return Create(target, Bitmap(::CreateCompatibleBitmap(target.Get(), width, height)));
+    }
+    // A DC compatible with `target` holding `bitmap`, owned from now on (a DIB
+    // section, say). False (and no DC) for no bitmap or when the DC could not be made.
+    bool Create(DcRef target, Bitmap bitmap)
+    {
         Reset();
+        if (!bitmap)
+            return false;
         m_hdc = ::CreateCompatibleDC(target.Get());
         if (!m_hdc)
             return false;
-        m_bitmap.reset(::CreateCompatibleBitmap(target.Get(), width, height));
-        if (!m_bitmap) {
-            Reset();
-            return false;
-        }
+        m_bitmap = std::move(bitmap);
         m_oldBitmap = static_cast<HBITMAP>(::SelectObject(m_hdc, m_bitmap.get()));
         return true;
     }
@@ -130,5 +134,24 @@ private:
     Bitmap m_bitmap;
     HBITMAP m_oldBitmap = nullptr;
 };
+
+// A 32-bit top-down DIB section of width × height, its pixels at `*bits`: the one
+// kind of bitmap whose alpha channel UpdateLayeredWindow takes whatever the
+// display's depth. Empty (and `*bits` null) when it could not be made.
+inline Bitmap CreateAlphaBitmap(DcRef reference, int width, int height, void** bits)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    *bits = nullptr;
+    Bitmap bitmap(::CreateDIBSection(reference.Get(), &info, DIB_RGB_COLORS, bits, nullptr, 0));
+    if (!bitmap)
+        *bits = nullptr;
+    return bitmap;
+}
 
 } // namespace fw

@@ -2,12 +2,9 @@
 
 #include "framework/Application.h"
 #include "framework/CommonControls.h"
-#include "framework/Gdi.h"
-#include "framework/GdiPlus.h"
 #include "framework/Strings.h"
 #include "install/Install.h"
 #include "resource.h"
-#include "ui/Drawing.h"
 #include "ui/QuestionBox.h"
 #include "update/VersionResource.h"
 
@@ -21,48 +18,33 @@ constexpr int kVersionFromBottom = 33;
 constexpr int kVersionWidth = 200;
 constexpr int kVersionHeight = 31;
 
-// A 32-bit top-down DIB section: the one kind of bitmap whose alpha channel
-// UpdateLayeredWindow takes whatever the display's depth.
-HBITMAP CreateAlphaBitmap(HDC reference, int width, int height, void** bits)
+// The exit question alone: true for yes.
+bool AskExit(HWND owner)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return ::CreateDIBSection(reference, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+    return ui::AskYesNo(owner, fw::LoadResString(IDS_LOGIN_EXIT_CAPTION), fw::LoadResString(IDS_LOGIN_EXIT_QUESTION));
 }
 
-// Converts `image` (width × height) into `bits`, a top-down 32-bit buffer, as
-// premultiplied ARGB. False when the image cannot be read that way.
-bool CopyPremultiplied(Gdiplus::GpImage* image, int width, int height, void* bits)
-{
-    Gdiplus::BitmapData into{};
-    into.Width = static_cast<UINT>(width);
-    into.Height = static_cast<UINT>(height);
-    into.Stride = width * 4;
-    into.PixelFormat = PixelFormat32bppPARGB;
-    into.Scan0 = bits;
-    const Gdiplus::GpRect all{0, 0, width, height};
-    using namespace fw::gdip;
-    auto* bitmap = static_cast<Gdiplus::GpBitmap*>(image);
-    if (GdipBitmapLockBits(bitmap, &all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
-                           PixelFormat32bppPARGB, &into) != Gdiplus::Ok)
-        return false;
-    GdipBitmapUnlockBits(bitmap, &into);
-    return true;
-}
 } // namespace
 
-LoginWindow::LoginWindow()
-    : fw::Dialog(IDD_LOGIN),
-      // Decoding the artwork is the longest step before the window can show; it
-      // runs while the system makes the window, the process's first (or here, in
-      // OnInitDialog, when no thread can be started).
-      m_artworkDecoding(std::async(std::launch::async | std::launch::deferred,
-                                   [] { return ui::LoadPngResource(IDB_LOGIN_BACKGROUND); }))
+LoginSeams PlayerLoginSeams()
+{
+    return {
+        fw::LoadResString(IDS_PLATFORM_URL),
+        [] { install::InstallClient(); },
+        // The check and a download run on a thread of their own: the server's
+        // pace never holds the window.
+        [](HWND window, UINT message) -> std::unique_ptr<update::BackgroundUpdate> {
+            auto run = std::make_unique<update::BackgroundUpdate>();
+            if (!run->Start(window, message))
+                return nullptr;
+            return run;
+        },
+        [](update::BackgroundUpdate& run) { return run.HandOver(); },
+    };
+}
+
+LoginWindow::LoginWindow(LoginSeams seams)
+    : fw::Dialog(IDD_LOGIN), m_seams(std::move(seams)), m_artwork(IDB_LOGIN_BACKGROUND)
 {
 }
 
@@ -71,24 +53,49 @@ LoginWindow::~LoginWindow()
     // An update still running stops, and its thread is waited for, before the
     // launcher goes on to its end; a download it leaves is deleted.
     m_update.reset();
-    m_artwork.reset();
     m_popup.reset();
 }
 
-std::wstring LoginWindow::DefaultLoginPageUrl() { return fw::LoadResString(IDS_PLATFORM_URL); }
-
-void LoginWindow::OnFirstLoginPage()
+bool LoginWindow::OnInitDialog()
 {
-    // The check and a download run on a thread of their own: the server's pace
-    // never holds this window.
-    m_update = std::make_unique<update::BackgroundUpdate>();
-    if (!m_update->Start(Handle(), WM_UPDATE_EVENT))
-        m_update.reset();
+    const HWND hwnd = Handle();
+    ::SetWindowTextW(hwnd, fw::LoadResString(IDS_LAUNCHER_TITLE).c_str());
+
+    m_imageSize = m_artwork.Size();
+    m_artwork.Present(hwnd, ui::CornerText{update::GetFileVersionText(fw::ModulePath()), ui::TextStyle::LoginVersion,
+                                           kVersionFromRight, kVersionFromBottom, kVersionWidth, kVersionHeight});
+
+    // A minimise box lets the taskbar minimise the window.
+    ::SetWindowLongPtrW(hwnd, GWL_STYLE, ::GetWindowLongPtrW(hwnd, GWL_STYLE) | WS_MINIMIZEBOX);
+    CenterOnWorkArea();
+
+    // The artwork shows as soon as this returns; the popup with its browser and
+    // the installation, which take the longest, follow once the window is up.
+    ::PostMessageW(hwnd, kOpenPopupMessage, 0, 0);
+    return true;
 }
 
-bool LoginWindow::UpdateRunning() const
+void LoginWindow::OnShown()
 {
-    return m_update && m_update->Outcome() == update::BackgroundUpdate::Result::Running;
+    // The popup's buttons need the common controls, its browser control OLE on
+    // this thread.
+    fw::InitCommonControls();
+    if (fw::Application* application = fw::Application::Current())
+        application->EnableControlContainer();
+    m_popup = std::make_unique<LoginPopup>(static_cast<PopupOwner&>(*this));
+    m_popup->Create(Handle());
+    PlacePopup(true);
+
+    if (m_seams.install)
+        m_seams.install();
+}
+
+void LoginWindow::OnFirstPageLoaded()
+{
+    if (m_seams.startUpdate)
+        m_update = m_seams.startUpdate(Handle(), WM_UPDATE_EVENT);
+    if (m_update)
+        Perform(m_ending.On({LoginEvent::UpdateStarted}));
 }
 
 void LoginWindow::OnUpdateEvent(WPARAM event)
@@ -97,41 +104,60 @@ void LoginWindow::OnUpdateEvent(WPARAM event)
         return;
     switch (event) {
     case update::BackgroundUpdate::DownloadStarted:
-        ShowProgress();
+        Perform(m_ending.On({LoginEvent::DownloadStarted}));
         break;
     case update::BackgroundUpdate::Finished:
-        OnUpdateFinished();
+        // The run stored its outcome before it posted this.
+        Perform(m_ending.On(
+            {LoginEvent::UpdateEnded, m_update->Outcome() == update::BackgroundUpdate::Result::Ready}));
         break;
     default:
         break;
     }
 }
 
-void LoginWindow::OnUpdateFinished()
+void LoginWindow::OnGameChosen(const std::wstring& gameUrl)
 {
-    // An exit question on screen is answered first: a yes ends the launcher
-    // without the update.
-    if (m_asking > 0) {
-        m_finishWaiting = true;
+    Perform(m_ending.On({LoginEvent::GameChosen, false, gameUrl}));
+}
+
+void LoginWindow::ConfirmExit(HWND owner)
+{
+    if (!Has(m_ending.On({LoginEvent::ExitAsked}), Action::AskExit))
         return;
+    const bool yes = AskExit(owner);
+    Perform(m_ending.On({LoginEvent::ExitAnswered, yes}));
+}
+
+void LoginWindow::Perform(Action actions)
+{
+    if (Has(actions, Action::ShowProgress))
+        ShowProgress();
+    if (Has(actions, Action::StopUpdate) && m_update) {
+        // The run's end is waited for when the window goes; nothing is installed.
+        m_update->Stop();
     }
-    if (m_update->Outcome() == update::BackgroundUpdate::Result::Ready) {
-        // The windows leave the screen before the finisher starts: starting a
-        // process takes a moment during which this thread answers nothing.
-        ShowLoginWindows(false);
-        if (HandOverUpdate(*m_update)) {
-            // A newer version now runs as the finisher and must find the
-            // installed file free: the launcher ends, without a game.
-            ::KillTimer(Handle(), kProgressTimer);
-            EndDialog(0);
-            return;
-        }
+    if (Has(actions, Action::HandOver))
+        HandOver();
+    if (Has(actions, Action::ShowWindows))
         ShowLoginWindows(true);
+    if (Has(actions, Action::HideProgress))
+        HideProgress();
+    if (Has(actions, Action::EndWithGame)) {
+        m_gameUrl = m_ending.GameUrl();
+        EndDialog(0);
     }
-    // No update, or one that failed (the log says why): the login goes on.
-    HideProgress();
-    if (!m_heldGameUrl.empty())
-        EndWithGame(m_heldGameUrl);
+    if (Has(actions, Action::EndWithoutGame)) {
+        ::KillTimer(Handle(), kProgressTimer);
+        EndDialog(0);
+    }
+}
+
+void LoginWindow::HandOver()
+{
+    ShowLoginWindows(false);
+    const bool running = m_update && m_seams.handOver && m_seams.handOver(*m_update);
+    Perform(m_ending.On({LoginEvent::HandOverEnded, running}));
 }
 
 void LoginWindow::ShowLoginWindows(bool show)
@@ -189,153 +215,6 @@ void LoginWindow::EnablePage(bool enable)
         if (id != IDC_LOGIN_MINIMIZE && id != IDC_LOGIN_CLOSE)
             ::EnableWindow(child, enable);
     }
-}
-
-void LoginWindow::InstallOnOpen() { install::InstallClient(); }
-
-void LoginWindow::ExitAfterYes() { EndDialog(0); }
-
-void LoginWindow::OnGameChosen(const std::wstring& gameUrl)
-{
-    // No game starts from a client that may be about to be replaced: a game
-    // chosen while the update runs waits for its end.
-    if (UpdateRunning()) {
-        if (m_heldGameUrl.empty())
-            m_heldGameUrl = gameUrl;
-        return;
-    }
-    EndWithGame(gameUrl);
-}
-
-void LoginWindow::EndWithGame(const std::wstring& gameUrl)
-{
-    // The first game URL ends the login; a page that navigates again before the
-    // login window has gone does not replace it.
-    if (!m_gameUrl.empty())
-        return;
-    m_gameUrl = gameUrl;
-    EndDialog(0);
-}
-
-bool LoginWindow::AskExit(HWND owner)
-{
-    return ui::AskYesNo(owner, fw::LoadResString(IDS_LOGIN_EXIT_CAPTION), fw::LoadResString(IDS_LOGIN_EXIT_QUESTION));
-}
-
-void LoginWindow::ConfirmExit(HWND owner)
-{
-    ++m_asking;
-    const bool yes = AskExit(owner);
-    --m_asking;
-    if (yes) {
-        // A download under way stops; the run's end is waited for when the
-        // window goes, and nothing is installed.
-        if (m_update)
-            m_update->Stop();
-        ExitAfterYes();
-        return;
-    }
-    if (m_finishWaiting && m_asking == 0) {
-        m_finishWaiting = false;
-        OnUpdateFinished();
-    }
-}
-
-bool LoginWindow::OnInitDialog()
-{
-    const HWND hwnd = Handle();
-    ::SetWindowTextW(hwnd, fw::LoadResString(IDS_LAUNCHER_TITLE).c_str());
-
-    // The image keeps its stream and memory block for as long as it lives.
-    if (m_artworkDecoding.valid())
-        m_artwork = m_artworkDecoding.get();
-    if (m_artwork) {
-        m_imageWidth = static_cast<int>(m_artwork->Width());
-        m_imageHeight = static_cast<int>(m_artwork->Height());
-    }
-    UpdateLayeredPicture();
-
-    // A minimise box lets the taskbar minimise the window.
-    ::SetWindowLongPtrW(hwnd, GWL_STYLE, ::GetWindowLongPtrW(hwnd, GWL_STYLE) | WS_MINIMIZEBOX);
-    CenterOnWorkArea();
-
-    // The artwork shows as soon as this returns; the popup with its browser and
-    // the installation, which take the longest, follow once the window is up.
-    ::PostMessageW(hwnd, kOpenPopupMessage, 0, 0);
-    return true;
-}
-
-void LoginWindow::OnShown()
-{
-    // The popup's buttons need the common controls, its browser control OLE on
-    // this thread.
-    fw::InitCommonControls();
-    if (fw::Application* application = fw::Application::Current())
-        application->EnableControlContainer();
-    m_popup = std::make_unique<LoginPopup>(static_cast<PopupOwner&>(*this));
-    m_popup->Create(Handle());
-    PlacePopup(true);
-
-    InstallOnOpen();
-}
-
-void LoginWindow::UpdateLayeredPicture()
-{
-    const HWND hwnd = Handle();
-    const int width = m_imageWidth;
-    const int height = m_imageHeight;
-    if (width <= 0 || height <= 0)
-        return;
-
-    fw::ClientDC screen(hwnd);
-    void* bits = nullptr;
-    fw::Bitmap picture(CreateAlphaBitmap(screen.Get(), width, height, &bits));
-    if (!picture || !bits)
-        return;
-
-    // The artwork's pixels go straight into the DIB, converted to premultiplied
-    // alpha as UpdateLayeredWindow wants it; drawing them would cost a resampling
-    // pass over the whole picture.
-    const bool copied = CopyPremultiplied(m_artwork->Get(), width, height, bits);
-    {
-        using namespace fw::gdip;
-        // A GDI+ bitmap over the DIB's own pixels, to draw on them.
-        const Image canvas = CreateOrNull<Image, Gdiplus::GpBitmap>(GdipCreateBitmapFromScan0, width, height,
-                                                                    width * 4, PixelFormat32bppPARGB,
-                                                                    static_cast<BYTE*>(bits));
-        if (!canvas)
-            return;
-        const Graphics graphics = CreateOrNull<Graphics>(GdipGetImageGraphicsContext, canvas.get());
-        if (!graphics)
-            return;
-        Gdiplus::GpGraphics* g = graphics.get();
-        if (!copied)
-            ui::DrawImageNatural(g, m_artwork->Get(), 0, 0);
-        // The version sits in the picture: a window painted by UpdateLayeredWindow
-        // shows nothing that WM_PAINT draws. Grey-scale smoothing, since ClearType
-        // colour fringes look wrong over see-through pixels.
-        ui::UseSmoothText(g);
-        const std::wstring version = update::GetFileVersionText(fw::ModulePath());
-        ui::DrawStyledText(g, ui::TextStyle::LoginVersion, version,
-                           static_cast<float>(width - kVersionFromRight),
-                           static_cast<float>(height - kVersionFromBottom), kVersionWidth, kVersionHeight);
-    }
-
-    if (!(::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED))
-        ::SetWindowLongPtrW(hwnd, GWL_EXSTYLE, ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
-
-    const HDC memory = ::CreateCompatibleDC(screen.Get());
-    if (!memory)
-        return;
-    const HGDIOBJ old = ::SelectObject(memory, picture.get());
-    RECT window = WindowRect();
-    POINT destination{window.left, window.top};
-    SIZE size{width, height};
-    POINT source{0, 0};
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::UpdateLayeredWindow(hwnd, screen.Get(), &destination, &size, memory, &source, 0xFFFFFFFF, &blend, ULW_ALPHA);
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
 }
 
 POINT CentredInWorkArea(const RECT& work, SIZE size)

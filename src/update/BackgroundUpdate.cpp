@@ -2,15 +2,14 @@
 
 #include "update/UpdateTrigger.h"
 
-#include <system_error>
-
 namespace update {
 
 BackgroundUpdate::~BackgroundUpdate()
 {
+    // The worker sees the stop between the steps of a download; a call it waits
+    // in (a connection, a server that does not answer) ends by its time-outs.
     Stop();
-    if (m_thread.joinable())
-        m_thread.join();
+    m_thread.Join();
     // The launcher ends without handing over: the download it checked goes.
     if (m_result.load() == Result::Ready && !m_handedOver)
         m_module.AbandonDownload();
@@ -18,25 +17,24 @@ BackgroundUpdate::~BackgroundUpdate()
 
 bool BackgroundUpdate::Start(HWND window, UINT message)
 {
-    if (m_thread.joinable())
+    if (m_window)
         return false;
     m_window = window;
     m_message = message;
     m_module.SetControl(&m_control);
-    try {
-        m_thread = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
+    return m_thread.Start([this](const fw::StopSignal&) { Run(); }, L"the update run");
 }
 
-void BackgroundUpdate::Stop() { m_control.Stop(); }
+void BackgroundUpdate::Stop()
+{
+    m_control.Stop();
+    m_thread.RequestStop();
+}
 
 void BackgroundUpdate::Run()
 {
-    // No exception leaves a thread routine: the run's own failures are caught
-    // and logged inside the update object; anything else ends it as no update.
+    // The run's own failures are caught and logged inside the update object;
+    // anything else ends it as failed, and the window still hears of the end.
     Result result = Result::NoUpdate;
     try {
         const VersionQuestion question = PrepareUpdateRun(m_module);

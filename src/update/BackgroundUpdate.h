@@ -4,12 +4,12 @@
 // to the finisher is left to the window's own thread.
 #pragma once
 
+#include "framework/Thread.h"
 #include "update/Updater.h"
 
 #include <windows.h>
 
 #include <atomic>
-#include <thread>
 
 namespace update {
 
@@ -67,7 +67,9 @@ private:
     UINT m_message = 0;
     std::atomic<Result> m_result{Result::Running};
     bool m_handedOver = false;
-    std::thread m_thread;
+    // Declared last: of the members, the worker goes first (the destructor has
+    // waited for it already), before anything it uses.
+    fw::Thread m_thread;
 };
 
 } // namespace update

@@ -124,18 +124,25 @@ std::optional<LONG> VerifyFileSignatureUnlessStopped(const std::wstring& path, c
     pending->path = path;
     pending->done.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     // Without an event or a thread there is nothing to wait on but the call itself.
-    if (!pending->done || !fw::StartThread(
-                              [pending] {
+    // The verification holds its own copies (the path, the verdict), so a stop
+    // leaves it to end on its own and the player's exit never waits for it.
+    fw::Thread verifier;
+    if (!pending->done || !verifier.Start(
+                              [pending](const fw::StopSignal&) {
                                   pending->status.store(VerifyFileSignature(pending->path));
                                   ::SetEvent(pending->done.get());
                               },
                               L"the signature verification"))
         return VerifyFileSignature(path);
     for (;;) {
-        if (stopped())
+        if (stopped()) {
+            verifier.JoinOrLeave(0);
             return std::nullopt;
-        if (::WaitForSingleObject(pending->done.get(), kStopPollMs) == WAIT_OBJECT_0)
+        }
+        if (::WaitForSingleObject(pending->done.get(), kStopPollMs) == WAIT_OBJECT_0) {
+            verifier.Join();
             return pending->status.load();
+        }
     }
 }
 

@@ -77,7 +77,9 @@ std::atomic<int> g_launchersStarted{0};
 frame::FrameSeams TestSeams(bool workerStarts = true)
 {
     return {[] { ++g_launchersStarted; },
-            [workerStarts](HWND frame) { return workerStarts && frame::StartCacheCleanThread(frame); }};
+            [workerStarts](fw::Thread& worker, HWND frame) {
+                return workerStarts && frame::StartCacheCleanThread(worker, frame);
+            }};
 }
 
 // Runs a frame for kGameUrl with the test's seams.
@@ -527,7 +529,9 @@ TEST_F(Frame, CacheCleaningShowsTheCoverUntilTheWorkerIsDone)
     // The relay lives on the driver thread, which pumps while it waits.
     HWND relay = nullptr;
     frame::FrameSeams seams = TestSeams();
-    seams.startCacheCleaner = [&relay](HWND) { return frame::StartCacheCleanThread(relay); };
+    seams.startCacheCleaner = [&relay](fw::Thread& worker, HWND) {
+        return frame::StartCacheCleanThread(worker, relay);
+    };
     RunTestFrame(
         [&](HWND hwnd) {
             g_cleaning.frame = hwnd;

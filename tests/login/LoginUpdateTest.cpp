@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <atomic>
+#include <functional>
 
 using namespace testing_support;
 
@@ -34,24 +37,64 @@ constexpr DWORD kWaitMs = 60000;
 // Sent by the driver: the popup's browser navigates to the std::wstring at lParam.
 constexpr UINT WM_TEST_NAVIGATE = WM_APP + 40;
 
-// The login window with its update run as it is; the driver can make its page
-// navigate, and sees when a download begins.
-class WatchedLogin : public login::LoginWindow {
+// The login window with its update run as it is (no installation); the driver
+// can make its page navigate, and sees when a download begins. `handOver` replaces
+// the hand-over when given; the window coming back on screen after one is seen.
+class WatchedLogin {
 public:
-    std::atomic<bool> downloading{false};
-
-protected:
-    void InstallOnOpen() override {}
-    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
+    explicit WatchedLogin(std::function<bool(update::BackgroundUpdate&)> handOver = nullptr)
+        : window(Seams(std::move(handOver)))
     {
-        if (message == WM_TEST_NAVIGATE) {
-            result = Popup()->Browser()->Navigate(*reinterpret_cast<const std::wstring*>(lParam));
-            return true;
-        }
-        if (message == WM_UPDATE_EVENT && wParam == update::BackgroundUpdate::DownloadStarted)
-            downloading = true;
-        return login::LoginWindow::HandleMessage(message, wParam, lParam, result);
     }
+
+    std::atomic<bool> downloading{false};
+    std::atomic<int> handOvers{0};
+    std::atomic<bool> shownAgain{false};
+
+private:
+    login::LoginSeams Seams(std::function<bool(update::BackgroundUpdate&)> handOver)
+    {
+        login::LoginSeams seams = login::PlayerLoginSeams();
+        // Run on the window's thread once it has opened: the test's messages join it.
+        seams.install = [this] {
+            ::SetWindowSubclass(window.Handle(), TestMessages, 1, reinterpret_cast<DWORD_PTR>(this));
+        };
+        auto real = seams.handOver;
+        seams.handOver = [this, real, handOver](update::BackgroundUpdate& run) {
+            ++handOvers;
+            return handOver ? handOver(run) : real(run);
+        };
+        return seams;
+    }
+
+    static LRESULT CALLBACK TestMessages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR data)
+    {
+        auto* self = reinterpret_cast<WatchedLogin*>(data);
+        switch (message) {
+        case WM_TEST_NAVIGATE:
+            return self->window.Popup()->Browser()->Navigate(*reinterpret_cast<const std::wstring*>(lParam));
+        case login::LoginWindow::WM_UPDATE_EVENT:
+            if (wParam == update::BackgroundUpdate::DownloadStarted)
+                self->downloading = true;
+            break;
+        case WM_SHOWWINDOW:
+            // The window comes back on screen after a failed hand-over.
+            if (wParam && self->handOvers > 0)
+                self->shownAgain = true;
+            break;
+        case WM_NCDESTROY:
+            ::RemoveWindowSubclass(hwnd, TestMessages, 1);
+            break;
+        default:
+            break;
+        }
+        return ::DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+
+public:
+    // Declared last: its seams point at the members above.
+    login::LoginWindow window;
 };
 
 class LoginUpdate : public testing::Test {
@@ -99,9 +142,9 @@ TEST_F(LoginUpdate, AGameChosenDuringTheDownloadWaitsForItsEndAndStartsWhenItFai
     const std::wstring game = L"http://127.0.0.1:9/game/qvrz/play_gamecode.php?sid=1";
     WatchedLogin loginWindow;
     const INT_PTR result = RunModalDriven(
-        loginWindow,
+        loginWindow.window,
         [&]() -> HWND {
-            const HWND hwnd = loginWindow.Handle();
+            const HWND hwnd = loginWindow.window.Handle();
             return hwnd && ::IsWindowVisible(hwnd) ? hwnd : nullptr;
         },
         [&](HWND hwnd) {
@@ -115,45 +158,27 @@ TEST_F(LoginUpdate, AGameChosenDuringTheDownloadWaitsForItsEndAndStartsWhenItFai
         },
         CloseLogin);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(loginWindow.GetGameUrl(), game);
+    EXPECT_EQ(loginWindow.window.GetGameUrl(), game);
     EXPECT_EQ(RunEnd(), (std::vector<std::wstring>{L"Update file refused:the download is incomplete",
                                                    L"====================="}));
     EXPECT_TRUE(InstalledUntouched());
 }
 
-// The real login window and update run, but the checked download disappears
-// just before it is started, as when a virus scanner takes it away: the start
-// of the finisher fails as it would then.
-class LoginWhoseFinisherCannotStart : public WatchedLogin {
-public:
-    std::atomic<int> handOvers{0};
-    std::atomic<bool> shownAgain{false};
-
-protected:
-    bool HandOverUpdate(update::BackgroundUpdate& run) override
-    {
-        ::DeleteFileW(client::UpdateTempExeFor(client::GetAppDataFolder()).c_str());
-        ++handOvers;
-        return login::LoginWindow::HandOverUpdate(run);
-    }
-    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
-    {
-        // The window comes back on screen after the failed hand-over.
-        if (message == WM_SHOWWINDOW && wParam && handOvers > 0)
-            shownAgain = true;
-        return WatchedLogin::HandleMessage(message, wParam, lParam, result);
-    }
-};
-
 TEST_F(LoginUpdate, AFinisherThatCannotStartLeavesTheLoginGoingOnWithNothingLostAndTheReasonLogged)
 {
     ASSERT_EQ(ServeRelease(Simulator(), NextReleaseOffer(L"full", 0)), L"");
 
-    LoginWhoseFinisherCannotStart loginWindow;
+    // The real login window and update run, but the checked download disappears
+    // just before it is started, as when a virus scanner takes it away: the start
+    // of the finisher fails as it would then.
+    WatchedLogin loginWindow([](update::BackgroundUpdate& run) {
+        ::DeleteFileW(client::UpdateTempExeFor(client::GetAppDataFolder()).c_str());
+        return run.HandOver();
+    });
     const INT_PTR result = RunModalDriven(
-        loginWindow,
+        loginWindow.window,
         [&]() -> HWND {
-            const HWND hwnd = loginWindow.Handle();
+            const HWND hwnd = loginWindow.window.Handle();
             return hwnd && ::IsWindowVisible(hwnd) ? hwnd : nullptr;
         },
         [&](HWND hwnd) {
@@ -161,8 +186,8 @@ TEST_F(LoginUpdate, AFinisherThatCannotStartLeavesTheLoginGoingOnWithNothingLost
             Settle(hwnd);
             EXPECT_EQ(loginWindow.handOvers, 1);
             EXPECT_TRUE(::IsWindowVisible(hwnd));
-            EXPECT_TRUE(::IsWindowVisible(loginWindow.Popup()->Handle()));
-            EXPECT_EQ(loginWindow.Progress(), nullptr) << "the panel stays";
+            EXPECT_TRUE(::IsWindowVisible(loginWindow.window.Popup()->Handle()));
+            EXPECT_EQ(loginWindow.window.Progress(), nullptr) << "the panel stays";
             // Nothing was installed, nothing of the download stays, and the log
             // ends the run with why.
             EXPECT_TRUE(InstalledUntouched());
@@ -181,7 +206,7 @@ TEST_F(LoginUpdate, AFinisherThatCannotStartLeavesTheLoginGoingOnWithNothingLost
         },
         CloseLogin);
     EXPECT_EQ(result, 0);
-    EXPECT_NE(loginWindow.GetGameUrl().find(L"play_gamecode"), std::wstring::npos) << "no game";
+    EXPECT_NE(loginWindow.window.GetGameUrl().find(L"play_gamecode"), std::wstring::npos) << "no game";
 }
 
 } // namespace

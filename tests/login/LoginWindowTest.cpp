@@ -1,8 +1,8 @@
 // The login window and its popup as real windows in the virtual display, with the
 // stand-in browser loading pages served on loopback. The login runs its modal loop
 // on the test's main thread; a driver thread acts as the player. The installation
-// and the update check are replaced by counters, and a "yes" to the exit question
-// is recorded instead of ending the test program.
+// and the start of the update check are replaced by counters (through the
+// window's seams), so the login itself runs as the player's does.
 #include "login/LoginWindow.h"
 #include "login/LoginPopup.h"
 #include "login/LoginPageView.h"
@@ -34,17 +34,41 @@ constexpr UINT WM_TEST_NAVIGATE = WM_APP + 40;
 // for the key messages that follow, as if the keyboard had sent it.
 constexpr UINT WM_TEST_CTRL = WM_APP + 41;
 
-class TestLogin : public login::LoginWindow {
+// The login window with the test's seams: the installation and the start of the
+// update run are counted (no run starts). Once the window has opened, the driver
+// can make its page navigate and hold Ctrl down through the messages above, and
+// the keys the page receives are recorded.
+class TestLogin {
 public:
-    explicit TestLogin(std::wstring page) : m_page(std::move(page)) {}
+    explicit TestLogin(std::wstring page)
+        : window(login::LoginSeams{std::move(page), [this] { OnOpened(); },
+                                   [this](HWND, UINT) {
+                                       ++firstPageRuns;
+                                       return std::unique_ptr<update::BackgroundUpdate>();
+                                   },
+                                   nullptr})
+    {
+        // Sees the popup made, on this thread, the login window's.
+        t_watched = this;
+        m_hook = ::SetWindowsHookExW(WH_CBT, OnCbt, nullptr, ::GetCurrentThreadId());
+    }
+    ~TestLogin()
+    {
+        if (m_hook)
+            ::UnhookWindowsHookEx(m_hook);
+        t_watched = nullptr;
+    }
 
-    std::wstring LoginPageUrl() const override { return m_page; }
-    void OnFirstLoginPage() override { ++firstPageRuns; }
+    HWND Handle() const { return window.Handle(); }
+    login::LoginPopup* Popup() const { return window.Popup(); }
+    const std::wstring& GetGameUrl() const { return window.GetGameUrl(); }
+    int ImageWidth() const { return window.ImageWidth(); }
+    int ImageHeight() const { return window.ImageHeight(); }
 
     std::atomic<int> firstPageRuns{0};
     std::atomic<int> installs{0};
-    std::atomic<int> exitsAccepted{0};
     std::atomic<bool> initialised{false};
+    std::atomic<bool> popupMade{false};
     std::atomic<bool> artworkFirst{false};
     HWND server = nullptr;
 
@@ -56,15 +80,12 @@ public:
         return m_keys;
     }
 
-protected:
-    void InstallOnOpen() override { ++installs; }
-    void ExitAfterYes() override { ++exitsAccepted; }
-
-    void OnShown() override
+private:
+    // The installation's seam, run on the login's thread once the popup is there.
+    void OnOpened()
     {
-        // The artwork is on screen before the popup and the installation begin.
-        artworkFirst = ::IsWindowVisible(Handle()) && !Popup() && installs == 0;
-        login::LoginWindow::OnShown();
+        ++installs;
+        ::SetWindowSubclass(Handle(), TestMessages, 1, reinterpret_cast<DWORD_PTR>(this));
         if (Popup() && Popup()->Browser()) {
             server = Popup()->Browser()->GetIEServerWindow();
             ::SetWindowSubclass(server, RecordKeys, 1, reinterpret_cast<DWORD_PTR>(this));
@@ -72,24 +93,40 @@ protected:
         initialised = true;
     }
 
-    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
+    // The first window made with the login window as its owner is the popup: the
+    // artwork is on screen before it and the installation begin.
+    static LRESULT CALLBACK OnCbt(int code, WPARAM wParam, LPARAM lParam)
     {
+        TestLogin* self = t_watched;
+        if (code == HCBT_CREATEWND && self && !self->popupMade) {
+            const HWND owner = reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs->hwndParent;
+            if (owner && owner == self->Handle()) {
+                self->popupMade = true;
+                self->artworkFirst = ::IsWindowVisible(owner) && self->installs == 0;
+            }
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static LRESULT CALLBACK TestMessages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR data)
+    {
+        auto* self = reinterpret_cast<TestLogin*>(data);
         if (message == WM_TEST_NAVIGATE) {
-            result = Popup()->Browser()->Navigate(*reinterpret_cast<const std::wstring*>(lParam));
-            return true;
+            return self->Popup()->Browser()->Navigate(*reinterpret_cast<const std::wstring*>(lParam));
         }
         if (message == WM_TEST_CTRL) {
             BYTE keys[256] = {};
             ::GetKeyboardState(keys);
             keys[VK_CONTROL] = wParam ? 0x80 : 0;
             ::SetKeyboardState(keys);
-            result = 0;
-            return true;
+            return 0;
         }
-        return login::LoginWindow::HandleMessage(message, wParam, lParam, result);
+        if (message == WM_NCDESTROY)
+            ::RemoveWindowSubclass(hwnd, TestMessages, 1);
+        return ::DefSubclassProc(hwnd, message, wParam, lParam);
     }
 
-private:
     static LRESULT CALLBACK RecordKeys(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
     {
         if (message == WM_KEYDOWN) {
@@ -102,10 +139,17 @@ private:
         return ::DefSubclassProc(hwnd, message, wParam, lParam);
     }
 
-    std::wstring m_page;
+    static thread_local TestLogin* t_watched;
+    HHOOK m_hook = nullptr;
     std::mutex m_keysMutex;
     std::vector<WPARAM> m_keys;
+
+public:
+    // Declared last: the seams it holds point at the members above.
+    login::LoginWindow window;
 };
+
+thread_local TestLogin* TestLogin::t_watched = nullptr;
 
 std::wstring Text(const RECT& rc)
 {
@@ -182,7 +226,7 @@ INT_PTR RunLogin(TestLogin& login, const std::function<void(HWND, HWND)>& script
 {
     HWND popup = nullptr;
     return RunModalDriven(
-        login,
+        login.window,
         [&]() -> HWND {
             const HWND hwnd = login.Handle();
             popup = login.Popup() ? login.Popup()->Handle() : nullptr;
@@ -378,13 +422,13 @@ TEST(LoginWindow, TheExitQuestionKeepsBothWindowsOnNoAndEndsOnYes)
         {L"login window, Alt+F4", false, true, true},
         {L"popup, Alt+F4", true, true, true},
     };
-    TestLogin login(PageUrl(L"login.html"));
-    RunLogin(login, [&](HWND hwnd, HWND popup) {
-        for (const CloseCase& c : cases) {
-            SCOPED_TRACE(c.name);
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestLogin login(PageUrl(L"login.html"));
+        bool ended = false;
+        const INT_PTR result = RunLogin(login, [&](HWND hwnd, HWND popup) {
             const HWND target = c.fromPopup ? popup : hwnd;
             for (int answer : {IDCANCEL, IDOK}) {
-                const int exitsBefore = login.exitsAccepted;
                 if (c.altF4) // one press, F4's scan code, the Alt context bit
                     ::PostMessageW(target, WM_SYSKEYDOWN, VK_F4, 0x203E0001);
                 else if (c.systemClose)
@@ -393,14 +437,20 @@ TEST(LoginWindow, TheExitQuestionKeepsBothWindowsOnNoAndEndsOnYes)
                     ::PostMessageW(popup, WM_COMMAND, MAKEWPARAM(IDC_LOGIN_CLOSE, BN_CLICKED),
                                    reinterpret_cast<LPARAM>(::GetDlgItem(popup, IDC_LOGIN_CLOSE)));
                 ASSERT_TRUE(Answer(target, answer));
+                if (answer == IDOK)
+                    break;
                 Settle(hwnd);
-                EXPECT_EQ(login.exitsAccepted, exitsBefore + (answer == IDOK ? 1 : 0));
                 EXPECT_TRUE(::IsWindowVisible(hwnd));
                 EXPECT_TRUE(::IsWindowVisible(popup));
                 EXPECT_TRUE(login.GetGameUrl().empty());
             }
-        }
-    });
+            // The yes ends the login.
+            ended = PumpUntil([&] { return !::IsWindow(hwnd); }, 10000);
+        });
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(login.GetGameUrl().empty());
+    }
 }
 
 TEST(LoginWindow, TheMinimiseButtonMinimisesTheLoginWindowWithItsPopup)

@@ -120,27 +120,16 @@ Capture CaptureDrawing(int width, int height, const std::function<void(HDC)>& dr
     if (width <= 0 || height <= 0)
         return capture;
     capture.pixels.resize(static_cast<size_t>(width) * height);
-    HDC screenDc = ::GetDC(nullptr);
-    HDC memDc = ::CreateCompatibleDC(screenDc);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const fw::ClientDC screen(nullptr);
     void* bits = nullptr;
-    HBITMAP dib = ::CreateDIBSection(screenDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(memDc, dib);
-    draw(memDc);
+    fw::MemoryDC memory;
+    if (!memory.Create(fw::DcRef(screen.Get()), fw::CreateAlphaBitmap(fw::DcRef(screen.Get()), width, height, &bits)))
+        return capture;
+    draw(memory.Get());
     ::GdiFlush();
     const auto* source = static_cast<const uint32_t*>(bits);
     for (size_t i = 0; i < capture.pixels.size(); ++i)
         capture.pixels[i] = source[i] & 0xFFFFFF;
-    ::SelectObject(memDc, old);
-    ::DeleteObject(dib);
-    ::DeleteDC(memDc);
-    ::ReleaseDC(nullptr, screenDc);
     return capture;
 }
 

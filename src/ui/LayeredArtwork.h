@@ -1,0 +1,61 @@
+// The picture of a window with per-pixel transparency (a layered window): a PNG
+// resource decoded on a thread of its own while the window is being made, copied
+// as premultiplied alpha into a bitmap with a line of text drawn on it, and given
+// to the window with UpdateLayeredWindow. Nothing WM_PAINT draws shows on such a
+// window, so the text is part of the picture.
+#pragma once
+
+#include "framework/Thread.h"
+#include "ui/Drawing.h"
+#include "ui/PngResource.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+namespace ui {
+
+// A line of text in a box measured from the picture's bottom-right corner: its
+// left edge `fromRight` pixels left of the right edge, its top `fromBottom` above
+// the bottom edge.
+struct CornerText {
+    std::wstring text;
+    TextStyle style;
+    int fromRight;
+    int fromBottom;
+    int width;
+    int height;
+};
+
+class LayeredArtwork {
+public:
+    // Starts decoding PNG resource `id` of this executable at once (here, when no
+    // thread can be started, on the first call that needs the picture).
+    explicit LayeredArtwork(UINT id);
+    LayeredArtwork(const LayeredArtwork&) = delete;
+    LayeredArtwork& operator=(const LayeredArtwork&) = delete;
+    ~LayeredArtwork();
+
+    // The picture's size, once decoded (waited for); 0 × 0 when nothing decoded.
+    SIZE Size();
+    // Makes `window` layered and gives it the picture at the window's place and
+    // at the picture's size, with `label` drawn in it. False when there is no
+    // picture or the system refused a step (the window then shows nothing new).
+    bool Present(HWND window, const CornerText& label);
+
+private:
+    // Waits for the decoder, or decodes here when it never started.
+    void Finish();
+
+    UINT m_id;
+    bool m_decoding = false;
+    bool m_finished = false;
+    // Written by the decoder, read once it has been joined. The picture is kept
+    // (with its stream and memory block) for as long as the window shows it.
+    std::unique_ptr<PngImage> m_image;
+    // Declared last, so it is joined before the picture goes.
+    fw::Thread m_decoder;
+};
+
+} // namespace ui
