@@ -121,7 +121,7 @@ TEST(ClearUrlCache, KeepsCookiesAndDeletesOtherEntries)
 int g_reports = 0;
 LRESULT CALLBACK CountReports(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_COMMAND && LOWORD(wParam) == ID_CACHE_CLEAN_DONE)
+    if (message == WM_COMMAND && LOWORD(wParam) == frame::ID_CACHE_CLEAN_DONE)
         ++g_reports;
     return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -139,22 +139,22 @@ TEST(CleanCache, AStopRequestEndsTheRunBeforeTheNextEntryAndWithoutTheReport)
     const fw::StopSignal stopped(event.get());
 
     // The frame is going: nothing more is deleted, and the frame hears nothing.
-    EXPECT_EQ(CleanFolder(root, &stopped), 1);
+    EXPECT_EQ(frame::CleanFolder(root, &stopped), 1);
     for (const wchar_t* file : {L"\\a.txt", L"\\b.txt", L"\\sub\\c.txt"})
         EXPECT_TRUE(Exists(root + file)) << testing::PrintToString(file);
     const TestWindow reports(L"OrvaneCleaningReports", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, CountReports);
     const HWND frame = reports.get();
     ASSERT_TRUE(frame);
     g_reports = 0;
-    CleanCache(frame, stopped);
+    frame::CleanCache(frame, stopped);
     EXPECT_EQ(g_reports, 0);
 
     // Without the request the same run goes to its end and reports once.
     ::ResetEvent(event.get());
-    EXPECT_EQ(CleanFolder(root, &stopped), 1);
+    EXPECT_EQ(frame::CleanFolder(root, &stopped), 1);
     EXPECT_FALSE(Exists(root + L"\\a.txt"));
     EXPECT_FALSE(Exists(root + L"\\sub"));
-    CleanCache(frame, stopped);
+    frame::CleanCache(frame, stopped);
     EXPECT_EQ(g_reports, 1);
 }
 
