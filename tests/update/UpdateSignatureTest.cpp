@@ -32,13 +32,21 @@ UpdateKey KeyOf(const wchar_t* name)
 }
 
 // The key id minisign wrote in the public key file's comment.
+// The key id in the comment minisign writes into a public key file: hexadecimal,
+// without the leading zeros the client's 16 digits keep.
 std::wstring CommentIdOf(const wchar_t* name)
 {
     const std::string text = TextOf(name);
     const std::string tag = "minisign public key ";
     const size_t at = text.find(tag);
-    return at == std::string::npos ? std::wstring() : std::wstring(text.begin() + at + tag.size(),
-                                                                   text.begin() + at + tag.size() + 16);
+    if (at == std::string::npos)
+        return {};
+    const size_t from = at + tag.size();
+    const size_t end = text.find_first_not_of("0123456789ABCDEFabcdef", from);
+    std::string id = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    if (id.size() < 16)
+        id.insert(0, 16 - id.size(), '0');
+    return std::wstring(id.begin(), id.end());
 }
 
 std::vector<std::string> SplitLines(const std::string& text)

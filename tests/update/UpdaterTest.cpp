@@ -267,6 +267,8 @@ TEST_F(UpdateRun, ADownloadThatIsNotCompleteOrNotSoundIsNeverStarted)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ::DeleteFileW(m_log.c_str());
+        // Several cases serve the same address: each is a first download of it.
+        ::DeleteFileW(m_refused.c_str());
         m_since = SimLog(0).size();
         EXPECT_EQ(Run(L"reset=1&version=update&file=" + c.file + L"&" + c.scenario), 5);
         const std::wstring url = Download(c.file);
