@@ -55,33 +55,6 @@ inline std::wstring DownloadUrl()
     return base.substr(0, base.find(L'/', base.find(L"//") + 2)) + L"/client/download/" + kServedName;
 }
 
-// The next release of `exe`, made in `dir` and put where the simulator serves it
-// as kServedName, which signs it with the build tree's key unless its scenario
-// says otherwise.
-struct NextRelease {
-    std::wstring current;  // the version of `exe`
-    std::wstring raised;   // the version of the copy
-    std::wstring path;     // the copy; empty when it could not be made (the test has failed then)
-};
-inline NextRelease ServeNextRelease(const std::wstring& exe, const TempDir& dir)
-{
-    NextRelease release;
-    const std::wstring next = dir / L"Orvane.exe";
-    const RaisedRelease made = MakeRaisedRelease(exe, next);
-    release.current = made.current;
-    release.raised = made.raised;
-    if (!made.error.empty()) {
-        ADD_FAILURE() << "the next release was not made: " << testing::PrintToString(made.error);
-        return release;
-    }
-    if (!::CopyFileW(next.c_str(), SimFile(kServedName).c_str(), FALSE)) {
-        ADD_FAILURE() << "the next release cannot be served";
-        return release;
-    }
-    release.path = next;
-    return release;
-}
-
 // The download's panel of process `pid`: its visible window whose text begins
 // with the panel's notice; null when there is none.
 inline HWND UpdatePanelOf(DWORD pid)

@@ -72,9 +72,9 @@ protected:
 TEST_F(UpdateRoad, AReleaseWithoutTheUpdateKeysSignatureIsRefusedAndTheLoginGoesOn)
 {
     TempDir dir;
-    const NextRelease release = ServeNextRelease(ClientExe(), dir);
-    ASSERT_FALSE(release.path.empty());
-    const std::wstring& next = release.path;
+    const std::wstring next = dir / L"Orvane.exe";
+    const RaisedRelease release = MakeRaisedRelease(ClientExe(), next);
+    ASSERT_EQ(release.error, L"");
     const struct {
         const wchar_t* signature;
         const wchar_t* reason;  // the refusal's start
@@ -89,8 +89,10 @@ TEST_F(UpdateRoad, AReleaseWithoutTheUpdateKeysSignatureIsRefusedAndTheLoginGoes
         // Both cases serve the same address: each is its first download.
         ::DeleteFileW(m_refused.c_str());
         // Sent in about two seconds, so that its panel is there to be seen.
-        HttpGetBody(Control() + L"scenario?version=update&download=full&rate=2000000&file=" + kServedName +
-                    L"&latest=" + release.raised + L"&signature=" + c.signature);
+        ReleaseOffer offer = NextReleaseOffer(next, release.raised);
+        offer.rate = 2000000;
+        offer.signature = c.signature;
+        ASSERT_EQ(ServeRelease(Simulator(), offer), L"");
         EnsureClientResFolder();
         ASSERT_TRUE(::CopyFileW(ClientExe().c_str(), m_p.installedExe.c_str(), FALSE));
         m_since = SimulatorLog(Control(), 0).size();

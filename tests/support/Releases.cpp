@@ -79,7 +79,7 @@ std::wstring ServeRelease(const PlatformSim& sim, const ReleaseOffer& offer)
         return L"the release cannot be copied among the simulator's files";
     const std::string answer = HttpGetBody(sim.control + L"scenario?version=update&download=" + offer.download +
                                            L"&rate=" + std::to_wstring(offer.rate) + L"&file=" + offer.servedName +
-                                           L"&latest=" + offer.version);
+                                           L"&latest=" + offer.version + L"&signature=" + offer.signature);
     // The simulator answers a scenario it takes with the scenario, as JSON.
     if (answer.rfind('{', 0) == 0)
         return {};

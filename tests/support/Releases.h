@@ -22,6 +22,9 @@ struct ReleaseOffer {
     std::wstring version;             // announced as the latest; empty: any client is older
     std::wstring download = L"full";  // how it is sent (tools/platform-sim: "full", "short", ...)
     int rate = 0;                     // bytes a second; 0: as fast as it goes
+    // Its update-key signature (tools/platform-sim: "key", the build tree's key;
+    // "missing", "other", "otherfile", "drop").
+    std::wstring signature = L"key";
 };
 
 // Puts the release among the simulator's files and has its version check announce
