@@ -267,6 +267,9 @@ TEST_F(UpdateRun, ADownloadThatIsNotCompleteOrNotSoundIsNeverStarted)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ::DeleteFileW(m_log.c_str());
+        // Each case is a first offer of its address: several share next.exe, and a
+        // refusal of one would keep the next from being downloaded at all.
+        ::DeleteFileW(m_refused.c_str());
         m_since = SimLog(0).size();
         EXPECT_EQ(Run(L"reset=1&version=update&file=" + c.file + L"&" + c.scenario), 5);
         const std::wstring url = Download(c.file);
