@@ -282,8 +282,8 @@ const char* const kUpdateSignatureNames[] = {"valid", "by another key", "damaged
 // running client unsigned or signed with a; the download unsigned, signed with
 // a, with a's renewal a2 (same subject, new key and serial) or with b (another
 // subject); its update signature valid, by a key the client does not carry,
-// damaged (cut after its trusted comment's line, as a broken transfer leaves
-// it), missing (the server answered 404) or that of another download. The update
+// damaged (cut short after its signature line), missing (the server answered
+// 404) or that of another download. The update
 // key decides first whatever either file's Authenticode state; only a file it
 // takes is asked about its publisher, and only by a signed client.
 //
@@ -299,7 +299,8 @@ TEST_F(TrustedSigners, TheUpdateKeyDecidesFirstThenASignedClientsPublisher)
     const update::UpdateKey key = KeyOf(L"update.pub");
     const std::wstring otherKey =
         std::wstring(update::logtext::kSignatureOtherKey) + update::KeyIdText(KeyOf(L"other.pub").id) + L")";
-    const std::wstring damaged = std::wstring(update::logtext::kSignatureDamaged) + update::logtext::kSignaturePartTrusted + L")";
+    const std::wstring damaged =
+        std::wstring(update::logtext::kSignatureDamaged) + update::logtext::kSignaturePartTrusted + L")";
     const std::wstring missing = L"the file has no signature (the server answered 404)";
     const std::wstring otherFile = update::logtext::kSignatureWrongFile;
     const std::wstring notSigned = L"the file is not signed";
@@ -307,9 +308,9 @@ TEST_F(TrustedSigners, TheUpdateKeyDecidesFirstThenASignedClientsPublisher)
         L"the file is signed by another publisher: \"CN=Orvane test signer b, O=Another test publisher\"";
     const std::wstring taken;
 
-    // For another file: the next download's signature, and for next-a.exe that of
-    // next.exe, the same program before its Authenticode signature: the update
-    // signature is made over the file as it is served, code signature included.
+    // For another file: another download's update signature. For next-a.exe it
+    // is that of next.exe, the same program before its Authenticode signature:
+    // the update signature covers the file as served, code signature included.
     const struct {
         const wchar_t* download;
         const wchar_t* anotherFile;
