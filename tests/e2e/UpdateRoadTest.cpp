@@ -86,6 +86,9 @@ TEST_F(UpdateRoad, AReleaseWithoutTheUpdateKeysSignatureIsRefusedAndTheLoginGoes
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.signature)));
         ::DeleteFileW(m_log.c_str());
+        // Both cases offer the same address: the first one's refusal would keep
+        // the second from downloading it at all.
+        ::DeleteFileW(m_refused.c_str());
         // Sent in about two seconds, so that its panel is there to be seen.
         HttpGetBody(Control() + L"scenario?version=update&download=full&rate=2000000&file=" + kServedName +
                     L"&latest=" + release.raised + L"&signature=" + c.signature);
