@@ -8,10 +8,12 @@
 #include "framework/Process.h"
 #include "framework/Strings.h"
 #include "update/Digest.h"
+#include "update/DownloadCheck.h"
 #include "update/LogTexts.h"
 #include "update/RefusedDownload.h"
 #include "update/RequestWatch.h"
 #include "update/UpdateLog.h"
+#include "update/UpdateSignature.h"
 #include "update/Verify.h"
 
 #include <windows.h>
@@ -227,12 +229,11 @@ bool Updater::DownloadAndCheck(const std::wstring& url)
     // better next time.
     const bool complete = why.empty();
     if (complete) {
-        why = CheckSignature(signature);
         // Only a run that can be stopped waits for the code signature's verdict
         // on a thread of its own.
-        if (why.empty())
-            why = CheckDownloadedFile(m_tempFile, fw::ModulePath(),
-                                      m_control ? std::function<bool()>(stopped) : std::function<bool()>());
+        why = CheckUpdateFile(m_tempFile, signature, fw::ModulePath(), BuiltInUpdateKeys(),
+                              m_control ? std::function<bool()>(stopped) : std::function<bool()>(),
+                              [](const std::wstring& keyId) { WriteUpdateLog(kSignatureVerified + keyId); });
         if (!stopped() && !m_refusedStore.empty()) {
             if (!why.empty())
                 WriteRefusedDownload(m_refusedStore, {url, why});

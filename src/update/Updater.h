@@ -3,6 +3,8 @@
 // which puts it in place of the installed copy. Every step goes to the update log.
 #pragma once
 
+#include "update/DownloadCheck.h"
+
 #include <windows.h>
 #include <wininet.h>
 
@@ -119,20 +121,11 @@ private:
     // complete, else why not.
     std::wstring Download(const std::wstring& url);
 
-    // What the platform answered for the download's signature file.
-    struct FetchedSignature {
-        DWORD status = 0;
-        bool tooLarge = false;
-        std::string bytes;
-    };
     // GETs the signature of the download at `url` (update/UpdateSignature.h) the
     // way the download itself went: same proxy, redirects, stall time-out, stop.
     // Throws fw::InternetError when the network fails; a status of 400 and above
-    // or a body over kMaxSignatureSize is an answer, which the checks refuse.
+    // or a body over kMaxSignatureSize is an answer, which CheckUpdateFile refuses.
     FetchedSignature FetchSignature(const std::wstring& url);
-    // Empty when `fetched` is a valid signature of the temporary file by one of
-    // the client's update keys (logged with the key's id); else why not.
-    std::wstring CheckSignature(const FetchedSignature& fetched);
 
     std::wstring m_checkUrl;
     std::wstring m_tempFile;

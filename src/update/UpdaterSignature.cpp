@@ -1,19 +1,14 @@
-// The update's signature step: the minisign signature fetched beside the
-// download and checked against the client's update keys.
+// The update's signature fetch: the minisign signature beside the download,
+// which update/DownloadCheck.h checks against the client's update keys.
 #include "update/Updater.h"
 
 #include "framework/Internet.h"
-#include "framework/Strings.h"
-#include "update/LogTexts.h"
 #include "update/RequestWatch.h"
-#include "update/UpdateLog.h"
 #include "update/UpdateSignature.h"
 
 namespace update {
 
-using namespace logtext;
-
-Updater::FetchedSignature Updater::FetchSignature(const std::wstring& url)
+FetchedSignature Updater::FetchSignature(const std::wstring& url)
 {
     FetchedSignature fetched;
     if (m_control && m_control->StopRequested())
@@ -42,19 +37,6 @@ Updater::FetchedSignature Updater::FetchSignature(const std::wstring& url)
     }
     fetched.tooLarge = fetched.bytes.size() > kMaxSignatureSize;
     return fetched;
-}
-
-std::wstring Updater::CheckSignature(const FetchedSignature& fetched)
-{
-    if (fetched.status >= 400)
-        return fw::FormatText(kSignatureMissing, static_cast<long>(fetched.status));
-    if (fetched.tooLarge)
-        return kSignatureTooLarge;
-    std::wstring keyId;
-    if (std::wstring why = CheckUpdateSignature(m_tempFile, fetched.bytes, BuiltInUpdateKeys(), &keyId); !why.empty())
-        return why;
-    WriteUpdateLog(kSignatureVerified + keyId);
-    return {};
 }
 
 } // namespace update

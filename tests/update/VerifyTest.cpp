@@ -1,10 +1,14 @@
 // The checks a downloaded executable must pass before the self-update starts it.
 // Arguments: the client, its next release, an earlier release, another
-// product's program, the folder with the signed copies (tests/update/sign-copies),
+// product's program, the folder with the signed copies and their update
+// signatures (tests/update/sign-copies),
 // and two small programs with two translations each: the client's own version
 // with a second string table whose FileVersion is "1", and a higher build.
 #include "support/TestSupport.h"
 #include "update/CodeSignature.h"
+#include "update/DownloadCheck.h"
+#include "update/LogTexts.h"
+#include "update/UpdateSignature.h"
 #include "update/Verify.h"
 #include "update/VersionResource.h"
 
@@ -254,29 +258,125 @@ std::wstring TamperedKeepingChecksum(const TempDir& dir, const std::wstring& sou
     return path;
 }
 
-// The whole decision through the real reading and verification: the running
-// client unsigned or signed with a, each download unsigned, signed with a, with
-// a's renewal a2 (same subject, new key and serial) or with b (another subject).
-TEST_F(TrustedSigners, ASignedClientTakesItsPublisherRenewalsIncluded)
+update::UpdateKey KeyOf(const wchar_t* name)
 {
-    const std::wstring unsignedClient = Client(), signedClient = Signed(L"current-a.exe");
-    const std::wstring other = L"the file is signed by another publisher: \"CN=Orvane test signer b, O=Another test publisher\"";
+    const std::vector<unsigned char> bytes = ReadBytes(Signed(name));
+    const std::optional<update::UpdateKey> key = update::ParseUpdateKey(std::string(bytes.begin(), bytes.end()));
+    EXPECT_TRUE(key) << testing::PrintToString(std::wstring(name));
+    return key.value_or(update::UpdateKey{});
+}
+
+// The signature file served beside a download, as the updater receives it.
+update::FetchedSignature Served(const std::wstring& minisig)
+{
+    const std::vector<unsigned char> bytes = ReadBytes(Signed(minisig.c_str()));
+    return {200, false, std::string(bytes.begin(), bytes.end())};
+}
+
+// The update signature's state beside a download.
+enum class UpdateSignatureIs { Valid, ByAnotherKey, Damaged, Missing, ForAnotherFile };
+const char* const kUpdateSignatureNames[] = {"valid", "by another key", "damaged", "missing", "for another file"};
+
+// The whole decision on a download through the real checks (the update key's,
+// then the image's, and the code signature's with the system's verdict): the
+// running client unsigned or signed with a; the download unsigned, signed with
+// a, with a's renewal a2 (same subject, new key and serial) or with b (another
+// subject); its update signature valid, by a key the client does not carry,
+// damaged (cut short after its signature line), missing (the server answered
+// 404) or that of another download. The update
+// key decides first whatever either file's Authenticode state; only a file it
+// takes is asked about its publisher, and only by a signed client.
+//
+// The rows where a signed client takes a download signed with a or a2 rest on
+// the system trusting the chain: the throwaway root is in this user's Root store
+// for them, and Wine 8 would take them even without it (its WinVerifyTrust
+// accepts an untrusted root, which Windows refuses with 0x800b0109). Windows'
+// refusals of a chain are shown through the verdict seam in
+// VerifySignature.TheSystemsVerdictDecidesLastAndOnlyForTheSamePublisher.
+TEST_F(TrustedSigners, TheUpdateKeyDecidesFirstThenASignedClientsPublisher)
+{
+    using enum UpdateSignatureIs;
+    const update::UpdateKey key = KeyOf(L"update.pub");
+    const std::wstring otherKey =
+        std::wstring(update::logtext::kSignatureOtherKey) + update::KeyIdText(KeyOf(L"other.pub").id) + L")";
+    const std::wstring damaged =
+        std::wstring(update::logtext::kSignatureDamaged) + update::logtext::kSignaturePartTrusted + L")";
+    const std::wstring missing = L"the file has no signature (the server answered 404)";
+    const std::wstring otherFile = update::logtext::kSignatureWrongFile;
+    const std::wstring notSigned = L"the file is not signed";
+    const std::wstring otherPublisher =
+        L"the file is signed by another publisher: \"CN=Orvane test signer b, O=Another test publisher\"";
+    const std::wstring taken;
+
+    // For another file: another download's update signature. For next-a.exe it
+    // is that of next.exe, the same program before its Authenticode signature:
+    // the update signature covers the file as served, code signature included.
     const struct {
-        const char* name;
-        std::wstring download;
-        const wchar_t* fromUnsigned;
+        const wchar_t* download;
+        const wchar_t* anotherFile;
+        UpdateSignatureIs signature;
+        std::wstring fromUnsigned;
         std::wstring fromSigned;
     } cases[] = {
-        {"unsigned", Next(), L"", L"the file is not signed"},
-        {"the same certificate", Signed(L"next-a.exe"), L"", L""},
-        {"a renewed certificate of the same subject", Signed(L"next-a2.exe"), L"", L""},
-        {"another subject", Signed(L"next-b.exe"), L"", other},
+        {L"next.exe", L"next-a.exe", Valid, taken, notSigned},
+        {L"next.exe", L"next-a.exe", ByAnotherKey, otherKey, otherKey},
+        {L"next.exe", L"next-a.exe", Damaged, damaged, damaged},
+        {L"next.exe", L"next-a.exe", Missing, missing, missing},
+        {L"next.exe", L"next-a.exe", ForAnotherFile, otherFile, otherFile},
+
+        {L"next-a.exe", L"next.exe", Valid, taken, taken},
+        {L"next-a.exe", L"next.exe", ByAnotherKey, otherKey, otherKey},
+        {L"next-a.exe", L"next.exe", Damaged, damaged, damaged},
+        {L"next-a.exe", L"next.exe", Missing, missing, missing},
+        {L"next-a.exe", L"next.exe", ForAnotherFile, otherFile, otherFile},
+
+        {L"next-a2.exe", L"next-b.exe", Valid, taken, taken},
+        {L"next-a2.exe", L"next-b.exe", ByAnotherKey, otherKey, otherKey},
+        {L"next-a2.exe", L"next-b.exe", Damaged, damaged, damaged},
+        {L"next-a2.exe", L"next-b.exe", Missing, missing, missing},
+        {L"next-a2.exe", L"next-b.exe", ForAnotherFile, otherFile, otherFile},
+
+        {L"next-b.exe", L"next.exe", Valid, taken, otherPublisher},
+        {L"next-b.exe", L"next.exe", ByAnotherKey, otherKey, otherKey},
+        {L"next-b.exe", L"next.exe", Damaged, damaged, damaged},
+        {L"next-b.exe", L"next.exe", Missing, missing, missing},
+        {L"next-b.exe", L"next.exe", ForAnotherFile, otherFile, otherFile},
     };
+    const std::wstring unsignedClient = Client(), signedClient = Signed(L"current-a.exe");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        // An unsigned client asks nothing of the code signature.
-        EXPECT_EQ(update::CheckDownloadedFile(c.download, unsignedClient), c.fromUnsigned);
-        EXPECT_EQ(update::CheckDownloadedFile(c.download, signedClient), c.fromSigned);
+        const std::wstring download = c.download;
+        update::FetchedSignature signature;
+        switch (c.signature) {
+        case Valid: signature = Served(download + L".minisig"); break;
+        case ByAnotherKey: signature = Served(download + L".other.minisig"); break;
+        case Damaged: {
+            signature = Served(download + L".minisig");
+            const size_t secondLineEnd = signature.bytes.find('\n', signature.bytes.find('\n') + 1);
+            ASSERT_NE(secondLineEnd, std::string::npos);
+            signature.bytes.resize(secondLineEnd + 1);
+            break;
+        }
+        case Missing: signature = {404, false, "<html>404 Not Found</html>"}; break;
+        case ForAnotherFile: signature = Served(std::wstring(c.anotherFile) + L".minisig"); break;
+        }
+        const struct {
+            const char* name;
+            const std::wstring& running;
+            const std::wstring& verdict;
+        } clients[] = {{"unsigned client", unsignedClient, c.fromUnsigned},
+                       {"client signed with a", signedClient, c.fromSigned}};
+        for (const auto& client : clients) {
+            SCOPED_TRACE(testing::Message() << testing::PrintToString(download) << ", update signature "
+                                            << kUpdateSignatureNames[static_cast<int>(c.signature)] << ", "
+                                            << client.name);
+            std::wstring verifiedBy;
+            EXPECT_EQ(update::CheckUpdateFile(Signed(c.download), signature, client.running, {key}, {},
+                                              [&](const std::wstring& id) { verifiedBy = id; }),
+                      client.verdict);
+            // The key's id is reported for a valid update signature, before the
+            // other checks; a refused one stops the decision there.
+            EXPECT_EQ(verifiedBy, c.signature == Valid ? update::KeyIdText(key.id) : L"");
+        }
     }
 }
 
