@@ -279,6 +279,13 @@ TEST_F(Uninstall, StageTwoWhileTheClientRunsRemovesNothingAndSaysSo)
     ASSERT_TRUE(launcher.Started());
     const HWND login = WaitForLoginWindow(launcher.Id(), kWaitMs);
     ASSERT_TRUE(login) << "no login window";
+    // The login window opens its popup after its artwork: once that is on
+    // screen, nothing of the launcher comes up over stage 1's question any more
+    // and takes the click meant for it.
+    ASSERT_TRUE(PumpUntil([&] { return FindOwnedWindow(login, [](HWND w) { return ::IsWindowVisible(w) != FALSE; }); },
+                          kWaitMs))
+        << "the login window's popup did not show";
+    PumpMessages(500);
 
     EXPECT_EQ(RunStage1(IDOK), 0);
     std::vector<DWORD> stage2;
