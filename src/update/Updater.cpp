@@ -73,6 +73,10 @@ bool Updater::CheckVersion(const std::wstring& baseUrl, const std::wstring& page
 {
     m_checkUrl = client::VersionCheckUrlFor(baseUrl, page, version);
     const std::wstring text = FetchText();
+    // Whoever stopped the run has written its end: an answer that comes after
+    // that is not part of the log's story.
+    if (m_control && m_control->StopRequested())
+        return false;
     WriteUpdateLog(kCheckAnswer + text);
     if (text.size() <= 5 || std::wcstol(text.c_str(), nullptr, 10) < 0) {
         WriteUpdateLog(kFinishUpdate);
@@ -102,7 +106,8 @@ std::wstring Updater::FetchText()
         request.onStatus = LogStatus;
         return fw::FetchText(m_checkUrl, request);
     } catch (const fw::InternetError& e) {
-        LogException(e.Message());
+        if (!m_control || !m_control->StopRequested())
+            LogException(e.Message());
         return {};
     }
 }
