@@ -58,7 +58,7 @@ public:
     const std::wstring& GetGameUrl() const { return m_gameUrl; }
 
     LoginPopup* Popup() const { return m_popup.get(); }
-    // The download's panel while one runs; null otherwise.
+    // The panel while the update holds a game or a download runs; null otherwise.
     ui::ProgressPanel* Progress() const { return m_progress.get(); }
     int ImageWidth() const { return m_imageSize.cx; }
     int ImageHeight() const { return m_imageSize.cy; }
@@ -72,11 +72,14 @@ public:
     static constexpr UINT WM_UPDATE_EVENT = WM_APP + 2;
     // How often the panel shows the download's progress.
     static constexpr UINT kProgressIntervalMs = 100;
+    // The longest a game chosen during the check waits for the check's answer.
+    static constexpr UINT kGameWaitMs = 5000;
 
 private:
     // Posted by OnInitDialog, so the rest of the opening runs after the window shows.
     static constexpr UINT kOpenPopupMessage = WM_APP + 1;
     static constexpr UINT_PTR kProgressTimer = 1;
+    static constexpr UINT_PTR kGameWaitTimer = 2;
 
     bool OnInitDialog() override;
     // Enter and Escape never end the login.
@@ -109,7 +112,9 @@ private:
     void CenterOnWorkArea();
     // WM_TIMER kProgressTimer: the panel shows how far the download is.
     void OnProgressTimer();
-    void ShowProgress();
+    // The panel over the page: that the client is checking (and the wait of the
+    // game chosen meanwhile begins), or the download's progress.
+    void ShowPanel(bool checking);
     void HideProgress();
     // Hides or shows the login window with its popup (and panel).
     void ShowLoginWindows(bool show);
