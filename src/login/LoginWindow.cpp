@@ -50,8 +50,8 @@ LoginWindow::LoginWindow(LoginSeams seams)
 
 LoginWindow::~LoginWindow()
 {
-    // An update still running stops, and its thread is waited for, before the
-    // launcher goes on to its end; a download it leaves is deleted.
+    // An update still running stops, and its thread is waited for a moment at
+    // most, before the launcher goes on to its end; a download it leaves is deleted.
     m_update.reset();
     m_popup.reset();
 }

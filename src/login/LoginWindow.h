@@ -1,10 +1,11 @@
 // The login window: a frameless window with per-pixel transparency showing the
 // launcher's artwork, with the login popup and its web page laid over it. Once its
 // artwork is on screen it opens the popup and runs the installation, and once the
-// login page has loaded it runs the update check; a download shows on a progress
-// panel over the page, which cannot be used meanwhile. It ends when the login page
-// leads to a game (the game URL is its result), on a yes to the exit question, or
-// when the update has handed over to a newer version (both with no game URL).
+// login page has loaded it runs the update check; a download, or a game chosen
+// while the check runs, shows on a progress panel over the page, which cannot be
+// used meanwhile. It ends when the login page leads to a game (the game URL is
+// its result), on a yes to the exit question, or when the update has handed over
+// to a newer version (both with no game URL).
 //
 // The window wires its parts: the artwork (ui::LayeredArtwork), how the login
 // ends (LoginEnding, which it tells what happens and whose actions it carries

@@ -25,10 +25,12 @@ BackgroundUpdate::BackgroundUpdate() : m_run(std::make_shared<Shared>()) {}
 
 BackgroundUpdate::~BackgroundUpdate()
 {
-    // The worker sees the stop between the steps of a download; a call it waits in
-    // (a connection, a server that does not answer) may hold it far longer than a
-    // player who has closed the client may wait for the process to end: after
-    // kEndWaitMs it is left, holding its own share of the state it uses.
+    // The worker sees the stop between its steps, and the stop closes the request
+    // it waits in (DownloadControl::Stop), which ends the wait on Windows. Where a
+    // wait goes on regardless (Wine's WinINet, a call that cannot be broken off),
+    // it may hold the worker far longer than a player who has closed the client
+    // may wait for the process to end: after kEndWaitMs it is left, holding its
+    // own share of the state it uses.
     Stop();
     if (!m_thread.JoinOrLeave(kEndWaitMs))
         return;

@@ -5,7 +5,6 @@
 #include "framework/Internet.h"
 #include "framework/Strings.h"
 #include "update/LogTexts.h"
-#include "update/RequestWatch.h"
 #include "update/UpdateLog.h"
 #include "update/UpdateSignature.h"
 
@@ -18,17 +17,15 @@ Updater::FetchedSignature Updater::FetchSignature(const std::wstring& url)
     FetchedSignature fetched;
     if (m_control && m_control->StopRequested())
         return fetched;
+    // A stop from another thread closes the request, as during the download.
     fw::InternetSession session;
     session.SetReceiveTimeout(m_stallTimeoutMs);
+    session.SetCloser(Closer());
     fw::HttpFile http = session.OpenUrl(SignatureUrlFor(url), kRequestFlags);
     fetched.status = http.StatusCode();
     if (fetched.status >= 400)
         return fetched;
 
-    // A stop from another thread closes the request, as during the download.
-    RequestWatch watch(m_control, http);
-    if (!watch.Start())
-        return fetched;
     // One byte past the largest signature tells a signature too large from one
     // that just fits; nothing more is read.
     char piece[512];

@@ -254,13 +254,6 @@ TEST_F(UpdateProgress, ClosingDuringTheDownloadStopsItInstallsNothingAndEndsWith
                                    kLogSeparator}));
 }
 
-// The number of requests the simulator has logged so far.
-size_t SimLogSize()
-{
-    const std::string log = HttpGetBody(Control() + L"log");
-    return static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
-}
-
 TEST_F(UpdateProgress, AYesEndsTheProcessWithinTwoSecondsWhenTheServerNeverAnswers)
 {
     // The platform accepts the check's connection, or the download's, and never
@@ -273,22 +266,20 @@ TEST_F(UpdateProgress, AYesEndsTheProcessWithinTwoSecondsWhenTheServerNeverAnswe
     const struct {
         const char* name;
         const wchar_t* change;  // the scenario after the release is served
-        const char* kind;       // the simulator's log of the request that gets no answer
+        const char* kind;       // the request that gets no answer, as the simulator logs it
     } cases[] = {
-        {"during the check", L"version=stall", "\"kind\": \"version\""},
-        {"while the download waits for its answer", L"download=stall", "\"kind\": \"download\""},
+        {"during the check", L"version=stall", "version"},
+        {"while the download waits for its answer", L"download=stall", "download"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Serve(m_next, L"full", 0);
         ASSERT_NE(HttpGetBody(Control() + L"scenario?" + c.change).find("stall"), std::string::npos);
-        const size_t since = SimLogSize();
+        const size_t since = Simulator().LoggedRequests();
         std::unique_ptr<ChildProcess> launcher;
         const HWND login = StartLauncher(launcher);
         ASSERT_TRUE(login) << "no login window";
-        ASSERT_TRUE(PumpUntil(
-            [&] { return HttpGetBody(Control() + L"log?since=" + std::to_wstring(since)).find(c.kind) != std::string::npos; },
-            kUpdateWaitMs))
+        ASSERT_TRUE(PumpUntil([&] { return Simulator().Logged(since, c.kind); }, kUpdateWaitMs))
             << "the request never came";
         // The client now waits inside its request.
         PumpMessages(500);

@@ -132,6 +132,15 @@ protected:
     const std::wstring m_temp = client::UpdateTempExeFor(client::GetAppDataFolder());
 };
 
+// The login window once it is on screen, for RunModalDriven.
+std::function<HWND()> Shown(login::LoginWindow& window)
+{
+    return [&window]() -> HWND {
+        const HWND hwnd = window.Handle();
+        return hwnd && ::IsWindowVisible(hwnd) ? hwnd : nullptr;
+    };
+}
+
 // Ends a login the test left open: the close question answered yes.
 void CloseLogin(HWND hwnd)
 {
@@ -147,10 +156,7 @@ TEST_F(LoginUpdate, AGameChosenDuringTheDownloadWaitsForItsEndAndStartsWhenItFai
     WatchedLogin loginWindow;
     const INT_PTR result = RunModalDriven(
         loginWindow.window,
-        [&]() -> HWND {
-            const HWND hwnd = loginWindow.window.Handle();
-            return hwnd && ::IsWindowVisible(hwnd) ? hwnd : nullptr;
-        },
+        Shown(loginWindow.window),
         [&](HWND hwnd) {
             ASSERT_TRUE(PumpUntil([&] { return loginWindow.downloading.load(); }, kWaitMs)) << "no download";
             // A page script leads to a game while the panel covers the page.
@@ -181,10 +187,7 @@ TEST_F(LoginUpdate, AFinisherThatCannotStartLeavesTheLoginGoingOnWithNothingLost
     });
     const INT_PTR result = RunModalDriven(
         loginWindow.window,
-        [&]() -> HWND {
-            const HWND hwnd = loginWindow.window.Handle();
-            return hwnd && ::IsWindowVisible(hwnd) ? hwnd : nullptr;
-        },
+        Shown(loginWindow.window),
         [&](HWND hwnd) {
             ASSERT_TRUE(PumpUntil([&] { return loginWindow.shownAgain.load(); }, kWaitMs)) << "no hand-over";
             Settle(hwnd);
@@ -213,38 +216,22 @@ TEST_F(LoginUpdate, AFinisherThatCannotStartLeavesTheLoginGoingOnWithNothingLost
     EXPECT_NE(loginWindow.window.GetGameUrl().find(L"play_gamecode"), std::wstring::npos) << "no game";
 }
 
-// The number of requests the simulator has logged so far.
-size_t SimLogSize()
-{
-    const std::string log = HttpGetBody(Control() + L"log");
-    return static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
-}
-
 TEST_F(LoginUpdate, GamesChosenDuringASilentCheckShowItAndTheLatestStartsWithoutAnUpdateAfterTheWait)
 {
     // The platform would announce an update, but holds the check's connection
     // without answering.
     ASSERT_EQ(ServeRelease(Simulator(), NextReleaseOffer(L"full", 0)), L"");
     ASSERT_NE(HttpGetBody(Control() + L"scenario?version=stall").find("stall"), std::string::npos);
-    const size_t since = SimLogSize();
+    const size_t since = Simulator().LoggedRequests();
     const std::wstring first = L"http://127.0.0.1:9/game/qvrz/play_gamecode.php?sid=1";
     const std::wstring latest = L"http://127.0.0.1:9/game/qvrz/play_gamecode.php?sid=2";
     WatchedLogin loginWindow;
     ULONGLONG waited = 0;
     const INT_PTR result = RunModalDriven(
         loginWindow.window,
-        [&]() -> HWND {
-            const HWND hwnd = loginWindow.window.Handle();
-            return hwnd && ::IsWindowVisible(hwnd) ? hwnd : nullptr;
-        },
+        Shown(loginWindow.window),
         [&](HWND hwnd) {
-            ASSERT_TRUE(PumpUntil(
-                [&] {
-                    return HttpGetBody(Control() + L"log?since=" + std::to_wstring(since)).find("\"kind\": \"version\"") !=
-                           std::string::npos;
-                },
-                kWaitMs))
-                << "no check";
+            ASSERT_TRUE(PumpUntil([&] { return Simulator().Logged(since, "version"); }, kWaitMs)) << "no check";
             // The player picks a server: the panel says at once that the client checks.
             const ULONGLONG picked = ::GetTickCount64();
             ::SendMessageW(hwnd, WM_TEST_NAVIGATE, 0, reinterpret_cast<LPARAM>(&first));
