@@ -15,9 +15,12 @@ struct BackgroundUpdate::Shared {
 
     void Post(Event event) const
     {
-        // The window may be gone already when the launcher is closing; the message
-        // is then dropped, which is all it needs.
-        ::PostMessageW(window, message, event, 0);
+        // A run the window has stopped tells it nothing more: the window has no
+        // use for it and may be gone, its handle's value perhaps another
+        // window's by the time a thread left waiting comes back. A window gone
+        // before its stop drops the message, which is all it needs.
+        if (!control.StopRequested())
+            ::PostMessageW(window, message, event, 0);
     }
 };
 

@@ -46,8 +46,8 @@ public:
     ~BackgroundUpdate();
 
     // Starts the run (once): the steps of RunUpdateCheck up to the checked
-    // download. Events go to `window` as `message`. False when the thread could
-    // not be started; nothing is then posted.
+    // download. Events go to `window` as `message`, until Stop. False when the
+    // thread could not be started; nothing is then posted.
     bool Start(HWND window, UINT message);
 
     // From the window's thread: the run ends as soon as it can (the temporary
