@@ -102,6 +102,7 @@
 #define IDS_UNINSTALL_NOT_STARTED   415
 #define IDS_UNINSTALL_IN_USE        416
 #define IDS_UPDATE_DOWNLOADING      417
+#define IDS_UPDATE_CHECKING         418
 #define IDS_UNINSTALL_DENIED        420
 
 /* Installation: the archive with the default settings file and the uninstall icon */

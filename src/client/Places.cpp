@@ -14,8 +14,18 @@ namespace {
 
 // The application-data folder a test put in place of the user's; empty when none.
 // Behind a lock: the update check and cache cleaning read it from their threads.
-std::mutex g_testFolderLock;
-std::wstring g_testFolder;
+// Never destroyed: an update's thread left running when the launcher ends
+// (update/BackgroundUpdate.h) may still ask for the folder while the process's
+// static objects are being destroyed.
+struct TestFolder {
+    std::mutex lock;
+    std::wstring folder;
+};
+TestFolder& TestFolderOverride()
+{
+    static TestFolder* const override = new TestFolder;
+    return *override;
+}
 
 std::wstring SystemAppDataFolder()
 {
@@ -30,20 +40,23 @@ std::wstring SystemAppDataFolder()
 std::wstring GetAppDataFolder()
 {
     {
-        const std::lock_guard<std::mutex> lock(g_testFolderLock);
-        if (!g_testFolder.empty())
-            return g_testFolder;
+        TestFolder& test = TestFolderOverride();
+        const std::lock_guard<std::mutex> lock(test.lock);
+        if (!test.folder.empty())
+            return test.folder;
     }
     // Built once, on first use, by whichever thread comes first; the language makes
-    // the initialisation of a function-local static safe between threads.
-    static const std::wstring folder = SystemAppDataFolder();
+    // the initialisation of a function-local static safe between threads. Never
+    // destroyed, as the test's folder above.
+    static const std::wstring& folder = *new std::wstring(SystemAppDataFolder());
     return folder;
 }
 
 void SetAppDataFolderForTests(const std::wstring& folder)
 {
-    const std::lock_guard<std::mutex> lock(g_testFolderLock);
-    g_testFolder = folder;
+    TestFolder& test = TestFolderOverride();
+    const std::lock_guard<std::mutex> lock(test.lock);
+    test.folder = folder;
 }
 
 std::wstring ClientSubFolder()

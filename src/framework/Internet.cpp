@@ -65,6 +65,43 @@ InternetError::InternetError(const wchar_t* operation, DWORD code)
 {
 }
 
+// --- RequestCloser ------------------------------------------------------------------
+
+void RequestCloser::Close()
+{
+    const std::lock_guard<std::mutex> lock(m_lock);
+    m_closed = true;
+    if (m_request && !m_requestClosed) {
+        ::InternetCloseHandle(m_request);
+        m_requestClosed = true;
+    }
+}
+
+bool RequestCloser::Closed() const
+{
+    const std::lock_guard<std::mutex> lock(m_lock);
+    return m_closed;
+}
+
+bool RequestCloser::Watch(HINTERNET request)
+{
+    const std::lock_guard<std::mutex> lock(m_lock);
+    if (m_closed)
+        return false;
+    m_request = request;
+    m_requestClosed = false;
+    return true;
+}
+
+bool RequestCloser::Unwatch(HINTERNET request)
+{
+    const std::lock_guard<std::mutex> lock(m_lock);
+    if (request != m_request)
+        return false;
+    m_request = nullptr;
+    return std::exchange(m_requestClosed, false);
+}
+
 // --- HttpFile -----------------------------------------------------------------------
 
 DWORD HttpFile::StatusCode() const
@@ -261,10 +298,15 @@ HttpFile InternetSession::SendGet(const std::wstring& url, DWORD flags, const st
         DWORD ms = *m_receiveTimeout;
         ::InternetSetOptionW(request.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof(ms));
     }
-    if (!::HttpSendRequestW(request.get(), headers.empty() ? nullptr : headers.c_str(),
+    // Watched before it is sent: a close then breaks off the wait for the
+    // connection and for the answer as well as the reads.
+    if (m_closer && !m_closer->Watch(request.get()))
+        throw InternetError(L"InternetOpenUrl", ERROR_INTERNET_OPERATION_CANCELLED);
+    HttpFile file(std::move(connection), std::move(request), m_closer);
+    if (!::HttpSendRequestW(file.m_request.get(), headers.empty() ? nullptr : headers.c_str(),
                             headers.empty() ? 0 : static_cast<DWORD>(-1L), nullptr, 0))
         ThrowLastError(L"InternetOpenUrl");
-    return HttpFile(std::move(connection), std::move(request));
+    return file;
 }
 
 // --- FetchText -------------------------------------------------------------------------
@@ -272,6 +314,7 @@ HttpFile InternetSession::SendGet(const std::wstring& url, DWORD flags, const st
 std::wstring FetchText(const std::wstring& url, const TextRequest& request)
 {
     InternetSession session;
+    session.SetCloser(request.closer);
     if (request.connectTimeoutMs)
         session.SetConnectTimeout(*request.connectTimeoutMs);
     session.SetReceiveTimeout(request.receiveTimeoutMs);

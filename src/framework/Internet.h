@@ -12,9 +12,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace fw {
 
@@ -37,18 +39,65 @@ std::wstring InternetErrorText(DWORD code);
 
 using ScopedInternet = CloseWith<&::InternetCloseHandle>;
 
+// Lets another thread break off the requests of the sessions it is given to
+// (InternetSession::SetCloser): Close closes the request in flight, which ends
+// the calls waiting in it (for its connection, its answer or a read) on
+// Windows, and every request opened afterwards fails at once with
+// ERROR_INTERNET_OPERATION_CANCELLED. (Wine's WinINet lets a call already
+// waiting go on until the server or a time-out ends it.) One request is watched
+// at a time: the sessions that share a closer use it one after the other.
+class RequestCloser {
+public:
+    RequestCloser() = default;
+    RequestCloser(const RequestCloser&) = delete;
+    RequestCloser& operator=(const RequestCloser&) = delete;
+
+    // From any thread; once closed, for good.
+    void Close();
+    bool Closed() const;
+
+private:
+    friend class HttpFile;
+    friend class InternetSession;
+    // `request` is watched from now on; false, and not watched, after Close.
+    bool Watch(HINTERNET request);
+    // Ends the watch of `request`; true when Close has closed it meanwhile: it
+    // is then no longer its holder's to close.
+    bool Unwatch(HINTERNET request);
+
+    mutable std::mutex m_lock;  // guards the three below
+    bool m_closed = false;
+    HINTERNET m_request = nullptr;
+    bool m_requestClosed = false;
+};
+
 // One request opened by InternetSession::OpenUrl; the response headers have arrived.
 class HttpFile {
 public:
     HttpFile() = default;
     explicit HttpFile(ScopedInternet request) noexcept : m_request(std::move(request)) {}
-    // A request on a connection of its own, which it keeps open as long as itself.
-    HttpFile(ScopedInternet connection, ScopedInternet request) noexcept
-        : m_connection(std::move(connection)), m_request(std::move(request))
+    // A request on a connection of its own, which it keeps open as long as
+    // itself; watched by `closer` (when given) until it is closed.
+    HttpFile(ScopedInternet connection, ScopedInternet request, RequestCloser* closer = nullptr) noexcept
+        : m_connection(std::move(connection)), m_request(std::move(request)), m_closer(closer)
     {
     }
-    HttpFile(HttpFile&&) noexcept = default;
-    HttpFile& operator=(HttpFile&&) noexcept = default;
+    HttpFile(HttpFile&& other) noexcept
+        : m_connection(std::move(other.m_connection)), m_request(std::move(other.m_request)),
+          m_closer(std::exchange(other.m_closer, nullptr))
+    {
+    }
+    HttpFile& operator=(HttpFile&& other) noexcept
+    {
+        if (this != &other) {
+            Close();
+            m_connection = std::move(other.m_connection);
+            m_request = std::move(other.m_request);
+            m_closer = std::exchange(other.m_closer, nullptr);
+        }
+        return *this;
+    }
+    ~HttpFile() { Close(); }
 
     bool IsOpen() const noexcept { return static_cast<bool>(m_request); }
 
@@ -65,23 +114,23 @@ public:
     // 0 once it is over. Throws on a failed read.
     DWORD Read(void* buffer, DWORD size);
 
+    // A request its closer has closed already is only forgotten: its handle's
+    // value may belong to another request by now.
     void Close() noexcept
     {
+        if (m_request && m_closer && m_closer->Unwatch(m_request.get()))
+            m_request.release();
         m_request.reset();
         m_connection.reset();
     }
 
-    // The request's handle, for another thread that may close it to break off a
-    // read that waits for the server (closing a request handle ends its pending
-    // operations). The holder keeps owning it.
-    HINTERNET RequestHandle() const noexcept { return m_request.get(); }
-    // Forgets the request handle without closing it, once another thread has.
-    void ForgetClosedRequest() noexcept { m_request.release(); }
-
 private:
+    friend class InternetSession;
+
     // Declared first, so that it is closed after the request.
     ScopedInternet m_connection;
     ScopedInternet m_request;
+    RequestCloser* m_closer = nullptr;
 };
 
 class InternetSession {
@@ -105,6 +154,10 @@ public:
     HttpFile OpenUrl(const std::wstring& url, DWORD flags = INTERNET_FLAG_TRANSFER_ASCII,
                      const std::wstring& headers = {});
 
+    // Requests opened afterwards are watched by `closer` (null: none), which
+    // must outlive them.
+    void SetCloser(RequestCloser* closer) noexcept { m_closer = closer; }
+
     void Close() noexcept { m_session.reset(); }
 
 private:
@@ -113,6 +166,7 @@ private:
 
     ScopedInternet m_session;
     std::optional<DWORD> m_receiveTimeout;
+    RequestCloser* m_closer = nullptr;
 };
 
 // What FetchText does with a body longer than its limit.
@@ -129,6 +183,8 @@ struct TextRequest {
     OverLimit overLimit = OverLimit::Refuse;
     // Told the status code as soon as the response headers are in.
     std::function<void(DWORD status)> onStatus;
+    // Watches the request (InternetSession::SetCloser); null for none.
+    RequestCloser* closer = nullptr;
 };
 
 // One GET of `url`, its body read whole as text in the thread's ANSI code page,

@@ -32,17 +32,27 @@ Action LoginEnding::On(const LoginEvent& event)
             return Action::None;
         }
         return OnUpdateEnded(event.yes);
-    case LoginEvent::GameChosen:
-        // No game starts from a client that may be about to be replaced: the
-        // first game chosen while the update runs waits for its end.
+    case LoginEvent::GameChosen: {
+        // No game starts from a client that may be about to be replaced: a game
+        // chosen while the update runs waits for its end, and the latest chosen
+        // is the one that starts. During the check the player sees at once why.
         if (UpdateRuns()) {
-            if (m_gameUrl.empty())
-                m_gameUrl = event.gameUrl;
-            return Action::None;
+            const bool first = m_gameUrl.empty();
+            m_gameUrl = event.gameUrl;
+            return first && m_phase == Phase::Checking ? Action::ShowChecking : Action::None;
         }
         m_gameUrl = event.gameUrl;
         m_phase = Phase::Ended;
         return Action::EndWithGame;
+    }
+    case LoginEvent::GameWaitOver:
+        if (m_phase != Phase::Checking || m_gameUrl.empty())
+            return Action::None;
+        if (m_questions > 0) {
+            m_gameWaitOver = true;
+            return Action::None;
+        }
+        return GiveUpCheck();
     case LoginEvent::ExitAsked:
         ++m_questions;
         return Action::AskExit;
@@ -59,6 +69,11 @@ Action LoginEnding::On(const LoginEvent& event)
         if (m_endWaiting && m_questions == 0) {
             m_endWaiting = false;
             return OnUpdateEnded(m_endWaitingReady);
+        }
+        if (m_gameWaitOver && m_questions == 0) {
+            m_gameWaitOver = false;
+            if (m_phase == Phase::Checking)
+                return GiveUpCheck();
         }
         return Action::None;
     case LoginEvent::HandOverEnded:
@@ -89,6 +104,13 @@ Action LoginEnding::OnHandOverEnded(bool running)
         return Action::EndWithoutGame;
     }
     return GoOn(Action::ShowWindows | Action::HideProgress);
+}
+
+Action LoginEnding::GiveUpCheck()
+{
+    // The game chosen starts; the run, still in its check, ends without an update.
+    m_phase = Phase::Ended;
+    return Action::GiveUpCheck | Action::HideProgress | Action::EndWithGame;
 }
 
 Action LoginEnding::GoOn(Action actions)

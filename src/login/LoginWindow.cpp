@@ -50,8 +50,8 @@ LoginWindow::LoginWindow(LoginSeams seams)
 
 LoginWindow::~LoginWindow()
 {
-    // An update still running stops, and its thread is waited for, before the
-    // launcher goes on to its end; a download it leaves is deleted.
+    // An update still running stops, and its thread is waited for a moment at
+    // most, before the launcher goes on to its end; a download it leaves is deleted.
     m_update.reset();
     m_popup.reset();
 }
@@ -131,12 +131,16 @@ void LoginWindow::ConfirmExit(HWND owner)
 
 void LoginWindow::Perform(Action actions)
 {
+    if (Has(actions, Action::ShowChecking))
+        ShowPanel(true);
     if (Has(actions, Action::ShowProgress))
-        ShowProgress();
-    if (Has(actions, Action::StopUpdate) && m_update) {
-        // The run's end is waited for when the window goes; nothing is installed.
+        ShowPanel(false);
+    // The run's end is waited for (a moment at most) when the window goes;
+    // nothing is installed.
+    if (Has(actions, Action::StopUpdate) && m_update)
         m_update->Stop();
-    }
+    if (Has(actions, Action::GiveUpCheck) && m_update)
+        m_update->GiveUpCheck();
     if (Has(actions, Action::HandOver))
         HandOver();
     if (Has(actions, Action::ShowWindows))
@@ -149,6 +153,7 @@ void LoginWindow::Perform(Action actions)
     }
     if (Has(actions, Action::EndWithoutGame)) {
         ::KillTimer(Handle(), kProgressTimer);
+        ::KillTimer(Handle(), kGameWaitTimer);
         EndDialog(0);
     }
 }
@@ -172,7 +177,7 @@ void LoginWindow::ShowLoginWindows(bool show)
     ::ShowWindow(Handle(), show ? SW_SHOW : SW_HIDE);
 }
 
-void LoginWindow::ShowProgress()
+void LoginWindow::ShowPanel(bool checking)
 {
     if (!m_progress) {
         // Owned by the popup, so that it stays above the page it covers.
@@ -181,9 +186,17 @@ void LoginWindow::ShowProgress()
         if (panel->Create(owner))
             m_progress = std::move(panel);
     }
+    if (m_progress)
+        m_progress->SetChecking(checking);
     // The page stays loaded but takes no input until the update has ended.
     EnablePage(false);
     PlacePopup(true);
+    if (checking) {
+        SetTimer(kGameWaitTimer, kGameWaitMs);
+        return;
+    }
+    // The check has answered: a game chosen waits for the download's end.
+    ::KillTimer(Handle(), kGameWaitTimer);
     SetTimer(kProgressTimer, kProgressIntervalMs);
     OnProgressTimer();
 }
@@ -191,6 +204,7 @@ void LoginWindow::ShowProgress()
 void LoginWindow::HideProgress()
 {
     ::KillTimer(Handle(), kProgressTimer);
+    ::KillTimer(Handle(), kGameWaitTimer);
     if (m_progress) {
         m_progress->Destroy();
         m_progress.reset();
@@ -287,9 +301,15 @@ bool LoginWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         OnUpdateEvent(wParam);
         result = 0;
         return true;
-    case WM_TIMER:  // the panel's progress
+    case WM_TIMER:  // the panel's progress, or the end of a game's wait for the check
         if (wParam == kProgressTimer) {
             OnProgressTimer();
+            result = 0;
+            return true;
+        }
+        if (wParam == kGameWaitTimer) {
+            ::KillTimer(Handle(), kGameWaitTimer);
+            Perform(m_ending.On({LoginEvent::GameWaitOver}));
             result = 0;
             return true;
         }

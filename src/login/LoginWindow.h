@@ -1,10 +1,11 @@
 // The login window: a frameless window with per-pixel transparency showing the
 // launcher's artwork, with the login popup and its web page laid over it. Once its
 // artwork is on screen it opens the popup and runs the installation, and once the
-// login page has loaded it runs the update check; a download shows on a progress
-// panel over the page, which cannot be used meanwhile. It ends when the login page
-// leads to a game (the game URL is its result), on a yes to the exit question, or
-// when the update has handed over to a newer version (both with no game URL).
+// login page has loaded it runs the update check; a download, or a game chosen
+// while the check runs, shows on a progress panel over the page, which cannot be
+// used meanwhile. It ends when the login page leads to a game (the game URL is
+// its result), on a yes to the exit question, or when the update has handed over
+// to a newer version (both with no game URL).
 //
 // The window wires its parts: the artwork (ui::LayeredArtwork), how the login
 // ends (LoginEnding, which it tells what happens and whose actions it carries
@@ -58,7 +59,7 @@ public:
     const std::wstring& GetGameUrl() const { return m_gameUrl; }
 
     LoginPopup* Popup() const { return m_popup.get(); }
-    // The download's panel while one runs; null otherwise.
+    // The panel while the update holds a game or a download runs; null otherwise.
     ui::ProgressPanel* Progress() const { return m_progress.get(); }
     int ImageWidth() const { return m_imageSize.cx; }
     int ImageHeight() const { return m_imageSize.cy; }
@@ -72,11 +73,14 @@ public:
     static constexpr UINT WM_UPDATE_EVENT = WM_APP + 2;
     // How often the panel shows the download's progress.
     static constexpr UINT kProgressIntervalMs = 100;
+    // The longest a game chosen during the check waits for the check's answer.
+    static constexpr UINT kGameWaitMs = 5000;
 
 private:
     // Posted by OnInitDialog, so the rest of the opening runs after the window shows.
     static constexpr UINT kOpenPopupMessage = WM_APP + 1;
     static constexpr UINT_PTR kProgressTimer = 1;
+    static constexpr UINT_PTR kGameWaitTimer = 2;
 
     bool OnInitDialog() override;
     // Enter and Escape never end the login.
@@ -109,7 +113,9 @@ private:
     void CenterOnWorkArea();
     // WM_TIMER kProgressTimer: the panel shows how far the download is.
     void OnProgressTimer();
-    void ShowProgress();
+    // The panel over the page: that the client is checking (and the wait of the
+    // game chosen meanwhile begins), or the download's progress.
+    void ShowPanel(bool checking);
     void HideProgress();
     // Hides or shows the login window with its popup (and panel).
     void ShowLoginWindows(bool show);

@@ -83,6 +83,17 @@ void ProgressPanel::SetProgress(unsigned long long received, long long total)
     ::InvalidateRect(Handle(), &changed, FALSE);
 }
 
+void ProgressPanel::SetChecking(bool checking)
+{
+    m_checking = checking;
+    m_notice = fw::LoadResString(checking ? IDS_UPDATE_CHECKING : IDS_UPDATE_DOWNLOADING);
+    // The next progress shown writes its whole line again.
+    m_texts = DescribeProgress(0, -1);
+    m_texts.bytesText.clear();
+    ::SetWindowTextW(Handle(), m_notice.c_str());
+    ::InvalidateRect(Handle(), nullptr, FALSE);
+}
+
 bool ProgressPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     switch (message) {
@@ -112,6 +123,13 @@ void ProgressPanel::OnPaint()
     const int h = client.bottom;
     const int barLeft = (w - kBarWidth) / 2;
     const int barTop = (h - kBarHeight) / 2;
+    if (m_checking) {
+        // No bar and no figures: nothing is downloaded yet.
+        DrawStyledText(g, TextStyle::CoverNotice, m_notice, static_cast<float>(barLeft),
+                       static_cast<float>((h - kTextHeight) / 2), kBarWidth, kTextHeight);
+        buffer.Present(dc);
+        return;
+    }
     DrawStyledText(g, TextStyle::CoverNotice, m_notice, static_cast<float>((w - kBarWidth) / 2),
                    static_cast<float>(barTop - kFiguresGap - kTextHeight), kBarWidth, kTextHeight);
 

@@ -1,6 +1,7 @@
 // The progress panel: a translucent dark panel in the cover panel's look that
 // shows a download under way, with a notice, a bar, the percentage and the bytes
-// received ("1.2 MB / 3.3 MB"; the bytes alone when the length is unknown). Its
+// received ("1.2 MB / 3.3 MB"; the bytes alone when the length is unknown), or,
+// before a download, that the client is checking for an update (its notice alone). Its
 // owner places it, shows it and tells it the progress; lying over a window, it
 // takes the clicks that would otherwise reach it.
 #pragma once
@@ -29,6 +30,11 @@ public:
 
     const ProgressTexts& Shown() const { return m_texts; }
 
+    // The panel says the client is checking for an update, or (false, as a new
+    // panel does) shows the download's progress.
+    void SetChecking(bool checking);
+    bool Checking() const { return m_checking; }
+
 protected:
     bool OnInitDialog() override;
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -39,6 +45,7 @@ private:
 
     std::wstring m_notice;
     ProgressTexts m_texts;
+    bool m_checking = false;
 };
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 
 namespace update {
 
@@ -30,27 +31,36 @@ public:
         Stopped,   // Stop came first
     };
 
-    BackgroundUpdate() = default;
+    // The longest the end of a run waits for its thread; one still running then
+    // (waiting for a server that does not answer) is left to end on its own or
+    // with the process, which its owned state makes safe.
+    static constexpr DWORD kEndWaitMs = 1000;
+
+    BackgroundUpdate();
     BackgroundUpdate(const BackgroundUpdate&) = delete;
     BackgroundUpdate& operator=(const BackgroundUpdate&) = delete;
-    // Stops the run and waits for its thread; a checked download that was never
-    // handed over is deleted and the log says why. The wait is short: a read of
-    // the download is broken off, and the signature's verification, which may
-    // wait for a revocation server, is not waited for (update/CodeSignature.h).
+    // Stops the run and waits for its thread at most kEndWaitMs; a checked
+    // download that was never handed over is deleted and the log says why. The
+    // signature's verification, which may wait for a revocation server, is not
+    // waited for either (update/CodeSignature.h).
     ~BackgroundUpdate();
 
     // Starts the run (once): the steps of RunUpdateCheck up to the checked
-    // download. Events go to `window` as `message`. False when the thread could
-    // not be started; nothing is then posted.
+    // download. Events go to `window` as `message`, until Stop. False when the
+    // thread could not be started; nothing is then posted.
     bool Start(HWND window, UINT message);
 
     // From the window's thread: the run ends as soon as it can (the temporary
     // file is deleted, nothing is installed). Returns at once; the destructor waits.
     void Stop();
+    // Stop, for a game that starts while the check still waits for its answer:
+    // the log says the check ended without an update, and the thread writes
+    // nothing more of this run.
+    void GiveUpCheck();
 
-    Result Outcome() const { return m_result.load(); }
+    Result Outcome() const;
     // The download's progress, readable at any time.
-    const DownloadControl& Progress() const { return m_control; }
+    const DownloadControl& Progress() const;
 
     // After Finished with Ready, on the window's thread: starts the finisher. True
     // when it runs and the launcher must end with status 0; false when it could
@@ -58,17 +68,15 @@ public:
     bool HandOver();
 
 private:
-    void Run();
-    void Post(Event event);
+    // Everything the thread uses, owned by the thread as much as by this object,
+    // so that a thread left behind by the destructor never uses freed memory.
+    struct Shared;
+    static void Run(Shared& run);
 
-    Updater m_module;
-    DownloadControl m_control;
-    HWND m_window = nullptr;
-    UINT m_message = 0;
-    std::atomic<Result> m_result{Result::Running};
+    std::shared_ptr<Shared> m_run;
     bool m_handedOver = false;
     // Declared last: of the members, the worker goes first (the destructor has
-    // waited for it already), before anything it uses.
+    // waited for it, or left it, already).
     fw::Thread m_thread;
 };
 

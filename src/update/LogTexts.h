@@ -20,6 +20,9 @@ inline constexpr wchar_t kNoVersionInfo[] = L"None VerSion Supprot";
 inline constexpr wchar_t kHttpStatus[] = L"Http QueryInfoStatusCode:%ld";
 inline constexpr wchar_t kCheckAnswer[] = L"Server response check version msg:";
 inline constexpr wchar_t kFinishUpdate[] = L"Finish Update.";
+// A game was chosen and the check had not answered within the time a choice
+// may wait: the game starts, the run ends without an update.
+inline constexpr wchar_t kCheckGivenUp[] = L"Check version given up: the game starts without waiting for the answer.";
 
 // The download.
 inline constexpr wchar_t kStartDownload[] = L"ExcuUpdate,URL=";

@@ -133,11 +133,13 @@ std::wstring KeyIdText(const std::array<unsigned char, 8>& id)
 
 const std::vector<UpdateKey>& BuiltInUpdateKeys()
 {
-    static const std::vector<UpdateKey> keys = [] {
-        std::vector<UpdateKey> parsed;
+    // Never destroyed: an update's thread left running when the launcher ends
+    // may still check a signature while the static objects are being destroyed.
+    static const std::vector<UpdateKey>& keys = *[] {
+        auto* parsed = new std::vector<UpdateKey>;
         for (const char* text : {ORVANE_UPDATE_KEYS})
             if (const std::optional<UpdateKey> key = ParseUpdateKey(text))
-                parsed.push_back(*key);
+                parsed->push_back(*key);
         return parsed;
     }();
     return keys;

@@ -11,7 +11,6 @@
 #include "update/DownloadCheck.h"
 #include "update/LogTexts.h"
 #include "update/RefusedDownload.h"
-#include "update/RequestWatch.h"
 #include "update/UpdateLog.h"
 #include "update/UpdateSignature.h"
 #include "update/Verify.h"
@@ -75,6 +74,10 @@ bool Updater::CheckVersion(const std::wstring& baseUrl, const std::wstring& page
 {
     m_checkUrl = client::VersionCheckUrlFor(baseUrl, page, version);
     const std::wstring text = FetchText();
+    // Whoever stopped the run has written its end: an answer that comes after
+    // that is not part of the log's story.
+    if (m_control && m_control->StopRequested())
+        return false;
     WriteUpdateLog(kCheckAnswer + text);
     if (text.size() <= 5 || std::wcstol(text.c_str(), nullptr, 10) < 0) {
         WriteUpdateLog(kFinishUpdate);
@@ -102,9 +105,11 @@ std::wstring Updater::FetchText()
         request.limit = kMaxCheckBody;
         request.overLimit = fw::OverLimit::Refuse;
         request.onStatus = LogStatus;
+        request.closer = Closer();
         return fw::FetchText(m_checkUrl, request);
     } catch (const fw::InternetError& e) {
-        LogException(e.Message());
+        if (!m_control || !m_control->StopRequested())
+            LogException(e.Message());
         return {};
     }
 }
@@ -117,6 +122,7 @@ std::wstring Updater::Download(const std::wstring& url)
     // ends it rather than holding the launcher for ever.
     fw::InternetSession session;
     session.SetReceiveTimeout(m_stallTimeoutMs);
+    session.SetCloser(Closer());
     fw::HttpFile http = session.OpenUrl(url, kRequestFlags);
     const DWORD status = http.StatusCode();
     LogStatus(status);
@@ -153,33 +159,28 @@ std::wstring Updater::Download(const std::wstring& url)
     }
 
     unsigned long long downloaded = 0;
-    {
-        // While the pieces come in, a stop from another thread may close the request.
-        RequestWatch watch(m_control, http);
-        if (m_control)
-            m_control->SetTotal(announced ? total : -1);
-        if (!watch.Start())
+    if (m_control)
+        m_control->SetTotal(announced ? total : -1);
+    out.SeekToEnd();
+    // Straight to the file, one piece at a time; a stop from another thread
+    // closes the request, which ends a read that waits.
+    char piece[kPiece];
+    for (;;) {
+        if (m_control && m_control->StopRequested())
             return kFailedStopped;
-        out.SeekToEnd();
-        // Straight to the file, one piece at a time.
-        char piece[kPiece];
-        for (;;) {
-            if (m_control && m_control->StopRequested())
-                return kFailedStopped;
-            const DWORD n = http.Read(piece, kPiece);
-            if (n == 0)
-                break;
-            out.Write(piece, n);
-            downloaded += n;
-            if (m_control)
-                m_control->SetReceived(downloaded + existing);
-            // More than announced can never be complete, and nothing unannounced may
-            // grow past what an update can be: stop before the disk fills.
-            if (!announced && static_cast<long long>(downloaded) > kMaxUpdateFileSize)
-                return kRefusedOverCap;
-            if (announced && static_cast<long long>(downloaded + existing) > total)
-                return kRefusedTooLong;
-        }
+        const DWORD n = http.Read(piece, kPiece);
+        if (n == 0)
+            break;
+        out.Write(piece, n);
+        downloaded += n;
+        if (m_control)
+            m_control->SetReceived(downloaded + existing);
+        // More than announced can never be complete, and nothing unannounced may
+        // grow past what an update can be: stop before the disk fills.
+        if (!announced && static_cast<long long>(downloaded) > kMaxUpdateFileSize)
+            return kRefusedOverCap;
+        if (announced && static_cast<long long>(downloaded + existing) > total)
+            return kRefusedTooLong;
     }
     out.Close();
     http.Close();
@@ -282,28 +283,7 @@ DWORD Updater::StartFinisher(const std::wstring& tempFile, const std::wstring& t
 void DownloadControl::Stop()
 {
     m_stop.store(true);
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (m_request && !m_requestClosed) {
-        ::InternetCloseHandle(m_request);
-        m_requestClosed = true;
-    }
-}
-
-bool DownloadControl::Watch(HINTERNET request)
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (m_stop.load())
-        return false;
-    m_request = request;
-    m_requestClosed = false;
-    return true;
-}
-
-bool DownloadControl::Unwatch()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_request = nullptr;
-    return std::exchange(m_requestClosed, false);
+    m_closer.Close();
 }
 
 bool RunUpdate(Updater& module, const std::wstring& baseUrl, const std::wstring& page,

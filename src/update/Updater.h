@@ -4,18 +4,18 @@
 #pragma once
 
 #include "update/DownloadCheck.h"
+#include "framework/Internet.h"
 
 #include <windows.h>
 #include <wininet.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 
 namespace update {
 
-// What a running download shares with another thread: how far it has come, and
-// a way to stop it. The download reads these between its pieces.
+// What a running update shares with another thread: how far its download has
+// come, and a way to stop the run. The run reads these between its steps.
 class DownloadControl {
 public:
     DownloadControl() = default;
@@ -28,26 +28,20 @@ public:
     long long Total() const { return m_total.load(); }
     bool StopRequested() const { return m_stop.load(); }
 
-    // From any thread: the download ends before its next piece. A read that is
-    // waiting for the server is broken off by closing its request.
+    // From any thread: the run ends before its next step or piece. The request
+    // in flight (the check, the download or its signature) is closed, which on
+    // Windows breaks off a wait for its connection, its answer or a read.
     void Stop();
 
 private:
-    friend class RequestWatch;
     friend class Updater;
-    // The download's request, closed by Stop; false when Stop came first.
-    bool Watch(HINTERNET request);
-    // Ends the watch; true when Stop has closed the request meanwhile.
-    bool Unwatch();
     void SetReceived(unsigned long long bytes) { m_received.store(bytes); }
     void SetTotal(long long bytes) { m_total.store(bytes); }
 
     std::atomic<unsigned long long> m_received{0};
     std::atomic<long long> m_total{-1};
     std::atomic<bool> m_stop{false};
-    std::mutex m_lock;  // guards the two below
-    HINTERNET m_request = nullptr;
-    bool m_requestClosed = false;
+    fw::RequestCloser m_closer;
 };
 
 class Updater {
@@ -116,6 +110,9 @@ private:
     // would hold a second copy of the download.
     static constexpr DWORD kRequestFlags =
         INTERNET_FLAG_TRANSFER_ASCII | INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
+
+    // The closer a stop uses on this run's requests; null without a control.
+    fw::RequestCloser* Closer() const { return m_control ? &m_control->m_closer : nullptr; }
 
     // Writes the download into the temporary file; empty text when it is
     // complete, else why not.

@@ -3,7 +3,6 @@
 #include "update/Updater.h"
 
 #include "framework/Internet.h"
-#include "update/RequestWatch.h"
 #include "update/UpdateSignature.h"
 
 namespace update {
@@ -13,17 +12,15 @@ FetchedSignature Updater::FetchSignature(const std::wstring& url)
     FetchedSignature fetched;
     if (m_control && m_control->StopRequested())
         return fetched;
+    // A stop from another thread closes the request, as during the download.
     fw::InternetSession session;
     session.SetReceiveTimeout(m_stallTimeoutMs);
+    session.SetCloser(Closer());
     fw::HttpFile http = session.OpenUrl(SignatureUrlFor(url), kRequestFlags);
     fetched.status = http.StatusCode();
     if (fetched.status >= 400)
         return fetched;
 
-    // A stop from another thread closes the request, as during the download.
-    RequestWatch watch(m_control, http);
-    if (!watch.Start())
-        return fetched;
     // One byte past the largest signature tells a signature too large from one
     // that just fits; nothing more is read.
     char piece[512];

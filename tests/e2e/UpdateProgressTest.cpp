@@ -254,6 +254,47 @@ TEST_F(UpdateProgress, ClosingDuringTheDownloadStopsItInstallsNothingAndEndsWith
                                    kLogSeparator}));
 }
 
+TEST_F(UpdateProgress, AYesEndsTheProcessWithinTwoSecondsWhenTheServerNeverAnswers)
+{
+    // The platform accepts the check's connection, or the download's, and never
+    // answers. What Wine cannot show: on Windows a stop closes the request, which
+    // breaks off the wait and lets the update's thread end by itself; Wine's
+    // WinINet keeps waiting, and a connection never accepted (a dropped SYN,
+    // which Wine's ignored connect time-out holds for minutes) cannot be made on
+    // loopback. Both leave the thread waiting, as here: the process ends anyway,
+    // since the login window waits for that thread only a moment.
+    const struct {
+        const char* name;
+        const wchar_t* change;  // the scenario after the release is served
+        const char* kind;       // the request that gets no answer, as the simulator logs it
+    } cases[] = {
+        {"during the check", L"version=stall", "version"},
+        {"while the download waits for its answer", L"download=stall", "download"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Serve(m_next, L"full", 0);
+        ASSERT_NE(HttpGetBody(Control() + L"scenario?" + c.change).find("stall"), std::string::npos);
+        const size_t since = Simulator().LoggedRequests();
+        std::unique_ptr<ChildProcess> launcher;
+        const HWND login = StartLauncher(launcher);
+        ASSERT_TRUE(login) << "no login window";
+        ASSERT_TRUE(PumpUntil([&] { return Simulator().Logged(since, c.kind); }, kUpdateWaitMs))
+            << "the request never came";
+        // The client now waits inside its request.
+        PumpMessages(500);
+        ::PostMessageW(login, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ASSERT_TRUE(AnswerQuestionOf(login, IDOK, 10000));
+        const ULONGLONG yes = ::GetTickCount64();
+        const long status = launcher->WaitForExitOrEnd(kUpdateWaitMs);
+        const ULONGLONG took = ::GetTickCount64() - yes;
+        EXPECT_EQ(status, 0);
+        EXPECT_LE(took, 2000u) << "the process ended " << took << " ms after the yes";
+        EXPECT_EQ(ProcessesOf(m_tempExe, false), 0) << "a finisher runs";
+        EXPECT_EQ(ReadBytes(m_p.installedExe), ReadBytes(ClientExe()));
+    }
+}
+
 TEST_F(UpdateProgress, ARefusedFileOrABrokenDownloadTakesThePanelAwayAndTheLoginGoesOn)
 {
     const struct {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 using namespace testing_support;
 
@@ -118,6 +119,62 @@ TEST(Internet, FollowsRedirectsUpToTen)
     fw::HttpFile file = session.OpenUrl(server.Url("/hop/3"), INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_AUTO_REDIRECT);
     EXPECT_EQ(file.StatusCode(), 302u);
     EXPECT_EQ(file.QueryInfo(HTTP_QUERY_LOCATION).value_or(L""), L"/hop/2");
+}
+
+// A closer closed from another thread breaks off the requests of its sessions: one
+// opened afterwards fails at once without reaching the server; one waiting for its
+// answer, or for the rest of its body, ends in an error, and its holder leaves the
+// closed handle alone. What Wine cannot show: on Windows the close ends the wait at
+// once; Wine's WinINet goes on waiting until the receive time-out, so the waits
+// here end by that time-out and only their outcome is checked.
+TEST(Internet, ACloserBreaksOffTheRequestsOfItsSessions)
+{
+    {
+        LoopbackHttp server(Answer);
+        ASSERT_TRUE(server.Ok());
+        fw::RequestCloser closer;
+        closer.Close();
+        fw::InternetSession session;
+        session.SetCloser(&closer);
+        try {
+            session.OpenUrl(server.Url("/text"), INTERNET_FLAG_RELOAD);
+            ADD_FAILURE() << "a request was opened after the close";
+        } catch (const fw::InternetError& error) {
+            EXPECT_EQ(error.Code(), static_cast<DWORD>(ERROR_INTERNET_OPERATION_CANCELLED));
+        }
+        EXPECT_TRUE(server.Requests().empty());
+    }
+    const struct {
+        const char* name;
+        size_t stallAfter;  // bytes of the answer sent before the server falls silent
+    } cases[] = {{"no answer", 0}, {"half a body", 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttp server([&](const std::string&) {
+            LoopbackHttp::Response response{200, std::string(100, 'b'), true};
+            response.stallAfter = c.stallAfter;
+            return response;
+        });
+        ASSERT_TRUE(server.Ok());
+        fw::RequestCloser closer;
+        fw::InternetSession session;
+        session.SetReceiveTimeout(2000);
+        session.SetCloser(&closer);
+        std::thread stop([&] {
+            ::Sleep(300);
+            closer.Close();
+        });
+        try {
+            fw::HttpFile file = session.OpenUrl(server.Url("/held"), INTERNET_FLAG_RELOAD);
+            char body[200];
+            file.Read(body, sizeof(body));
+            ADD_FAILURE() << "the request ended without an error";
+        } catch (const fw::InternetError& error) {
+            EXPECT_NE(error.Code(), 0u);
+        }
+        stop.join();
+        EXPECT_TRUE(closer.Closed());
+    }
 }
 
 TEST(Internet, ErrorTextComesFromTheSystem)

@@ -23,12 +23,15 @@ const LoginEvent Yes{LoginEvent::ExitAnswered, true};
 const LoginEvent No{LoginEvent::ExitAnswered, false};
 const LoginEvent FinisherRuns{LoginEvent::HandOverEnded, true};
 const LoginEvent FinisherFailed{LoginEvent::HandOverEnded, false};
+const LoginEvent WaitOver{LoginEvent::GameWaitOver};
 LoginEvent Game(const wchar_t* url) { return LoginEvent{LoginEvent::GameChosen, false, url}; }
 
 constexpr Action None = Action::None;
 constexpr Action EndWithGame = Action::EndWithGame;
 constexpr Action EndWithoutGame = Action::EndWithoutGame;
 constexpr Action HideProgress = Action::HideProgress;
+constexpr Action ShowChecking = Action::ShowChecking;
+constexpr Action GaveUp = Action::GiveUpCheck | Action::HideProgress | Action::EndWithGame;
 
 struct Step {
     LoginEvent event;
@@ -52,14 +55,34 @@ TEST(LoginEnding, EventsGiveTheirActionsAndLeaveThePhase)
         {"a no lets the login go on", {{Ask, Action::AskExit}, {No, None}}, Phase::Open, L""},
         {"the check finds nothing: the login goes on", {{Started, None}, {NothingToInstall, HideProgress}},
          Phase::Open, L""},
-        {"a game during the check waits for its end",
-         {{Started, None}, {Game(L"a"), None}, {NothingToInstall, HideProgress | EndWithGame}}, Phase::Ended, L"a"},
-        {"of two games during a download the first is taken",
+        {"a game during the check shows the check and waits for its end",
+         {{Started, None}, {Game(L"a"), ShowChecking}, {NothingToInstall, HideProgress | EndWithGame}}, Phase::Ended,
+         L"a"},
+        {"of two games during the check the latter is taken",
+         {{Started, None}, {Game(L"a"), ShowChecking}, {Game(L"b"), None}, {NothingToInstall, HideProgress | EndWithGame}},
+         Phase::Ended, L"b"},
+        {"a game's wait over during the check gives the check up and starts the latest game",
+         {{Started, None}, {Game(L"a"), ShowChecking}, {Game(L"b"), None}, {WaitOver, GaveUp}, {Download, None},
+          {Checked, None}},
+         Phase::Ended, L"b"},
+        {"the check answers with a download before the wait is over: the game waits for the download",
+         {{Started, None}, {Game(L"a"), ShowChecking}, {Download, Action::ShowProgress}, {WaitOver, None}},
+         Phase::Downloading, L"a"},
+        {"a wait over without a game, or without a run, changes nothing",
+         {{WaitOver, None}, {Started, None}, {WaitOver, None}}, Phase::Checking, L""},
+        {"a wait over while a question is up waits for the answer; a no gives the check up",
+         {{Started, None}, {Game(L"a"), ShowChecking}, {Ask, Action::AskExit}, {WaitOver, None}, {No, GaveUp}},
+         Phase::Ended, L"a"},
+        {"a wait over while a question is up; a yes ends without a game",
+         {{Started, None}, {Game(L"a"), ShowChecking}, {Ask, Action::AskExit}, {WaitOver, None},
+          {Yes, Action::StopUpdate | EndWithoutGame}},
+         Phase::Ended, L""},
+        {"of two games during a download the latter is taken",
          {{Started, None}, {Download, Action::ShowProgress}, {Game(L"a"), None}, {Game(L"b"), None},
           {NothingToInstall, HideProgress | EndWithGame}},
-         Phase::Ended, L"a"},
+         Phase::Ended, L"b"},
         {"a checked download hands over and the login ends without the game held",
-         {{Started, None}, {Download, Action::ShowProgress}, {Game(L"a"), None}, {Checked, Action::HandOver},
+         {{Started, None}, {Game(L"a"), ShowChecking}, {Download, Action::ShowProgress}, {Checked, Action::HandOver},
           {FinisherRuns, EndWithoutGame}},
          Phase::Ended, L""},
         {"a finisher that cannot start brings the windows back and the game held starts",

@@ -2,10 +2,14 @@
 // simulator (its login page in the stand-in browser, its version check and
 // download): no game starts while a download runs, and when the checked download
 // cannot be started as the finisher, the login goes on with nothing lost and the
-// log says why. Arguments: the client's next release, the simulator's control
-// address, its files folder.
+// log says why; games chosen while the check waits for a silent platform show
+// the check at once, and the latest of them starts after a few seconds without
+// an update. Arguments: the client's next release, the simulator's control
+// address, its files folder, the screenshot folder.
 #include "client/Places.h"
 #include "login/LoginWindow.h"
+#include "resource.h"
+#include "framework/Strings.h"
 #include "support/GuiSupport.h"
 #include "support/LauncherDriver.h"
 #include "support/Releases.h"
@@ -128,6 +132,15 @@ protected:
     const std::wstring m_temp = client::UpdateTempExeFor(client::GetAppDataFolder());
 };
 
+// The login window once it is on screen, for RunModalDriven.
+std::function<HWND()> Shown(login::LoginWindow& window)
+{
+    return [&window]() -> HWND {
+        const HWND hwnd = window.Handle();
+        return hwnd && ::IsWindowVisible(hwnd) ? hwnd : nullptr;
+    };
+}
+
 // Ends a login the test left open: the close question answered yes.
 void CloseLogin(HWND hwnd)
 {
@@ -143,10 +156,7 @@ TEST_F(LoginUpdate, AGameChosenDuringTheDownloadWaitsForItsEndAndStartsWhenItFai
     WatchedLogin loginWindow;
     const INT_PTR result = RunModalDriven(
         loginWindow.window,
-        [&]() -> HWND {
-            const HWND hwnd = loginWindow.window.Handle();
-            return hwnd && ::IsWindowVisible(hwnd) ? hwnd : nullptr;
-        },
+        Shown(loginWindow.window),
         [&](HWND hwnd) {
             ASSERT_TRUE(PumpUntil([&] { return loginWindow.downloading.load(); }, kWaitMs)) << "no download";
             // A page script leads to a game while the panel covers the page.
@@ -177,10 +187,7 @@ TEST_F(LoginUpdate, AFinisherThatCannotStartLeavesTheLoginGoingOnWithNothingLost
     });
     const INT_PTR result = RunModalDriven(
         loginWindow.window,
-        [&]() -> HWND {
-            const HWND hwnd = loginWindow.window.Handle();
-            return hwnd && ::IsWindowVisible(hwnd) ? hwnd : nullptr;
-        },
+        Shown(loginWindow.window),
         [&](HWND hwnd) {
             ASSERT_TRUE(PumpUntil([&] { return loginWindow.shownAgain.load(); }, kWaitMs)) << "no hand-over";
             Settle(hwnd);
@@ -207,6 +214,55 @@ TEST_F(LoginUpdate, AFinisherThatCannotStartLeavesTheLoginGoingOnWithNothingLost
         CloseLogin);
     EXPECT_EQ(result, 0);
     EXPECT_NE(loginWindow.window.GetGameUrl().find(L"play_gamecode"), std::wstring::npos) << "no game";
+}
+
+TEST_F(LoginUpdate, GamesChosenDuringASilentCheckShowItAndTheLatestStartsWithoutAnUpdateAfterTheWait)
+{
+    // The platform would announce an update, but holds the check's connection
+    // without answering.
+    ASSERT_EQ(ServeRelease(Simulator(), NextReleaseOffer(L"full", 0)), L"");
+    ASSERT_NE(HttpGetBody(Control() + L"scenario?version=stall").find("stall"), std::string::npos);
+    const size_t since = Simulator().LoggedRequests();
+    const std::wstring first = L"http://127.0.0.1:9/game/qvrz/play_gamecode.php?sid=1";
+    const std::wstring latest = L"http://127.0.0.1:9/game/qvrz/play_gamecode.php?sid=2";
+    WatchedLogin loginWindow;
+    ULONGLONG waited = 0;
+    const INT_PTR result = RunModalDriven(
+        loginWindow.window,
+        Shown(loginWindow.window),
+        [&](HWND hwnd) {
+            ASSERT_TRUE(PumpUntil([&] { return Simulator().Logged(since, "version"); }, kWaitMs)) << "no check";
+            // The player picks a server: the panel says at once that the client checks.
+            const ULONGLONG picked = ::GetTickCount64();
+            ::SendMessageW(hwnd, WM_TEST_NAVIGATE, 0, reinterpret_cast<LPARAM>(&first));
+            Settle(hwnd);
+            ui::ProgressPanel* panel = loginWindow.window.Progress();
+            ASSERT_NE(panel, nullptr) << "nothing shows the check";
+            EXPECT_TRUE(panel->Checking());
+            EXPECT_TRUE(::IsWindowVisible(panel->Handle()));
+            EXPECT_EQ(TextOf(panel->Handle()), fw::LoadResString(IDS_UPDATE_CHECKING));
+            PumpMessages(300);
+            const std::wstring folder = WindowsPathOf(TestArgument(4));
+            ::CreateDirectoryW(folder.c_str(), nullptr);
+            EXPECT_TRUE(SavePng(CaptureScreen(ScreenRect(hwnd)), folder + L"\\login_update_checking.png"));
+            // A second game, as a page's script may still lead to one under the panel.
+            ::SendMessageW(hwnd, WM_TEST_NAVIGATE, 0, reinterpret_cast<LPARAM>(&latest));
+            PumpMessages(300);
+            EXPECT_TRUE(::IsWindow(hwnd)) << "a game started while the check may still answer";
+            // No answer within the wait: the game starts, without the update.
+            EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hwnd); }, kWaitMs));
+            waited = ::GetTickCount64() - picked;
+        },
+        CloseLogin);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(loginWindow.window.GetGameUrl(), latest);
+    EXPECT_GE(waited, login::LoginWindow::kGameWaitMs - 500u);
+    EXPECT_LE(waited, login::LoginWindow::kGameWaitMs + 2000u) << "the game waited " << waited << " ms";
+    EXPECT_EQ(RunEnd(), (std::vector<std::wstring>{
+                            L"Check version given up: the game starts without waiting for the answer.",
+                            L"====================="}));
+    EXPECT_TRUE(InstalledUntouched());
+    EXPECT_EQ(loginWindow.handOvers, 0);
 }
 
 } // namespace

@@ -73,6 +73,18 @@ bool WriteImageChecksum(const std::wstring& path)
 
 } // namespace
 
+size_t PlatformSim::LoggedRequests() const
+{
+    const std::string log = HttpGetBody(control + L"log");
+    return static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
+}
+
+bool PlatformSim::Logged(size_t since, const std::string& kind) const
+{
+    return HttpGetBody(control + L"log?since=" + std::to_wstring(since)).find("\"kind\": \"" + kind + "\"") !=
+           std::string::npos;
+}
+
 std::wstring ServeRelease(const PlatformSim& sim, const ReleaseOffer& offer)
 {
     if (!::CopyFileW(offer.file.c_str(), sim.File(offer.servedName).c_str(), FALSE))

@@ -3,6 +3,7 @@
 // announcing it to the version check.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace testing_support {
@@ -13,6 +14,13 @@ struct PlatformSim {
     std::wstring files;    // the folder it serves downloads from, as a Windows path
 
     std::wstring File(const std::wstring& name) const { return files + L"\\" + name; }
+
+    // The number of requests it has logged so far.
+    size_t LoggedRequests() const;
+    // Whether it has logged a request of `kind` ("version", "download", ...) from
+    // entry `since` (an earlier LoggedRequests()) on; logged as soon as it came,
+    // before any answer (a stalled one included).
+    bool Logged(size_t since, const std::string& kind) const;
 };
 
 // A release as the platform offers it.

@@ -63,11 +63,13 @@ SERVERS = [
 SCENARIO_CHOICES = {
     # Answer of the version check: "-1"; five digits; a download address (also
     # followed by a line break, or padded to well over 1024 bytes); an HTTP error
-    # status; a connection closed without an answer.
-    "version": ["none", "fivedigit", "update", "update-newline", "long", "error", "drop"],
+    # status; a connection closed without an answer; a connection held open
+    # without an answer.
+    "version": ["none", "fivedigit", "update", "update-newline", "long", "error", "drop", "stall"],
     # The download: right Content-Length; Content-Length but half the body; no
-    # Content-Length (the connection's end ends the body); chunked; 404.
-    "download": ["full", "short", "nolength", "chunked", "missing"],
+    # Content-Length (the connection's end ends the body); chunked; 404; no
+    # answer, the connection held open.
+    "download": ["full", "short", "nolength", "chunked", "missing", "stall"],
     # The login page as is, or carrying the stand-in browser's script to follow
     # the first server link once loaded.
     "login": ["plain", "follow"],
@@ -91,6 +93,8 @@ SCENARIO_DEFAULTS = {
 # The largest rate a scenario may ask for (bytes a second).
 MAX_RATE = 1 << 30
 LONG_ANSWER_LENGTH = 2500
+# The longest a stalled answer holds its connection when the client does not close it.
+STALL_SECONDS = 60
 # The login page logs the account in: a persistent cookie for the whole site, as
 # the platform's login sets one, which browsers send with every later request.
 LOGIN_COOKIE = "halvex_login=demo"
@@ -407,6 +411,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.flush()
         self.close_connection = True
 
+    def stall(self):
+        """A server that accepts and never answers: nothing is sent, and the
+        connection stays open until the client closes it (or STALL_SECONDS pass)."""
+        self.record(0, 0)
+        self.connection.settimeout(STALL_SECONDS)
+        try:
+            while self.connection.recv(4096):
+                pass
+        except OSError:
+            pass
+        self.close_connection = True
+
     def text(self, status, text, **options):
         self.respond(status, text.encode("ascii", "replace"), "text/plain", **options)
 
@@ -444,6 +460,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if answer == "drop":
             self.close_connection = True
             return
+        if answer == "stall":
+            self.stall()
+            return
         if answer == "error":
             self.text(scenario["error_status"], "server error\n")
             return
@@ -475,7 +494,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         data = self.platform.read_file(name)
         scenario = self.platform.current()
         mode, rate = scenario["download"], scenario["rate"]
-        if data is None or mode == "missing":
+        if mode == "stall":
+            self.stall()
+        elif data is None or mode == "missing":
             self.text(404, "no such file\n")
         elif mode == "short":
             self.respond(200, data, "application/octet-stream", cut=len(data) // 2, rate=rate)

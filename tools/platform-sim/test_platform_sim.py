@@ -182,6 +182,19 @@ class VersionCheck(Running):
         with self.assertRaises((http.client.RemoteDisconnected, ConnectionError)):
             self.get(VERSION_TARGET)
 
+    def test_stalled_check_and_download_hold_the_connection_without_an_answer(self):
+        for change, target in (("version=stall", VERSION_TARGET), ("download=stall", "/client/download/sample.bin")):
+            with self.subTest(change=change):
+                self.set_scenario(change)
+                with socket.create_connection(("127.0.0.1", self.port), timeout=5) as s:
+                    s.sendall(f"GET {target} HTTP/1.1\r\nHost: x\r\n\r\n".encode())
+                    s.settimeout(1.5)
+                    with self.assertRaises(socket.timeout):
+                        s.recv(1)
+                # Closed by the client, the held connection lets the handler go.
+                entry = self.platform.log_since(0)[-1]
+                self.assertEqual((entry["target"], entry["status"]), (target, 0))
+
     def test_only_the_doubled_slash_reaches_the_check(self):
         self.assertEqual(self.get(BASE + "getClientVersion.php?p=vexom&g=qvrz&v=1.0.1.0")[0], 404)
 
