@@ -116,7 +116,7 @@ protected:
     long RunStage1Of(const std::wstring& exe, int id, const std::wstring& screenshot = {})
     {
         ChildProcess stage1(exe, L"\"" + exe + L"\" -u");
-        EXPECT_TRUE(stage1.Started());
+        EXPECT_TRUE(stage1.Started()) << "error " << stage1.StartError();
         const HWND box = WaitForQuestion(stage1.Id());
         EXPECT_NE(box, nullptr);
         if (box && !screenshot.empty())

@@ -260,8 +260,10 @@ ChildProcess::ChildProcess(const std::wstring& application, const std::wstring& 
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     if (!::CreateProcessW(application.empty() ? nullptr : application.c_str(), line.data(), nullptr, nullptr,
-                          FALSE, debugged ? DEBUG_ONLY_THIS_PROCESS : 0, nullptr, nullptr, &startup, &m_info))
+                          FALSE, debugged ? DEBUG_ONLY_THIS_PROCESS : 0, nullptr, nullptr, &startup, &m_info)) {
+        m_startError = ::GetLastError();
         m_info = PROCESS_INFORMATION{};
+    }
 }
 
 ChildProcess::~ChildProcess()

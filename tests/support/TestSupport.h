@@ -79,6 +79,8 @@ public:
     ~ChildProcess();
 
     bool Started() const { return m_info.hProcess != nullptr; }
+    // The system's error when the process could not be started; 0 otherwise.
+    DWORD StartError() const { return m_startError; }
     DWORD Id() const { return m_info.dwProcessId; }
     HANDLE Handle() const { return m_info.hProcess; }
     // The exit status once the process has ended within `limitMs`; -1 otherwise.
@@ -88,6 +90,7 @@ public:
 
 private:
     PROCESS_INFORMATION m_info{};
+    DWORD m_startError = 0;
 };
 
 // What a finished child process left: its exit status (-1 when it could not be
