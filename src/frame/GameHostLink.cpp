@@ -3,6 +3,7 @@
 #include "client/CommandLine.h"
 #include "frame/GameHostEmbedding.h"
 #include "frame/GameHostProtocol.h"
+#include "frame/HostWatchdog.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
 #include "resource.h"
@@ -68,7 +69,11 @@ void CALLBACK RaiseNoticeAgain(HWND notice, UINT, UINT_PTR id, DWORD)
 
 } // namespace
 
-GameHostLink::~GameHostLink() { m_starter.JoinOrLeave(kStarterLimitMs); }
+GameHostLink::~GameHostLink()
+{
+    StopWatchdog();
+    m_starter.JoinOrLeave(kStarterLimitMs);
+}
 
 void GameHostLink::Start(HWND frame, const std::wstring& gameUrl, ProcessStart startProcess)
 {
@@ -116,10 +121,81 @@ bool GameHostLink::Attach(HWND frame, HWND host)
     PlaceNotice();
     DWORD pid = 0;
     ::GetWindowThreadProcessId(host, &pid);
-    m_process.reset(pid && pid != ::GetCurrentProcessId()
-                        ? ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid)
-                        : nullptr);
+    const bool other = pid && pid != ::GetCurrentProcessId();
+    m_process.reset(other ? ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid) : nullptr);
+    // The watchdog has a handle of its own, which it closes.
+    StopWatchdog();
+    WatchedHost watched{frame, host, other ? ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid) : nullptr,
+                        m_frameBeat};
+    m_watchdog.Start([watched](const fw::StopSignal& stop) { WatchHost(watched, stop); }, L"the game-host watchdog");
     return true;
+}
+
+void GameHostLink::Watched(WPARAM found, LPARAM host)
+{
+    if (!m_host || reinterpret_cast<HWND>(host) != m_host)
+        return;
+    switch (static_cast<HostWatch>(found)) {
+    case HostWatch::Beat:
+        m_frameBeat->store(::GetTickCount64());
+        break;
+    case HostWatch::Hung:
+        m_state = PageState::Hung;
+        m_notice.Say(fw::LoadResString(IDS_PAGE_NOT_RESPONDING), true);
+        PlaceNotice();
+        break;
+    case HostWatch::Answering:
+        if (m_state == PageState::Hung) {
+            m_state = PageState::Shown;
+            PlaceNotice();
+            // Whatever the frame did meanwhile, the host lies where it should.
+            Relayout(m_fullScreen);
+        }
+        break;
+    case HostWatch::Stopped:
+        HostGone(IDS_PAGE_STOPPED);
+        break;
+    case HostWatch::EndedHung:
+        HostGone(IDS_PAGE_NOT_RESPONDING);
+        break;
+    }
+}
+
+void GameHostLink::HostGone(UINT line)
+{
+    m_process.reset();
+    m_host = nullptr;
+    m_state = PageState::Stopped;
+    m_notice.Say(fw::LoadResString(line), false);
+    PlaceNotice();
+}
+
+void GameHostLink::Wait()
+{
+    if (m_state == PageState::Hung)
+        m_notice.Say(fw::LoadResString(IDS_PAGE_NOT_RESPONDING), false);
+}
+
+void GameHostLink::StopWatchdog()
+{
+    // The watchdog keeps its own copies; one held in a question to a window is
+    // left to end by itself.
+    m_watchdog.RequestStop();
+    m_watchdog.JoinOrLeave(kStarterLimitMs);
+}
+
+void GameHostLink::EndHost()
+{
+    StopWatchdog();
+    if (m_process) {
+        ::TerminateProcess(m_process.get(), kEndedByFrame);
+        WaitForEnd(m_process.get(), kEndLimitMs);
+    } else if (m_host) {
+        // A host of this process is never ended from here: it is asked to close.
+        ::PostMessageW(m_host, WM_CLOSE, 0, 0);
+    }
+    m_process.reset();
+    m_host = nullptr;
 }
 
 bool GameHostLink::Responds() const { return !m_host || SendBounded(m_host, WM_NULL, 0); }
@@ -140,6 +216,11 @@ void GameHostLink::FollowFrame(const WINDOWPOS& change)
         PlaceNotice();
 }
 
+bool GameHostLink::NoticeWanted() const
+{
+    return m_state == PageState::NotStarted || m_state == PageState::Hung || m_state == PageState::Stopped;
+}
+
 void GameHostLink::Refresh()
 {
     switch (m_state) {
@@ -147,6 +228,10 @@ void GameHostLink::Refresh()
         ::PostMessageW(m_host, WM_GAMEWND_RELOAD, 0, 0);
         break;
     case PageState::NotStarted:
+    case PageState::Hung:
+    case PageState::Stopped:
+        // A new host on the same game URL; the frame and its strip stay.
+        EndHost();
         StartHost();
         break;
     case PageState::Starting:  // the page comes once the host has attached
@@ -162,7 +247,7 @@ void GameHostLink::PlaceNotice()
     // The notice is a popup of the frame whatever the host's form: it lies over
     // the frame and over a host that is its child alike, and shows only while the
     // frame does.
-    if (m_state != PageState::NotStarted || !GameHostMayShow(m_frame, HostEmbedding::OwnedPopup)) {
+    if (!NoticeWanted() || !GameHostMayShow(m_frame, HostEmbedding::OwnedPopup)) {
         ::ShowWindow(notice, SW_HIDE);
         return;
     }
@@ -178,14 +263,15 @@ void GameHostLink::PlaceNotice()
 
 void GameHostLink::FrameActivated(WPARAM state, HWND other)
 {
-    if (FrameActivationReachesGameHost(m_frame, state, other, m_host, GameHostEmbedding()))
+    if (FrameActivationReachesGameHost(m_frame, state, other, m_host, GameHostEmbedding()) && !NoticeWanted())
         Relayout(m_fullScreen);
-    else if (m_state != PageState::Shown && LOWORD(state) != WA_INACTIVE)
+    else if (NoticeWanted() && LOWORD(state) != WA_INACTIVE)
         PlaceNotice();
 }
 
 void GameHostLink::Close()
 {
+    StopWatchdog();
     if (!m_host)
         return;
     SendBounded(m_host, WM_CLOSE, 0);

@@ -5,8 +5,10 @@
 // A host whose window thread hangs (a page's script that never returns) cannot
 // block the frame: every message the frame waits for gives up after a moment,
 // and a host that does not end when it is closed is ended.
-// Where there is no page to show (the host could not start), the link lays the
-// page notice over the page's area, and the refresh starts the host again.
+// Where there is no page to show (the host could not start, stopped, or stopped
+// answering, as its watchdog finds), the link lays the page notice over the
+// page's area, and the refresh (or the notice's reload) starts a new host on the
+// same game URL, ending the old one.
 #pragma once
 
 #include "framework/Handles.h"
@@ -15,7 +17,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace frame {
@@ -33,6 +37,8 @@ enum class PageState {
     Starting,    // the host is being started and has not attached yet
     Shown,       // the host's window lies in the page's area
     NotStarted,  // no host could be started: the notice says so
+    Hung,        // the host does not answer: the notice offers to wait or reload
+    Stopped,     // the host ended (by itself, from outside, or by the watchdog): reload
 };
 
 class GameHostLink {
@@ -53,6 +59,11 @@ public:
     // WM_GAMEWND_ATTACH: takes `host` as the game host when it really is a window
     // of the frame (its child, or as a popup owned by it); false otherwise.
     bool Attach(HWND frame, HWND host);
+    // WM_GAMEHOST_WATCH: what the watchdog found about `host` (HostWatch).
+    void Watched(WPARAM found, LPARAM host);
+    // The notice's wait button: the notice stays, without the button, until the
+    // page answers again.
+    void Wait();
 
     HWND Host() const { return m_host; }
     PageState State() const { return m_state; }
@@ -68,8 +79,8 @@ public:
     // window that takes or loses it): a host that is not a child, and the notice,
     // are put back above the frame.
     void FrameActivated(WPARAM state, HWND other);
-    // The refresh button: the host loads its game URL again; without a host that
-    // could start, the host is started again.
+    // The refresh button: the host loads its game URL again; a host that could
+    // not start, stopped or hangs is ended and started again.
     void Refresh();
     // Asks the host to close (exit and server switch), ends its process (with
     // status 1) when it has not ended within about two seconds, and forgets it.
@@ -79,8 +90,15 @@ public:
 private:
     // Starts the host for the frame and URL given to Start.
     void StartHost();
+    // Ends the host at once (its watchdog first) and forgets it.
+    void EndHost();
+    // The watchdog's end: asked, and waited for a moment.
+    void StopWatchdog();
+    // The host has gone: the notice says `line`, with reload alone.
+    void HostGone(UINT line);
     // The notice shown over the page's area while there is no page, hidden otherwise.
     void PlaceNotice();
+    bool NoticeWanted() const;
 
     HWND m_frame = nullptr;
     std::wstring m_gameUrl;
@@ -97,6 +115,10 @@ private:
     // Starts the host's process; only the process's creation runs on it, with its
     // own copies of what it needs.
     fw::Thread m_starter;
+    // Watches the attached host (HostWatchdog.h), with its own copies, and the
+    // time the frame's thread last took its beat, which it shares.
+    fw::Thread m_watchdog;
+    std::shared_ptr<std::atomic<ULONGLONG>> m_frameBeat = std::make_shared<std::atomic<ULONGLONG>>(0);
 };
 
 } // namespace frame

@@ -3,6 +3,7 @@
 #include "frame/CacheClean.h"
 #include "frame/FrameHotKeys.h"
 #include "frame/GameHostProtocol.h"
+#include "frame/HostWatchdog.h"
 #include "frame/ServerName.h"
 #include "framework/Application.h"
 #include "framework/Process.h"
@@ -43,6 +44,7 @@ constexpr auto kFrameKeys = fw::JoinKeys(ui::kPageOnlyKeys, kFrameOwnKeys);
 // The shell's tray messages and the game host's reach the same window procedure.
 static_assert(WM_TRAYICON_NOTIFY != WM_GAMEWND_ATTACH);
 static_assert(WM_GAMEHOST_NOT_STARTED > WM_GAMEWND_RELAYOUT && WM_GAMEHOST_NOT_STARTED < WM_TRAYICON_NOTIFY);
+static_assert(WM_GAMEHOST_WATCH > WM_GAMEHOST_NOT_STARTED && WM_GAMEHOST_WATCH < WM_TRAYICON_NOTIFY);
 
 // Asks the skinned yes/no question; true only for OK.
 bool AskQuestion(HWND owner, UINT caption, UINT message)
@@ -146,6 +148,10 @@ bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         return true;
     case WM_GAMEHOST_NOT_STARTED:  // the page's area says so instead of staying empty
         m_host.NotStarted(wParam);
+        result = 0;
+        return true;
+    case WM_GAMEHOST_WATCH:  // the host hangs, answers again or has stopped
+        m_host.Watched(wParam, lParam);
         result = 0;
         return true;
     default:
@@ -268,6 +274,9 @@ bool LauncherFrame::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)
     case ID_MENU_REFRESH:
     case IDC_PAGE_RELOAD:
         m_host.Refresh();
+        return true;
+    case IDC_PAGE_WAIT:
+        m_host.Wait();
         return true;
     default:
         return fw::Dialog::OnCommand(id, 0, nullptr);

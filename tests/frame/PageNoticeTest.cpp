@@ -25,22 +25,16 @@ namespace {
 
 constexpr wchar_t kGameUrl[] = L"http://127.0.0.1:18690/play_gamecode?sid=1&svname%3D1%E5%8C%BA/x";
 
-// The frame's page notice: its own window class, owned by the frame.
-HWND NoticeOf(HWND frame)
-{
-    return FindOwnedWindow(frame, [](HWND hwnd) { return ClassOf(hwnd) == L"OrvanePageNotice"; });
-}
-
 bool NoticeShown(HWND frame)
 {
-    const HWND notice = NoticeOf(frame);
+    const HWND notice = PageNoticeOf(frame);
     return notice && ::IsWindowVisible(notice);
 }
 
 // The notice lies over the frame's page area (below the strip unless `fullScreen`).
 bool NoticeOverPageArea(HWND frame, bool fullScreen)
 {
-    const HWND notice = NoticeOf(frame);
+    const HWND notice = PageNoticeOf(frame);
     return notice && ::IsWindowVisible(notice) &&
            SameRect(ScreenRect(notice), frame::GameHostArea(frame, fullScreen, frame::HostEmbedding::OwnedPopup));
 }
@@ -88,7 +82,7 @@ TEST(PageNotice, AHostThatCannotStartIsToldInThePageArea)
         frame::LauncherFrame frame(c.url, SeamsWith(starts.Seam([&c](int) { return !c.systemRefuses; })));
         RunFrame(frame, [&](HWND hwnd) {
             ASSERT_TRUE(PumpUntil([&] { return NoticeShown(hwnd); }, 10000)) << "no notice";
-            EXPECT_EQ(TextOf(NoticeOf(hwnd)), fw::LoadResString(IDS_PAGE_NOT_STARTED));
+            EXPECT_EQ(TextOf(PageNoticeOf(hwnd)), fw::LoadResString(IDS_PAGE_NOT_STARTED));
             EXPECT_TRUE(NoticeOverPageArea(hwnd, false));
             EXPECT_EQ(*starts.count, c.processStarts);
         });
@@ -103,7 +97,7 @@ TEST(PageNotice, FollowsTheFrameAndTheRefreshStartsTheHostAgain)
     frame::LauncherFrame frame(kGameUrl, SeamsWith(starts.Seam([](int start) { return start >= 3; })));
     RunFrame(frame, [&](HWND hwnd) {
         ASSERT_TRUE(PumpUntil([&] { return NoticeOverPageArea(hwnd, false); }, 10000)) << "no notice";
-        const HWND notice = NoticeOf(hwnd);
+        const HWND notice = PageNoticeOf(hwnd);
         ASSERT_TRUE(WaitUntilDrawn(notice));
         PumpMessages(300);
         SavePng(CaptureScreen(ScreenRect(hwnd)), OutputFolder() + L"\\frame-page-not-started.png");
