@@ -21,6 +21,8 @@
 
 #include <tlhelp32.h>
 
+#include <vector>
+
 using namespace testing_support;
 
 namespace {
@@ -154,37 +156,60 @@ TEST_F(HungPage, TheNoticeComesGoesWhenThePageAnswersAndReloadStartsANewHost)
     EXPECT_TRUE(finished);
 }
 
-// Restore and close pressed at once on a frame over a suspended host: the frame
-// may be held inside the system by the hung host's window (under Wine, owned
-// popups follow their owner's change of state through a message the system waits
-// for); its watchdog ends the host after 10 s, and the question comes.
-TEST_F(HungPage, RestoreAndCloseOverAHungHostStillAskAndEndBothProcesses)
+// Every way of the player over a suspended host, each followed at once by the
+// close (or the server switch): the question still comes within 12 s, and OK
+// ends both processes. The frame may be held inside the system by the hung
+// host's window (under Wine, owned popups follow their owner's change of state
+// through a message the system waits for); its watchdog then ends the host
+// after 10 s.
+TEST_F(HungPage, EveryWayOfThePlayerStillReachesTheQuestion)
 {
-    frame::LauncherFrame frame(server.Url(std::wstring(L"/play_hung?sid=4")), QuietSeams());
-    bool finished = false;
-    RunFrame(frame, [&](HWND hwnd) {
-        const HWND host = NewHostShowingThePage(hwnd, nullptr);
-        ASSERT_TRUE(host) << "no host";
-        HostProcess hostProcess;
-        ASSERT_TRUE(hostProcess.Open(host));
-        ASSERT_GT(SuspendProcess(hostProcess.Id(), true), 0);
-        const Clock::time_point pressed = Clock::now();
-        Command(hwnd, IDC_FRAME_RESTORE, false);
-        Command(hwnd, IDC_FRAME_CLOSE, false);
-        HWND box = nullptr;
-        EXPECT_TRUE(PumpUntil([&] { return (box = FindOwnedQuestionBox(hwnd)) != nullptr; }, 12000))
-            << "no exit question within 12 s";
-        std::printf("hung page: exit question %.0f ms after restore and close\n", MillisecondsSince(pressed));
-        if (box) {
+    struct Step {
+        UINT message;
+        WPARAM wParam;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        int question;  // the button that asks
+    } cases[] = {
+        {"restore", {{WM_COMMAND, IDC_FRAME_RESTORE}}, IDC_FRAME_CLOSE},
+        {"maximise", {{WM_COMMAND, IDC_FRAME_RESTORE}, {WM_COMMAND, IDC_FRAME_MAXIMIZE}}, IDC_FRAME_CLOSE},
+        {"minimise", {{WM_COMMAND, IDC_FRAME_MINIMIZE}, {WM_SYSCOMMAND, SC_RESTORE}}, IDC_FRAME_CLOSE},
+        {"boss key and tray", {{WM_COMMAND, IDC_FRAME_BOSSKEY}, {WM_COMMAND, ID_MENU_TOGGLE}}, IDC_FRAME_CLOSE},
+        {"full screen", {{WM_COMMAND, IDC_FRAME_FULLSCREEN}}, IDC_FRAME_CLOSE},
+        {"refresh", {{WM_COMMAND, IDC_FRAME_REFRESH}}, IDC_FRAME_CLOSE},
+        {"server switch", {}, IDC_FRAME_SERVER},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame::LauncherFrame frame(server.Url(std::wstring(L"/play_hung?sid=5")), QuietSeams());
+        bool finished = false;
+        RunFrame(frame, [&](HWND hwnd) {
+            const HWND host = NewHostShowingThePage(hwnd, nullptr);
+            ASSERT_TRUE(host) << "no host";
+            HostProcess hostProcess;
+            ASSERT_TRUE(hostProcess.Open(host));
+            ASSERT_GT(SuspendProcess(hostProcess.Id(), true), 0);
+            const Clock::time_point pressed = Clock::now();
+            for (const Step& step : c.steps)
+                ::PostMessageW(hwnd, step.message, step.wParam, 0);
+            Command(hwnd, c.question, false);
+            HWND box = nullptr;
+            EXPECT_TRUE(PumpUntil([&] { return (box = FindOwnedQuestionBox(hwnd)) != nullptr; }, 12000))
+                << "no question within 12 s";
+            std::printf("hung page, %s: question %.0f ms after the press\n", c.name, MillisecondsSince(pressed));
+            if (!box) {
+                SuspendProcess(hostProcess.Id(), false);
+                return;
+            }
             ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(box, IDOK)));
             EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hwnd); }, 10000)) << "the frame ended";
             EXPECT_NE(hostProcess.WaitForExit(10000), HostProcess::kStillRunning) << "the host ended";
             finished = true;
-        } else {
-            SuspendProcess(hostProcess.Id(), false);
-        }
-    });
-    EXPECT_TRUE(finished);
+        });
+        EXPECT_TRUE(finished);
+    }
 }
 
 } // namespace
