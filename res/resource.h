@@ -51,6 +51,7 @@
 #define ID_MENU_TOGGLE           32775
 #define ID_MENU_CLEAN_CACHE      32776
 #define ID_MENU_EXIT             32777
+#define ID_MENU_REFRESH          32779
 
 /* Launcher frame: the title strip's artwork (each button: face, hover, pressed) */
 #define IDB_FRAME_TITLE_LEFT        203
@@ -104,6 +105,14 @@
 #define IDS_UPDATE_DOWNLOADING      417
 #define IDS_UPDATE_CHECKING         418
 #define IDS_UNINSTALL_DENIED        420
+/* The page notice over the game page's area, and its buttons */
+#define IDS_PAGE_NOT_STARTED        430
+#define IDS_PAGE_NOT_RESPONDING     431
+#define IDS_PAGE_STOPPED            432
+#define IDS_PAGE_RELOAD             433
+#define IDS_PAGE_WAIT               434
+#define IDC_PAGE_RELOAD             1041
+#define IDC_PAGE_WAIT               1042
 
 /* Installation: the archive with the default settings file and the uninstall icon */
 #define IDR_RES_ZIP              269

@@ -73,14 +73,19 @@ void RaiseGameHost(HWND host)
     ::SetWindowPos(host, HWND_NOTOPMOST, 0, 0, 0, 0, kKeep | SWP_NOREDRAW);
     ::RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 
-    // The frame's other visible windows, lowest first, back on top in their order.
+    // The frame's other visible windows of its own thread (its questions, its
+    // panels), lowest first, back on top in their order. A window of another
+    // thread is left where it is: the frame's page notice raised over a hung host
+    // must not wait on it.
     const HWND frame = ::GetWindow(host, GW_OWNER);
     if (!frame)
         return;
+    const DWORD frameThread = ::GetWindowThreadProcessId(frame, nullptr);
     HWND above[16] = {};
     size_t count = 0;
     for (HWND w = ::GetWindow(host, GW_HWNDLAST); w && count < std::size(above); w = ::GetWindow(w, GW_HWNDPREV))
-        if (w != host && ::GetWindow(w, GW_OWNER) == frame && ::IsWindowVisible(w))
+        if (w != host && ::GetWindow(w, GW_OWNER) == frame && ::IsWindowVisible(w) &&
+            ::GetWindowThreadProcessId(w, nullptr) == frameThread)
             above[count++] = w;
     for (size_t i = 0; i < count; ++i)
         ::SetWindowPos(above[i], HWND_TOP, 0, 0, 0, 0, kKeep);

@@ -65,7 +65,9 @@ void MoveGameHost(HWND host, const RECT& area, HostEmbedding how);
 // maximises or activates itself over the popup of the other process, and a plain
 // "top" changes nothing when the popup already comes first in Wine's own list.
 // The frame's own windows over it (a question, the cover panel) are then put back
-// above the page, so that what the player sees on top also takes the clicks.
+// above the page, so that what the player sees on top also takes the clicks. The
+// frame's page notice is raised the same way (over a hung host, whose window is
+// left alone).
 // MoveGameHost does it at once and again on the timer kRaiseTimer of the host.
 void RaiseGameHost(HWND host);
 constexpr UINT_PTR kRaiseTimer = 1;

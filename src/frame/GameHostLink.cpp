@@ -1,9 +1,12 @@
 #include "frame/GameHostLink.h"
 
 #include "client/CommandLine.h"
+#include "frame/GameHostEmbedding.h"
 #include "frame/GameHostProtocol.h"
+#include "frame/HostWatchdog.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
+#include "resource.h"
 
 namespace frame {
 
@@ -54,22 +57,57 @@ bool WaitForEnd(HANDLE process, DWORD limitMs)
     }
 }
 
+// The notice raised once more after a change of the frame (PlaceNotice); a timer
+// procedure of its own, so the notice's window need not know of it.
+constexpr UINT kRaiseAgainMs = 200;
+void CALLBACK RaiseNoticeAgain(HWND notice, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(notice, id);
+    if (::IsWindowVisible(notice))
+        RaiseGameHost(notice);
+}
+
 } // namespace
 
-GameHostLink::~GameHostLink() { m_starter.JoinOrLeave(kStarterLimitMs); }
-
-void GameHostLink::Start(HWND frame, const std::wstring& gameUrl)
+GameHostLink::~GameHostLink()
 {
+    StopWatchdog();
+    m_starter.JoinOrLeave(kStarterLimitMs);
+}
+
+void GameHostLink::Start(HWND frame, const std::wstring& gameUrl, ProcessStart startProcess)
+{
+    m_frame = frame;
+    m_gameUrl = gameUrl;
+    m_startProcess = startProcess ? std::move(startProcess) : ProcessStart(fw::StartCommandLine);
+    m_notice.Create(frame);
+    StartHost();
+}
+
+void GameHostLink::StartHost()
+{
+    m_state = PageState::Starting;
+    PlaceNotice();
     // Starting a process takes a moment the frame's thread does not wait: the
-    // worker has its own copies of the values it needs. No host when it fails:
-    // the frame shows its title strip only.
+    // worker has its own copies of the values it needs, and tells the frame when
+    // no host started, so that the page's area does not stay empty.
+    const WPARAM start = ++m_starts;
     m_starter.Start(
-        [frame, gameUrl](const fw::StopSignal&) {
+        [frame = m_frame, gameUrl = m_gameUrl, startProcess = m_startProcess, start](const fw::StopSignal&) {
             const std::wstring line = GameHostCommandLine(fw::ModulePath(), frame, gameUrl);
-            if (!line.empty())
-                fw::StartCommandLine(line);
+            if (line.empty() || !startProcess(line))
+                ::PostMessageW(frame, WM_GAMEHOST_NOT_STARTED, start, 0);
         },
         L"the game-host starter");
+}
+
+void GameHostLink::NotStarted(WPARAM start)
+{
+    if (start != m_starts || m_host)
+        return;
+    m_state = PageState::NotStarted;
+    m_notice.Say(fw::LoadResString(IDS_PAGE_NOT_STARTED), false);
+    PlaceNotice();
 }
 
 bool GameHostLink::Attach(HWND frame, HWND host)
@@ -79,30 +117,161 @@ bool GameHostLink::Attach(HWND frame, HWND host)
     if (!host || ::GetParent(host) != frame)
         return false;
     m_host = host;
+    m_state = PageState::Shown;
+    PlaceNotice();
     DWORD pid = 0;
     ::GetWindowThreadProcessId(host, &pid);
-    m_process.reset(pid && pid != ::GetCurrentProcessId()
-                        ? ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid)
-                        : nullptr);
+    const bool other = pid && pid != ::GetCurrentProcessId();
+    m_process.reset(other ? ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid) : nullptr);
+    // The watchdog has a handle of its own, which it closes.
+    StopWatchdog();
+    WatchedHost watched{frame, host, other ? ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid) : nullptr,
+                        m_frameBeat};
+    m_watchdog.Start([watched](const fw::StopSignal& stop) { WatchHost(watched, stop); }, L"the game-host watchdog");
     return true;
+}
+
+void GameHostLink::Watched(WPARAM found, LPARAM host)
+{
+    if (!m_host || reinterpret_cast<HWND>(host) != m_host)
+        return;
+    switch (static_cast<HostWatch>(found)) {
+    case HostWatch::Beat:
+        m_frameBeat->store(::GetTickCount64());
+        break;
+    case HostWatch::Hung:
+        m_state = PageState::Hung;
+        m_notice.Say(fw::LoadResString(IDS_PAGE_NOT_RESPONDING), true);
+        PlaceNotice();
+        break;
+    case HostWatch::Answering:
+        if (m_state == PageState::Hung) {
+            m_state = PageState::Shown;
+            PlaceNotice();
+            // Whatever the frame did meanwhile, the host lies where it should.
+            Relayout(m_fullScreen);
+        }
+        break;
+    case HostWatch::Stopped:
+        HostGone(IDS_PAGE_STOPPED);
+        break;
+    case HostWatch::EndedHung:
+        HostGone(IDS_PAGE_NOT_RESPONDING);
+        break;
+    }
+}
+
+void GameHostLink::HostGone(UINT line)
+{
+    m_process.reset();
+    m_host = nullptr;
+    m_state = PageState::Stopped;
+    m_notice.Say(fw::LoadResString(line), false);
+    PlaceNotice();
+}
+
+void GameHostLink::Wait()
+{
+    if (m_state == PageState::Hung)
+        m_notice.Say(fw::LoadResString(IDS_PAGE_NOT_RESPONDING), false);
+}
+
+void GameHostLink::StopWatchdog()
+{
+    // The watchdog keeps its own copies; one held in a question to a window is
+    // left to end by itself.
+    m_watchdog.RequestStop();
+    m_watchdog.JoinOrLeave(kStarterLimitMs);
+}
+
+void GameHostLink::EndHost()
+{
+    StopWatchdog();
+    if (m_process) {
+        ::TerminateProcess(m_process.get(), kEndedByFrame);
+        WaitForEnd(m_process.get(), kEndLimitMs);
+    } else if (m_host) {
+        // A host of this process is never ended from here: it is asked to close.
+        ::PostMessageW(m_host, WM_CLOSE, 0, 0);
+    }
+    m_process.reset();
+    m_host = nullptr;
 }
 
 bool GameHostLink::Responds() const { return !m_host || SendBounded(m_host, WM_NULL, 0); }
 
-void GameHostLink::Relayout(bool fullScreen) const
+void GameHostLink::Relayout(bool fullScreen)
 {
+    m_fullScreen = fullScreen;
     if (m_host)
         SendBounded(m_host, WM_GAMEWND_RELAYOUT, fullScreen ? 1 : 0);
+    PlaceNotice();
 }
 
-void GameHostLink::Reload() const
+void GameHostLink::FollowFrame(const WINDOWPOS& change)
 {
-    if (m_host)
+    if (FrameChangeReachesGameHost(change, GameHostEmbedding()))
+        Relayout(m_fullScreen);
+    else if (m_state != PageState::Shown)
+        PlaceNotice();
+}
+
+bool GameHostLink::NoticeWanted() const
+{
+    return m_state == PageState::NotStarted || m_state == PageState::Hung || m_state == PageState::Stopped;
+}
+
+void GameHostLink::Refresh()
+{
+    switch (m_state) {
+    case PageState::Shown:
         ::PostMessageW(m_host, WM_GAMEWND_RELOAD, 0, 0);
+        break;
+    case PageState::NotStarted:
+    case PageState::Hung:
+    case PageState::Stopped:
+        // A new host on the same game URL; the frame and its strip stay.
+        EndHost();
+        StartHost();
+        break;
+    case PageState::Starting:  // the page comes once the host has attached
+        break;
+    }
+}
+
+void GameHostLink::PlaceNotice()
+{
+    const HWND notice = m_notice.Handle();
+    if (!notice)
+        return;
+    // The notice is a popup of the frame whatever the host's form: it lies over
+    // the frame and over a host that is its child alike, and shows only while the
+    // frame does.
+    if (!NoticeWanted() || !GameHostMayShow(m_frame, HostEmbedding::OwnedPopup)) {
+        ::ShowWindow(notice, SW_HIDE);
+        return;
+    }
+    const RECT area = GameHostArea(m_frame, m_fullScreen, HostEmbedding::OwnedPopup);
+    ::SetWindowPos(notice, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // Raised as a popup host is: Wine stacks an active frame over its popups on the
+    // screen, and the frame's questions go back above the notice. The frame's own
+    // change of state may still raise it after this; once more a little later.
+    RaiseGameHost(notice);
+    ::SetTimer(notice, kRaiseTimer, kRaiseAgainMs, RaiseNoticeAgain);
+}
+
+void GameHostLink::FrameActivated(WPARAM state, HWND other)
+{
+    if (FrameActivationReachesGameHost(m_frame, state, other, m_host, GameHostEmbedding()) && !NoticeWanted())
+        Relayout(m_fullScreen);
+    else if (NoticeWanted() && LOWORD(state) != WA_INACTIVE)
+        PlaceNotice();
 }
 
 void GameHostLink::Close()
 {
+    StopWatchdog();
     if (!m_host)
         return;
     SendBounded(m_host, WM_CLOSE, 0);
@@ -112,6 +281,7 @@ void GameHostLink::Close()
         ::Sleep(50);  // a moment for a host of this process to let its page go
     m_process.reset();
     m_host = nullptr;
+    m_state = PageState::Starting;
 }
 
 } // namespace frame

@@ -5,16 +5,41 @@
 // A host whose window thread hangs (a page's script that never returns) cannot
 // block the frame: every message the frame waits for gives up after a moment,
 // and a host that does not end when it is closed is ended.
+// Where there is no page to show (the host could not start, stopped, or stopped
+// answering, as its watchdog finds), the link lays the page notice over the
+// page's area, and the refresh (or the notice's reload) starts a new host on the
+// same game URL, ending the old one.
 #pragma once
 
 #include "framework/Handles.h"
 #include "framework/Thread.h"
+#include "ui/PageNotice.h"
 
 #include <windows.h>
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace frame {
+
+// Starter to frame: the host's process could not be started (its command line
+// would be too long or unsafe, or the system refused it); wParam is the number
+// of the start it answers. Frame-private, apart from the host's messages.
+constexpr UINT WM_GAMEHOST_NOT_STARTED = WM_APP + 8;
+
+// Starts a process from a whole command line; false when none started.
+using ProcessStart = std::function<bool(const std::wstring& commandLine)>;
+
+// What the page's area shows.
+enum class PageState {
+    Starting,    // the host is being started and has not attached yet
+    Shown,       // the host's window lies in the page's area
+    NotStarted,  // no host could be started: the notice says so
+    Hung,        // the host does not answer: the notice offers to wait or reload
+    Stopped,     // the host ended (by itself, from outside, or by the watchdog): reload
+};
 
 class GameHostLink {
 public:
@@ -25,32 +50,75 @@ public:
     ~GameHostLink();
 
     // Starts the host process for `frame` showing `gameUrl` on a worker of its
-    // own (the link waits for that worker only when it goes).
-    void Start(HWND frame, const std::wstring& gameUrl);
+    // own through `startProcess` (fw::StartCommandLine when empty); the link
+    // waits for that worker only when it goes. Makes the page notice first.
+    void Start(HWND frame, const std::wstring& gameUrl, ProcessStart startProcess = {});
+    // WM_GAMEHOST_NOT_STARTED: the notice over the page's area, unless the
+    // message answers a start before the last one.
+    void NotStarted(WPARAM start);
     // WM_GAMEWND_ATTACH: takes `host` as the game host when it really is a window
     // of the frame (its child, or as a popup owned by it); false otherwise.
     bool Attach(HWND frame, HWND host);
+    // WM_GAMEHOST_WATCH: what the watchdog found about `host` (HostWatch).
+    void Watched(WPARAM found, LPARAM host);
+    // The notice's wait button: the notice stays, without the button, until the
+    // page answers again.
+    void Wait();
 
     HWND Host() const { return m_host; }
+    PageState State() const { return m_state; }
     // Whether the host's window takes a message within a moment (true without a host).
     bool Responds() const;
-    // The host below the title strip, or over the whole client area in full screen.
-    void Relayout(bool fullScreen) const;
-    // The host loads its game URL again (the refresh button).
-    void Reload() const;
+    // The host (or the notice) below the title strip, or over the whole client
+    // area in full screen.
+    void Relayout(bool fullScreen);
+    // After a change of the frame's window position: a host that is not a child,
+    // and the notice, follow its moves, shows and hides.
+    void FollowFrame(const WINDOWPOS& change);
+    // After a change of the frame's activation (WM_ACTIVATE's `state`, `other` the
+    // window that takes or loses it): a host that is not a child, and the notice,
+    // are put back above the frame.
+    void FrameActivated(WPARAM state, HWND other);
+    // The refresh button: the host loads its game URL again; a host that could
+    // not start, stopped or hangs is ended and started again.
+    void Refresh();
     // Asks the host to close (exit and server switch), ends its process (with
     // status 1) when it has not ended within about two seconds, and forgets it.
     // While it waits, the messages the host sends to the frame are answered.
     void Close();
 
 private:
+    // Starts the host for the frame and URL given to Start.
+    void StartHost();
+    // Ends the host at once (its watchdog first) and forgets it.
+    void EndHost();
+    // The watchdog's end: asked, and waited for a moment.
+    void StopWatchdog();
+    // The host has gone: the notice says `line`, with reload alone.
+    void HostGone(UINT line);
+    // The notice shown over the page's area while there is no page, hidden otherwise.
+    void PlaceNotice();
+    bool NoticeWanted() const;
+
+    HWND m_frame = nullptr;
+    std::wstring m_gameUrl;
+    ProcessStart m_startProcess;
     HWND m_host = nullptr;
+    PageState m_state = PageState::Starting;
+    bool m_fullScreen = false;
+    // Counts the starts, so that a late answer of an earlier one is not taken.
+    WPARAM m_starts = 0;
     // The host's process, to wait for and end; none when the host window is one of
     // this process (which is never ended from here).
     fw::ScopedHandle m_process;
+    ui::PageNotice m_notice;
     // Starts the host's process; only the process's creation runs on it, with its
     // own copies of what it needs.
     fw::Thread m_starter;
+    // Watches the attached host (HostWatchdog.h), with its own copies, and the
+    // time the frame's thread last took its beat, which it shares.
+    fw::Thread m_watchdog;
+    std::shared_ptr<std::atomic<ULONGLONG>> m_frameBeat = std::make_shared<std::atomic<ULONGLONG>>(0);
 };
 
 } // namespace frame

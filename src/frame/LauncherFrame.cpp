@@ -2,8 +2,8 @@
 
 #include "frame/CacheClean.h"
 #include "frame/FrameHotKeys.h"
-#include "frame/GameHostEmbedding.h"
 #include "frame/GameHostProtocol.h"
+#include "frame/HostWatchdog.h"
 #include "frame/ServerName.h"
 #include "framework/Application.h"
 #include "framework/Process.h"
@@ -43,6 +43,8 @@ constexpr auto kFrameKeys = fw::JoinKeys(ui::kPageOnlyKeys, kFrameOwnKeys);
 
 // The shell's tray messages and the game host's reach the same window procedure.
 static_assert(WM_TRAYICON_NOTIFY != WM_GAMEWND_ATTACH);
+static_assert(WM_GAMEHOST_NOT_STARTED > WM_GAMEWND_RELAYOUT && WM_GAMEHOST_NOT_STARTED < WM_TRAYICON_NOTIFY);
+static_assert(WM_GAMEHOST_WATCH > WM_GAMEHOST_NOT_STARTED && WM_GAMEHOST_WATCH < WM_TRAYICON_NOTIFY);
 
 // Asks the skinned yes/no question; true only for OK.
 bool AskQuestion(HWND owner, UINT caption, UINT message)
@@ -58,6 +60,7 @@ FrameSeams PlayerFrameSeams()
         // A fresh launcher shows the login again, where the player picks a server.
         [] { fw::StartDetachedProcess(fw::ModulePath(), std::wstring()); },
         [](fw::Thread& worker, HWND frame) { return StartCacheCleanThread(worker, frame); },
+        fw::StartCommandLine,
     };
 }
 
@@ -111,7 +114,7 @@ bool LauncherFrame::OnInitDialog()
     t_frameOfThread = hwnd;
     m_foregroundHook = ::SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
                                          OnForegroundChanged, 0, 0, WINEVENT_OUTOFCONTEXT);
-    m_host.Start(hwnd, m_gameUrl);
+    m_host.Start(hwnd, m_gameUrl, m_seams.startGameHost);
     return true;
 }
 
@@ -134,15 +137,21 @@ bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         return true;
     case WM_ACTIVATE:  // no focus juggling of the dialog manager
         // A host that is not a child is put back between the frame and its own windows.
-        if (FrameActivationReachesGameHost(Handle(), wParam, reinterpret_cast<HWND>(lParam), m_host.Host(),
-                                           GameHostEmbedding()))
-            m_host.Relayout(m_states.FullScreen());
+        m_host.FrameActivated(wParam, reinterpret_cast<HWND>(lParam));
         if (LOWORD(wParam) != WA_INACTIVE)
             m_hotKeys.HoldFullScreenKey(true);
         result = 0;
         return true;
     case WM_GAMEWND_ATTACH:
         OnGameHostAttach(reinterpret_cast<HWND>(wParam));
+        result = 0;
+        return true;
+    case WM_GAMEHOST_NOT_STARTED:  // the page's area says so instead of staying empty
+        m_host.NotStarted(wParam);
+        result = 0;
+        return true;
+    case WM_GAMEHOST_WATCH:  // the host hangs, answers again or has stopped
+        m_host.Watched(wParam, lParam);
         result = 0;
         return true;
     default:
@@ -174,9 +183,8 @@ bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     case WM_GETMINMAXINFO:  // the user cannot make it smaller than 400 × 400
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {400, 400};
         break;
-    case WM_WINDOWPOSCHANGED:  // a host that is not a child follows moves, shows and hides
-        if (FrameChangeReachesGameHost(*reinterpret_cast<const WINDOWPOS*>(lParam), GameHostEmbedding()))
-            m_host.Relayout(m_states.FullScreen());
+    case WM_WINDOWPOSCHANGED:  // a host that is not a child, and the page notice, follow moves, shows and hides
+        m_host.FollowFrame(*reinterpret_cast<const WINDOWPOS*>(lParam));
         break;
     default:
         break;
@@ -263,7 +271,12 @@ bool LauncherFrame::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)
         ConfirmExit();
         return true;
     case IDC_FRAME_REFRESH:
-        m_host.Reload();
+    case ID_MENU_REFRESH:
+    case IDC_PAGE_RELOAD:
+        m_host.Refresh();
+        return true;
+    case IDC_PAGE_WAIT:
+        m_host.Wait();
         return true;
     default:
         return fw::Dialog::OnCommand(id, 0, nullptr);

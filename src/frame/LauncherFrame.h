@@ -27,6 +27,9 @@ struct FrameSeams {
     // start. Its work keeps its own copies of what it uses: a frame that ends
     // waits for it only a moment.
     std::function<bool(fw::Thread& worker, HWND frame)> startCacheCleaner;
+    // Starts the game host's process from its whole command line, on a worker of
+    // the host link; false when none started. Empty: fw::StartCommandLine.
+    ProcessStart startGameHost;
 };
 
 // The player's: a detached copy of this executable, and the cleaning thread.

@@ -4,26 +4,18 @@
 #include "framework/Strings.h"
 #include "resource.h"
 #include "ui/Drawing.h"
+#include "ui/PanelLook.h"
 
 #include <algorithm>
 
 namespace ui {
 
 namespace {
-// The cover panel's translucency, and its tint (black at alpha 230) as it comes
-// out over white: one solid colour, which repaints far faster than the tiled
-// image ten times a second.
-constexpr BYTE kWindowAlpha = 229;
-constexpr COLORREF kTinted = RGB(25, 25, 25);
 constexpr int kBarWidth = 400;
 constexpr int kBarHeight = 12;
 constexpr int kTextHeight = 31;
 // The space between the bar and the text above and below it.
 constexpr int kFiguresGap = 12;
-// The bar's colours: the gold of the launcher's labels on a dark groove.
-constexpr COLORREF kBarFill = RGB(0xCB, 0xAE, 0x5B);
-constexpr COLORREF kBarGroove = RGB(0x3C, 0x3A, 0x34);
-constexpr COLORREF kBarEdge = RGB(0x8A, 0x77, 0x42);
 
 // Bytes in megabytes with one decimal, cut rather than rounded, so the bytes
 // received never read more than the total before they are all in.
@@ -58,7 +50,7 @@ bool ProgressPanel::OnInitDialog()
     m_notice = fw::LoadResString(IDS_UPDATE_DOWNLOADING);
     const HWND hwnd = Handle();
     ::SetWindowLongPtrW(hwnd, GWL_EXSTYLE, ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
-    ::SetLayeredWindowAttributes(hwnd, 0, kWindowAlpha, LWA_ALPHA);
+    ::SetLayeredWindowAttributes(hwnd, 0, kPanelAlpha, LWA_ALPHA);
     m_texts = DescribeProgress(0, -1);
     ::SetWindowTextW(hwnd, m_notice.c_str());
     return true;
@@ -116,7 +108,7 @@ void ProgressPanel::OnPaint()
     OffscreenBuffer buffer(dc, client);
     if (!buffer.Ok())
         return;
-    buffer.Dc().FillSolidRect(client, kTinted);
+    buffer.Dc().FillSolidRect(client, kPanelTint);
     Gdiplus::GpGraphics* g = buffer.Graphics();
 
     const int w = client.right;
@@ -137,11 +129,11 @@ void ProgressPanel::OnPaint()
     // GDI draws it, so what GDI+ has drawn so far must be on the bitmap first.
     fw::gdip::GdipFlush(g, Gdiplus::FlushIntentionSync);
     const RECT edge{barLeft - 1, barTop - 1, barLeft + kBarWidth + 1, barTop + kBarHeight + 1};
-    buffer.Dc().FillSolidRect(edge, kBarEdge);
-    buffer.Dc().FillSolidRect(RECT{barLeft, barTop, barLeft + kBarWidth, barTop + kBarHeight}, kBarGroove);
+    buffer.Dc().FillSolidRect(edge, kPanelGoldEdge);
+    buffer.Dc().FillSolidRect(RECT{barLeft, barTop, barLeft + kBarWidth, barTop + kBarHeight}, kPanelGroove);
     if (m_texts.percent > 0) {
         const int filled = kBarWidth * m_texts.percent / 100;
-        buffer.Dc().FillSolidRect(RECT{barLeft, barTop, barLeft + filled, barTop + kBarHeight}, kBarFill);
+        buffer.Dc().FillSolidRect(RECT{barLeft, barTop, barLeft + filled, barTop + kBarHeight}, kPanelGold);
     }
 
     std::wstring figures = m_texts.bytesText;

@@ -61,6 +61,11 @@ bool Answer(HWND frame, int answer)
     return true;
 }
 
+HWND PageNoticeOf(HWND frame)
+{
+    return FindOwnedWindow(frame, [](HWND hwnd) { return ClassOf(hwnd) == L"OrvanePageNotice"; });
+}
+
 bool Visible(HWND frame, int id) { return ::IsWindowVisible(::GetDlgItem(frame, id)) != FALSE; }
 
 bool InWorkArea(HWND frame)

@@ -25,6 +25,9 @@ void Command(HWND frame, int id, bool wait = true);
 // false when none showed.
 bool Answer(HWND frame, int answer);
 
+// The frame's page notice (its own window class, owned by the frame), hidden or not.
+HWND PageNoticeOf(HWND frame);
+
 // Whether the frame's control `id` is visible.
 bool Visible(HWND frame, int id);
 

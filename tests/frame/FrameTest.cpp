@@ -79,7 +79,8 @@ frame::FrameSeams TestSeams(bool workerStarts = true)
     return {[] { ++g_launchersStarted; },
             [workerStarts](fw::Thread& worker, HWND frame) {
                 return workerStarts && frame::StartCacheCleanThread(worker, frame);
-            }};
+            },
+            {}};
 }
 
 // Runs a frame for kGameUrl with the test's seams.

@@ -75,7 +75,7 @@ TEST_P(LauncherHostInEachForm, FrameShowsTheGamePageBelowItsStripAndEndsItsHostO
                                      "<p>The stand-in browser paints this text.</p></body></html>");
     RememberOrvaneForForwarding();
     frame::LauncherFrame frame(server.Url(L"/play_gamecode?sid=7&svname%3D1%E5%8C%BA/x"),
-                               frame::FrameSeams{[] {}, [](fw::Thread&, HWND) { return false; }});
+                               frame::FrameSeams{[] {}, [](fw::Thread&, HWND) { return false; }, {}});
     bool finished = false;
 
     RunFrame(frame, [&](HWND hwnd) {
@@ -193,7 +193,7 @@ TEST(LauncherHost, AHungHostCannotHoldTheFrame)
         SCOPED_TRACE(c.name);
         std::atomic<int> launchers{0};
         frame::LauncherFrame frame(std::wstring(L"http://127.0.0.1/game") + kHungHostPage,
-                                   frame::FrameSeams{[&launchers] { ++launchers; }, [](fw::Thread&, HWND) { return false; }});
+                                   frame::FrameSeams{[&launchers] { ++launchers; }, [](fw::Thread&, HWND) { return false; }, {}});
         bool ended = false;
         RunFrame(frame, [&](HWND hwnd) {
             HWND host = nullptr;

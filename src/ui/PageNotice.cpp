@@ -1,0 +1,137 @@
+#include "ui/PageNotice.h"
+
+#include "framework/Gdi.h"
+#include "framework/Strings.h"
+#include "resource.h"
+#include "ui/Drawing.h"
+#include "ui/PanelLook.h"
+
+namespace ui {
+
+namespace {
+constexpr int kLineWidth = 420;
+constexpr int kLineHeight = 31;
+constexpr int kButtonWidth = 110;
+constexpr int kButtonHeight = 30;
+constexpr int kButtonGap = 24;
+// A pressed button's face, lit from the groove's colour.
+constexpr COLORREF kButtonPressed = RGB(0x5A, 0x52, 0x3A);
+
+HWND MakeButton(HWND parent, int id, UINT text)
+{
+    return ::CreateWindowExW(0, L"BUTTON", fw::LoadResString(text).c_str(),
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 0, kButtonWidth, kButtonHeight,
+                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
+                             nullptr);
+}
+} // namespace
+
+bool PageNotice::Create(HWND owner)
+{
+    m_owner = owner;
+    const WindowClass windowClass{.name = L"OrvanePageNotice"};
+    if (!fw::Window::Create(windowClass, WS_EX_LAYERED | WS_EX_TOOLWINDOW, L"", WS_POPUP | WS_CLIPCHILDREN,
+                            RECT{0, 0, kLineWidth, 200}, owner, 0))
+        return false;
+    ::SetLayeredWindowAttributes(Handle(), 0, kPanelAlpha, LWA_ALPHA);
+    m_reload = MakeButton(Handle(), IDC_PAGE_RELOAD, IDS_PAGE_RELOAD);
+    m_wait = MakeButton(Handle(), IDC_PAGE_WAIT, IDS_PAGE_WAIT);
+    LayoutButtons();
+    return m_reload && m_wait;
+}
+
+void PageNotice::Say(const std::wstring& line, bool offerWait)
+{
+    const bool waitShown = m_wait && ::IsWindowVisible(m_wait);
+    if (line == m_line && offerWait == waitShown)
+        return;
+    m_line = line;
+    ::SetWindowTextW(Handle(), m_line.c_str());
+    if (m_wait)
+        ::ShowWindow(m_wait, offerWait ? SW_SHOWNA : SW_HIDE);
+    LayoutButtons();
+    Invalidate(false);
+}
+
+bool PageNotice::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_ERASEBKGND:  // everything is painted off-screen
+        result = TRUE;
+        return true;
+    case WM_PAINT:
+        OnPaint();
+        result = 0;
+        return true;
+    case WM_SIZE:
+        LayoutButtons();
+        result = 0;
+        return true;
+    case WM_DRAWITEM:
+        DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        result = TRUE;
+        return true;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED)
+            OnButton(LOWORD(wParam));
+        result = 0;
+        return true;
+    case WM_MOUSEACTIVATE:  // a click on the notice leaves the activation where it is
+        result = MA_NOACTIVATE;
+        return true;
+    default:
+        return fw::Window::HandleMessage(message, wParam, lParam, result);
+    }
+}
+
+void PageNotice::LayoutButtons()
+{
+    const RECT client = ClientRect();
+    const bool both = m_wait && ::IsWindowVisible(m_wait);
+    const int width = both ? 2 * kButtonWidth + kButtonGap : kButtonWidth;
+    const int left = (client.right - width) / 2;
+    const int top = client.bottom / 2 + kButtonGap / 2;
+    if (m_wait)
+        ::MoveWindow(m_wait, left, top, kButtonWidth, kButtonHeight, TRUE);
+    if (m_reload)
+        ::MoveWindow(m_reload, both ? left + kButtonWidth + kButtonGap : left, top, kButtonWidth, kButtonHeight, TRUE);
+}
+
+void PageNotice::OnPaint()
+{
+    fw::PaintDC dc(Handle());
+    const RECT client = ClientRect();
+    OffscreenBuffer buffer(dc, client);
+    if (!buffer.Ok())
+        return;
+    buffer.Dc().FillSolidRect(client, kPanelTint);
+    DrawStyledText(buffer.Graphics(), TextStyle::CoverNotice, m_line, static_cast<float>((client.right - kLineWidth) / 2),
+                   static_cast<float>(client.bottom / 2 - kButtonGap / 2 - kLineHeight), kLineWidth, kLineHeight);
+    buffer.Present(dc);
+}
+
+void PageNotice::DrawButton(const DRAWITEMSTRUCT& item)
+{
+    const RECT area = item.rcItem;
+    OffscreenBuffer buffer(fw::DcRef(item.hDC), area);
+    if (!buffer.Ok())
+        return;
+    buffer.Dc().FillSolidRect(area, kPanelGoldEdge);
+    const RECT face{area.left + 1, area.top + 1, area.right - 1, area.bottom - 1};
+    buffer.Dc().FillSolidRect(face, (item.itemState & ODS_SELECTED) ? kButtonPressed : kPanelGroove);
+    wchar_t text[64] = {};
+    ::GetWindowTextW(item.hwndItem, text, static_cast<int>(std::size(text)));
+    // The text sits in the middle: the style centres it across, the offset down.
+    const float height = static_cast<float>(area.bottom - area.top);
+    DrawStyledText(buffer.Graphics(), TextStyle::CoverNotice, text, static_cast<float>(area.left),
+                   static_cast<float>(area.top) + (height - 20.0f) / 2, static_cast<float>(area.right - area.left), 20.0f);
+    buffer.Present(fw::DcRef(item.hDC));
+}
+
+void PageNotice::OnButton(UINT id)
+{
+    if (m_owner && (id == IDC_PAGE_RELOAD || id == IDC_PAGE_WAIT))
+        ::SendMessageW(m_owner, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+} // namespace ui

@@ -1,0 +1,49 @@
+// The page notice: what the player sees in the game page's area when the page is
+// not there to see (its host could not start, stopped, or stopped answering): the
+// cover panel's dark tint, a line saying what became of the page, and the buttons
+// that answer it (reload, and wait while the page may still come back), drawn in
+// the launcher's gold. It is a popup of its owner, which places it, shows it and
+// hears its buttons as WM_COMMAND with their ids (IDC_PAGE_RELOAD, IDC_PAGE_WAIT).
+#pragma once
+
+#include "framework/Window.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace ui {
+
+class PageNotice : public fw::Window {
+public:
+    PageNotice() = default;
+
+    // Creates the notice, hidden, owned by `owner`; false when that failed.
+    bool Create(HWND owner);
+
+    // What the notice says, and whether it offers to wait; repaints when it changes.
+    // The window's text is the line, for whoever reads the window rather than its pixels.
+    void Say(const std::wstring& line, bool offerWait);
+
+    const std::wstring& Line() const { return m_line; }
+
+protected:
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    // WM_PAINT: tint and line, composed off-screen.
+    void OnPaint();
+    // WM_SIZE: the buttons below the line, in the middle.
+    void LayoutButtons();
+    // WM_DRAWITEM of a button: its face in the launcher's gold.
+    void DrawButton(const DRAWITEMSTRUCT& item);
+    // WM_COMMAND of a button: handed to the owner as its own command.
+    void OnButton(UINT id);
+
+    HWND m_owner = nullptr;
+    HWND m_reload = nullptr;
+    HWND m_wait = nullptr;
+    std::wstring m_line;
+};
+
+} // namespace ui

@@ -1,0 +1,19 @@
+// The look of the dark panels laid over the launcher (the cover panel, the
+// download's progress, the page notice): their translucency, their tint, and the
+// launcher's gold on a dark groove for what they draw themselves.
+#pragma once
+
+#include <windows.h>
+
+namespace ui {
+
+// The cover panel's translucency, and its tint (black at alpha 230) as it comes
+// out over white: one solid colour, which repaints far faster than the tiled image.
+inline constexpr BYTE kPanelAlpha = 229;
+inline constexpr COLORREF kPanelTint = RGB(25, 25, 25);
+// The gold of the launcher's labels, its darker edge, and the dark groove.
+inline constexpr COLORREF kPanelGold = RGB(0xCB, 0xAE, 0x5B);
+inline constexpr COLORREF kPanelGoldEdge = RGB(0x8A, 0x77, 0x42);
+inline constexpr COLORREF kPanelGroove = RGB(0x3C, 0x3A, 0x34);
+
+} // namespace ui
