@@ -72,7 +72,9 @@ void CALLBACK RaiseNoticeAgain(HWND notice, UINT, UINT_PTR id, DWORD)
 GameHostLink::~GameHostLink()
 {
     StopWatchdog();
-    m_starter.JoinOrLeave(kStarterLimitMs);
+    StopStarter();
+    if (m_process && !m_host)
+        ::TerminateProcess(m_process.get(), kEndedByFrame);
 }
 
 void GameHostLink::Start(HWND frame, const std::wstring& gameUrl, ProcessStart startProcess)
@@ -90,24 +92,49 @@ void GameHostLink::StartHost()
     PlaceNotice();
     // Starting a process takes a moment the frame's thread does not wait: the
     // worker has its own copies of the values it needs, and tells the frame when
-    // no host started, so that the page's area does not stay empty.
+    // no host started, or when the one it started ends or stays silent before its
+    // window attaches, so that the page's area does not stay empty.
     const WPARAM start = ++m_starts;
     m_starter.Start(
-        [frame = m_frame, gameUrl = m_gameUrl, startProcess = m_startProcess, start](const fw::StopSignal&) {
+        [frame = m_frame, gameUrl = m_gameUrl, startProcess = m_startProcess, start](const fw::StopSignal& stop) {
             const std::wstring line = GameHostCommandLine(fw::ModulePath(), frame, gameUrl);
-            if (line.empty() || !startProcess(line))
-                ::PostMessageW(frame, WM_GAMEHOST_NOT_STARTED, start, 0);
+            const fw::ScopedHandle process = line.empty() ? fw::ScopedHandle() : startProcess(line);
+            if (process)
+                WatchHostStart(frame, start, process.get(), stop);
+            else
+                ::PostMessageW(frame, WM_GAMEHOST_NOT_STARTED, start,
+                               static_cast<LPARAM>(HostStartFailure::NotCreated));
         },
         L"the game-host starter");
 }
 
-void GameHostLink::NotStarted(WPARAM start)
+void GameHostLink::Started(WPARAM start, LPARAM process)
+{
+    fw::ScopedHandle handle(reinterpret_cast<HANDLE>(process));
+    if (start == m_starts && !m_host)
+        m_process = std::move(handle);
+}
+
+void GameHostLink::NotStarted(WPARAM start, LPARAM why)
 {
     if (start != m_starts || m_host)
         return;
-    m_state = PageState::NotStarted;
-    m_notice.Say(fw::LoadResString(IDS_PAGE_NOT_STARTED), false);
-    PlaceNotice();
+    switch (static_cast<HostStartFailure>(why)) {
+    case HostStartFailure::NotCreated:
+        m_state = PageState::NotStarted;
+        m_notice.Say(fw::LoadResString(IDS_PAGE_NOT_STARTED), false);
+        PlaceNotice();
+        break;
+    case HostStartFailure::Ended:
+        HostGone(IDS_PAGE_STOPPED);
+        break;
+    case HostStartFailure::Late:
+        // Wait keeps the starter watching; the window's attach takes the notice away.
+        m_state = PageState::Hung;
+        m_notice.Say(fw::LoadResString(IDS_PAGE_NOT_RESPONDING), true);
+        PlaceNotice();
+        break;
+    }
 }
 
 bool GameHostLink::Attach(HWND frame, HWND host)
@@ -116,6 +143,8 @@ bool GameHostLink::Attach(HWND frame, HWND host)
     // the game host.
     if (!host || ::GetParent(host) != frame)
         return false;
+    // From here the watchdog watches the host, through its window.
+    StopStarter();
     m_host = host;
     m_state = PageState::Shown;
     PlaceNotice();
@@ -184,9 +213,18 @@ void GameHostLink::StopWatchdog()
     m_watchdog.JoinOrLeave(kStarterLimitMs);
 }
 
+void GameHostLink::StopStarter()
+{
+    // Like the watchdog, the starter keeps its own copies; a process's creation
+    // still under way is left to end by itself.
+    m_starter.RequestStop();
+    m_starter.JoinOrLeave(kStarterLimitMs);
+}
+
 void GameHostLink::EndHost()
 {
     StopWatchdog();
+    StopStarter();
     if (m_process) {
         ::TerminateProcess(m_process.get(), kEndedByFrame);
         WaitForEnd(m_process.get(), kEndLimitMs);
@@ -272,8 +310,17 @@ void GameHostLink::FrameActivated(WPARAM state, HWND other)
 void GameHostLink::Close()
 {
     StopWatchdog();
-    if (!m_host)
+    StopStarter();
+    // Whatever the starter still says is about a host that is gone.
+    ++m_starts;
+    if (!m_host) {
+        // A host that has not attached has no window to be asked: it is ended.
+        if (m_process)
+            ::TerminateProcess(m_process.get(), kEndedByFrame);
+        m_process.reset();
+        m_state = PageState::Starting;
         return;
+    }
     SendBounded(m_host, WM_CLOSE, 0);
     if (m_process && !WaitForEnd(m_process.get(), kEndLimitMs))
         ::TerminateProcess(m_process.get(), kEndedByFrame);

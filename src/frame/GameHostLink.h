@@ -24,21 +24,19 @@
 
 namespace frame {
 
-// Starter to frame: the host's process could not be started (its command line
-// would be too long or unsafe, or the system refused it); wParam is the number
-// of the start it answers. Frame-private, apart from the host's messages.
-constexpr UINT WM_GAMEHOST_NOT_STARTED = WM_APP + 8;
-
-// Starts a process from a whole command line; false when none started.
-using ProcessStart = std::function<bool(const std::wstring& commandLine)>;
+// Starts a process from a whole command line; its handle, or an empty one when
+// none started.
+using ProcessStart = std::function<fw::ScopedHandle(const std::wstring& commandLine)>;
 
 // What the page's area shows.
 enum class PageState {
     Starting,    // the host is being started and has not attached yet
     Shown,       // the host's window lies in the page's area
     NotStarted,  // no host could be started: the notice says so
-    Hung,        // the host does not answer: the notice offers to wait or reload
-    Stopped,     // the host ended (by itself, from outside, or by the watchdog): reload
+    Hung,        // the host does not answer, or has not attached in time: the
+                 // notice offers to wait or reload
+    Stopped,     // the host ended (by itself, from outside, or by the watchdog),
+                 // attached or not: reload
 };
 
 class GameHostLink {
@@ -46,16 +44,22 @@ public:
     GameHostLink() = default;
     GameHostLink(const GameHostLink&) = delete;
     GameHostLink& operator=(const GameHostLink&) = delete;
-    // Waits a moment for a host's start still under way, never longer.
+    // Waits a moment for a host's start still under way, never longer, and ends a
+    // host's process whose window never attached.
     ~GameHostLink();
 
     // Starts the host process for `frame` showing `gameUrl` on a worker of its
     // own through `startProcess` (fw::StartCommandLine when empty); the link
     // waits for that worker only when it goes. Makes the page notice first.
     void Start(HWND frame, const std::wstring& gameUrl, ProcessStart startProcess = {});
-    // WM_GAMEHOST_NOT_STARTED: the notice over the page's area, unless the
-    // message answers a start before the last one.
-    void NotStarted(WPARAM start);
+    // WM_GAMEHOST_STARTED: takes the handle `process` of the host's process of
+    // start number `start`, to end it should its window never attach.
+    void Started(WPARAM start, LPARAM process);
+    // WM_GAMEHOST_NOT_STARTED: no host's window of start number `start` has
+    // attached, for the reason `why` (HostStartFailure): the notice over the
+    // page's area, unless the message answers a start before the last one or a
+    // window has attached meanwhile.
+    void NotStarted(WPARAM start, LPARAM why);
     // WM_GAMEWND_ATTACH: takes `host` as the game host when it really is a window
     // of the frame (its child, or as a popup owned by it); false otherwise.
     bool Attach(HWND frame, HWND host);
@@ -84,6 +88,7 @@ public:
     void Refresh();
     // Asks the host to close (exit and server switch), ends its process (with
     // status 1) when it has not ended within about two seconds, and forgets it.
+    // A host's process whose window has not attached yet is ended at once.
     // While it waits, the messages the host sends to the frame are answered.
     void Close();
 
@@ -92,8 +97,10 @@ private:
     void StartHost();
     // Ends the host at once (its watchdog first) and forgets it.
     void EndHost();
-    // The watchdog's end: asked, and waited for a moment.
+    // The watchdog's end, and the end of the starter's watch over a host that has
+    // not attached: asked, and waited for a moment.
     void StopWatchdog();
+    void StopStarter();
     // The host has gone: the notice says `line`, with reload alone.
     void HostGone(UINT line);
     // The notice shown over the page's area while there is no page, hidden otherwise.
@@ -108,12 +115,13 @@ private:
     bool m_fullScreen = false;
     // Counts the starts, so that a late answer of an earlier one is not taken.
     WPARAM m_starts = 0;
-    // The host's process, to wait for and end; none when the host window is one of
-    // this process (which is never ended from here).
+    // The host's process, to wait for and end: from its creation until its window
+    // attaches, then that window's; none when the host window is one of this
+    // process (which is never ended from here).
     fw::ScopedHandle m_process;
     ui::PageNotice m_notice;
-    // Starts the host's process; only the process's creation runs on it, with its
-    // own copies of what it needs.
+    // Starts the host's process and watches it until its window attaches
+    // (HostWatchdog.h), with its own copies of what it needs.
     fw::Thread m_starter;
     // Watches the attached host (HostWatchdog.h), with its own copies, and the
     // time the frame's thread last took its beat, which it shares.

@@ -26,6 +26,37 @@ void Tell(const WatchedHost& what, HostWatch found)
 
 } // namespace
 
+void WatchHostStart(HWND frame, WPARAM start, HANDLE process, const fw::StopSignal& stop)
+{
+    // The frame's own handle, which it needs to end a host that never attaches.
+    // The handle travels in the message: a number to open again could name
+    // another process once this one has ended and its number has been reused.
+    HANDLE forFrame = nullptr;
+    if (::DuplicateHandle(::GetCurrentProcess(), process, ::GetCurrentProcess(), &forFrame,
+                          SYNCHRONIZE | PROCESS_TERMINATE, FALSE, 0) &&
+        !::PostMessageW(frame, WM_GAMEHOST_STARTED, start, reinterpret_cast<LPARAM>(forFrame)))
+        ::CloseHandle(forFrame);
+    const auto tell = [&](HostStartFailure why) {
+        ::PostMessageW(frame, WM_GAMEHOST_NOT_STARTED, start, static_cast<LPARAM>(why));
+    };
+    HANDLE handles[] = {stop.Event(), process};
+    DWORD limit = kHostAttachLimitMs;
+    for (;;) {
+        switch (::WaitForMultipleObjects(2, handles, FALSE, limit)) {
+        case WAIT_OBJECT_0 + 1:
+            tell(HostStartFailure::Ended);
+            return;
+        case WAIT_TIMEOUT:
+            // Said once; the process is still watched for its end.
+            tell(HostStartFailure::Late);
+            limit = INFINITE;
+            break;
+        default:  // stop requested, or nothing left to wait on
+            return;
+        }
+    }
+}
+
 void WatchHost(WatchedHost what, const fw::StopSignal& stop)
 {
     const fw::ScopedHandle process(what.process);

@@ -1,5 +1,8 @@
-// The watchdog of the game host: a worker of the host link, never the frame's
-// thread, that asks the host's window and the frame's window now and then
+// The watchdog of the game host. Until the host's window has attached, the
+// worker that started the host's process watches that process: it tells the
+// frame when the process ends first, or when no window has come within
+// kHostAttachLimitMs. From then on, a worker of the host link, never the frame's
+// thread, asks the host's window and the frame's window now and then
 // whether they still take messages, and tells the frame what it finds. A host
 // that has not answered for kHostHungMs is hung (the rule by which the system
 // calls a window "Not Responding"); a host that answers again is back; a host
@@ -23,6 +26,24 @@ namespace frame {
 // Watchdog to frame: wParam is what it found (HostWatch), lParam the host window
 // it watches. Frame-private, as WM_GAMEHOST_NOT_STARTED.
 constexpr UINT WM_GAMEHOST_WATCH = WM_APP + 9;
+
+// Starter to frame, about the start numbered wParam (frame-private, as the rest).
+// The host's process was created: lParam is a handle to it (SYNCHRONIZE and
+// PROCESS_TERMINATE), which the frame takes and closes.
+constexpr UINT WM_GAMEHOST_STARTED = WM_APP + 10;
+// No host's window attached: lParam says why (HostStartFailure).
+constexpr UINT WM_GAMEHOST_NOT_STARTED = WM_APP + 8;
+
+enum class HostStartFailure : LPARAM {
+    NotCreated = 0,  // no process: its command line would be too long or unsafe, or the system refused it
+    Ended,           // the process ended before its window attached
+    Late,            // no window within kHostAttachLimitMs; it may still come
+};
+
+// How long a started host may take to announce its window before the frame says
+// it does not respond: a process's start, the page engine's load and the first
+// window, on a slow machine that scans every new program.
+constexpr DWORD kHostAttachLimitMs = 15000;
 
 enum class HostWatch : WPARAM {
     Hung = 1,      // the host has not answered for kHostHungMs
@@ -50,5 +71,10 @@ struct WatchedHost {
 
 // Watches until `stop` is requested or the host has stopped; closes `what.process`.
 void WatchHost(WatchedHost what, const fw::StopSignal& stop);
+
+// Watches the host's `process` of start number `start`, just created, until
+// `stop` is requested (its window has attached, or the frame gave it up) or the
+// process has ended. Hands the frame a handle of its own first.
+void WatchHostStart(HWND frame, WPARAM start, HANDLE process, const fw::StopSignal& stop);
 
 } // namespace frame

@@ -45,6 +45,7 @@ constexpr auto kFrameKeys = fw::JoinKeys(ui::kPageOnlyKeys, kFrameOwnKeys);
 static_assert(WM_TRAYICON_NOTIFY != WM_GAMEWND_ATTACH);
 static_assert(WM_GAMEHOST_NOT_STARTED > WM_GAMEWND_RELAYOUT && WM_GAMEHOST_NOT_STARTED < WM_TRAYICON_NOTIFY);
 static_assert(WM_GAMEHOST_WATCH > WM_GAMEHOST_NOT_STARTED && WM_GAMEHOST_WATCH < WM_TRAYICON_NOTIFY);
+static_assert(WM_GAMEHOST_STARTED > WM_GAMEHOST_WATCH && WM_GAMEHOST_STARTED < WM_TRAYICON_NOTIFY);
 
 // Asks the skinned yes/no question; true only for OK.
 bool AskQuestion(HWND owner, UINT caption, UINT message)
@@ -146,8 +147,12 @@ bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         OnGameHostAttach(reinterpret_cast<HWND>(wParam));
         result = 0;
         return true;
+    case WM_GAMEHOST_STARTED:  // the host's process, until its window attaches
+        m_host.Started(wParam, lParam);
+        result = 0;
+        return true;
     case WM_GAMEHOST_NOT_STARTED:  // the page's area says so instead of staying empty
-        m_host.NotStarted(wParam);
+        m_host.NotStarted(wParam, lParam);
         result = 0;
         return true;
     case WM_GAMEHOST_WATCH:  // the host hangs, answers again or has stopped

@@ -28,7 +28,8 @@ struct FrameSeams {
     // waits for it only a moment.
     std::function<bool(fw::Thread& worker, HWND frame)> startCacheCleaner;
     // Starts the game host's process from its whole command line, on a worker of
-    // the host link; false when none started. Empty: fw::StartCommandLine.
+    // the host link; its handle, or an empty one when none started. Empty:
+    // fw::StartCommandLine.
     ProcessStart startGameHost;
 };
 

@@ -8,8 +8,9 @@ namespace fw {
 
 namespace {
 
-bool Launch(const wchar_t* application, const std::wstring& commandLine, DWORD flags,
-            SECURITY_ATTRIBUTES* security, STARTUPINFOW& startup)
+// Creates the process; its handle, or an empty one when none was created.
+ScopedHandle Create(const wchar_t* application, const std::wstring& commandLine, DWORD flags,
+                    SECURITY_ATTRIBUTES* security, STARTUPINFOW& startup)
 {
     // CreateProcessW may write into the command line, so it gets a private copy.
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
@@ -18,10 +19,15 @@ bool Launch(const wchar_t* application, const std::wstring& commandLine, DWORD f
     const BOOL ok = ::CreateProcessW(application, commandLine.empty() ? nullptr : line.data(),
                                      security, security, FALSE, flags, nullptr, nullptr,
                                      &startup, &info);
-    // The process runs on its own: neither handle is kept.
     const ScopedHandle thread(info.hThread);
-    const ScopedHandle process(info.hProcess);
-    return ok != FALSE;
+    return ScopedHandle(ok ? info.hProcess : nullptr);
+}
+
+// The process runs on its own: no handle is kept.
+bool Launch(const wchar_t* application, const std::wstring& commandLine, DWORD flags,
+            SECURITY_ATTRIBUTES* security, STARTUPINFOW& startup)
+{
+    return static_cast<bool>(Create(application, commandLine, flags, security, startup));
 }
 
 } // namespace
@@ -43,13 +49,13 @@ bool StartWithoutWindow(const std::wstring& application, const std::wstring& com
     return Launch(application.c_str(), commandLine, CREATE_NO_WINDOW | CREATE_DEFAULT_ERROR_MODE, nullptr, startup);
 }
 
-bool StartCommandLine(const std::wstring& commandLine)
+ScopedHandle StartCommandLine(const std::wstring& commandLine)
 {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWNORMAL;
-    return Launch(nullptr, commandLine, NORMAL_PRIORITY_CLASS, nullptr, startup);
+    return Create(nullptr, commandLine, NORMAL_PRIORITY_CLASS, nullptr, startup);
 }
 
 std::wstring QuoteArgument(const std::wstring& arg)

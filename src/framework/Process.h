@@ -1,5 +1,7 @@
-// Starting child processes that the caller never waits for.
+// Starting child processes.
 #pragma once
+
+#include "framework/Handles.h"
 
 #include <windows.h>
 
@@ -16,8 +18,10 @@ bool StartDetachedProcess(const std::wstring& application, const std::wstring& c
 // this process's environment. True when it was created.
 bool StartWithoutWindow(const std::wstring& application, const std::wstring& commandLine);
 
-// Starts the command line `commandLine` (program path first) shown normally.
-bool StartCommandLine(const std::wstring& commandLine);
+// Starts the command line `commandLine` (program path first) shown normally; the
+// process's handle, for a caller that watches it, or an empty one when no
+// process was created.
+ScopedHandle StartCommandLine(const std::wstring& commandLine);
 
 // Encloses `arg` in double quotes so that the receiving program's command-line
 // parser reads it back as one argument, whatever blanks, quotes or backslashes

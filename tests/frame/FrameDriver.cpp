@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <vector>
 
 namespace testing_support {
 
@@ -16,6 +18,20 @@ namespace {
 constexpr int kButtons[] = {IDC_FRAME_CLOSE,    IDC_FRAME_MAXIMIZE, IDC_FRAME_RESTORE,
                             IDC_FRAME_MINIMIZE, IDC_FRAME_SERVER,   IDC_FRAME_BOSSKEY,
                             IDC_FRAME_FULLSCREEN, IDC_FRAME_REFRESH, IDC_FRAME_CLEANCACHE};
+
+// The processes StartSuspended made, ended once the frame's run is over: a
+// frame that took a window of this test as its host no longer knows them, and
+// Wine keeps the test's output open while any of them lives.
+std::mutex g_heldLock;
+std::vector<fw::ScopedHandle> g_held;
+
+void EndHeldProcesses()
+{
+    const std::lock_guard<std::mutex> lock(g_heldLock);
+    for (const fw::ScopedHandle& process : g_held)
+        ::TerminateProcess(process.get(), 1);
+    g_held.clear();
+}
 
 RECT WorkArea()
 {
@@ -39,6 +55,7 @@ void RunFrame(frame::LauncherFrame& frame, const std::function<void(HWND)>& scri
         Answer(hwnd, IDOK);
     };
     RunModalDriven(frame, shown, script, close);
+    EndHeldProcesses();
 }
 
 void Command(HWND frame, int id, bool wait)
@@ -49,6 +66,26 @@ void Command(HWND frame, int id, bool wait)
         ::SendMessageW(frame, WM_COMMAND, wParam, lParam);
     else
         ::PostMessageW(frame, WM_COMMAND, wParam, lParam);
+}
+
+fw::ScopedHandle StartSuspended(const std::wstring& commandLine)
+{
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                          &startup, &info))
+        return {};
+    ::CloseHandle(info.hThread);
+    HANDLE kept = nullptr;
+    if (::DuplicateHandle(::GetCurrentProcess(), info.hProcess, ::GetCurrentProcess(), &kept, PROCESS_TERMINATE,
+                          FALSE, 0)) {
+        const std::lock_guard<std::mutex> lock(g_heldLock);
+        g_held.emplace_back(kept);
+    }
+    return fw::ScopedHandle(info.hProcess);
 }
 
 bool Answer(HWND frame, int answer)

@@ -14,7 +14,8 @@ namespace testing_support {
 
 // Runs `frame` modally; once it shows with its buttons, `script` runs with its
 // window on a driver thread. However the script ends, the frame is then closed
-// through its exit question, so that the run always returns.
+// through its exit question, so that the run always returns; then the processes
+// StartSuspended made meanwhile are ended.
 void RunFrame(frame::LauncherFrame& frame, const std::function<void(HWND)>& script);
 
 // Clicks a frame button the way its parent learns of it: sent (the click has been
@@ -27,6 +28,12 @@ bool Answer(HWND frame, int answer);
 
 // The frame's page notice (its own window class, owned by the frame), hidden or not.
 HWND PageNoticeOf(HWND frame);
+
+// Starts `commandLine` with its first thread suspended: a game host's process
+// that neither attaches nor ends by itself (the frame ends it when it closes, and
+// RunFrame, once the frame has gone, ends what is left). Its handle, or an empty
+// one when none started.
+fw::ScopedHandle StartSuspended(const std::wstring& commandLine);
 
 // Whether the frame's control `id` is visible.
 bool Visible(HWND frame, int id);

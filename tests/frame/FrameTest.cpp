@@ -73,14 +73,15 @@ bool HeldElsewhere(UINT modifiers, UINT key)
 std::atomic<int> g_launchersStarted{0};
 
 // The seams of a test frame: a new launcher is only counted; the cleaning worker
-// is the real one, or none that starts.
+// is the real one, or none that starts; the game host's process never attaches
+// (a test attaches a window of its own).
 frame::FrameSeams TestSeams(bool workerStarts = true)
 {
     return {[] { ++g_launchersStarted; },
             [workerStarts](fw::Thread& worker, HWND frame) {
                 return workerStarts && frame::StartCacheCleanThread(worker, frame);
             },
-            {}};
+            StartSuspended};
 }
 
 // Runs a frame for kGameUrl with the test's seams.

@@ -286,9 +286,15 @@ int ForwardToOrvane()
         return 1;
     const std::wstring line = ::GetCommandLineW();
     HostProcess host;
-    const bool started = host.Start(L"\"" + orvane + L"\"" + line.substr(line.find(L" -frameWnd=")));
+    if (!host.Start(L"\"" + orvane + L"\"" + line.substr(line.find(L" -frameWnd="))))
+        return 1;
+    // This process stands for the host until it ends: the frame watches the
+    // process it started until the host's window attaches.
+    DWORD status = HostProcess::kStillRunning;
+    while (status == HostProcess::kStillRunning)
+        status = host.WaitForExit(60000);
     host.Release();
-    return started ? 0 : 1;
+    return static_cast<int>(status);
 }
 
 bool IsHungHostCommandLine()

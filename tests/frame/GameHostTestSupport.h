@@ -114,7 +114,8 @@ bool ShowsFrameColour(HWND frame, int x, int y);
 bool IsFrameProcessCommandLine(int argc, char** argv);
 int RunFrameProcess();
 // Started by a launcher frame as its game host: starts Orvane.exe with the same
-// switches instead (the path comes from the environment the test set).
+// switches instead (the path comes from the environment the test set) and ends
+// with it, so that the frame's watch over the process it started sees the host.
 bool IsGameHostCommandLine();
 int ForwardToOrvane();
 // Started as the game host for a game URL naming kHungHostPage: a host window

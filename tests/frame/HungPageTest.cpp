@@ -2,13 +2,15 @@
 // the frame's switches by this test program): its threads are suspended from
 // outside, as a page's endless script or a driver stall would hold them. The
 // frame's watchdog must show the notice, wait and reload must do what they say,
-// a host ended from outside must be told, and the frame's own changes of state
-// must never leave it held by the hung host.
+// a host ended from outside (or one that never attached) must be told, and the
+// frame's own changes of state must never leave it held by the hung host.
 // Winsock must come before windows.h.
 #include "LoopbackServer.h"
 
 #include "FrameDriver.h"
+#include "frame/HostWatchdog.h"
 #include "frame/LauncherFrame.h"
+#include "framework/Process.h"
 #include "framework/Strings.h"
 #include "resource.h"
 #include "support/GuiSupport.h"
@@ -21,6 +23,7 @@
 
 #include <tlhelp32.h>
 
+#include <atomic>
 #include <vector>
 
 using namespace testing_support;
@@ -206,6 +209,81 @@ TEST_F(HungPage, EveryWayOfThePlayerStillReachesTheQuestion)
             ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(box, IDOK)));
             EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hwnd); }, 10000)) << "the frame ended";
             EXPECT_NE(hostProcess.WaitForExit(10000), HostProcess::kStillRunning) << "the host ended";
+            finished = true;
+        });
+        EXPECT_TRUE(finished);
+    }
+}
+
+// A host's process that never announces its window: held before its page (its
+// first thread suspended from its start), or ended before it. The frame says so
+// as it does for a page that stops answering or has stopped, and the page comes
+// back by waiting or by reload.
+TEST_F(HungPage, AHostThatNeverAttachesIsToldAndThePageComesBack)
+{
+    enum class Then { Wait, Reload, EndFromOutside };
+    const struct {
+        const char* name;
+        Then then;
+        UINT notice;  // what the notice says, before the player does anything
+        bool wait;    // with the wait button
+    } cases[] = {
+        {"held, waited for until it goes on", Then::Wait, IDS_PAGE_NOT_RESPONDING, true},
+        {"held, reloaded", Then::Reload, IDS_PAGE_NOT_RESPONDING, true},
+        {"ended from outside", Then::EndFromOutside, IDS_PAGE_STOPPED, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The first start is held from its beginning; the later ones start as the player's do.
+        std::atomic<int> starts{0};
+        std::atomic<DWORD> heldId{0};
+        frame::FrameSeams seams = QuietSeams();
+        seams.startGameHost = [&](const std::wstring& line) {
+            if (++starts > 1)
+                return fw::StartCommandLine(line);
+            fw::ScopedHandle held = StartSuspended(line);
+            heldId = held ? ::GetProcessId(held.get()) : 0;
+            return held;
+        };
+        frame::LauncherFrame frame(server.Url(std::wstring(L"/play_hung?sid=6")), seams);
+        bool finished = false;
+        RunFrame(frame, [&](HWND hwnd) {
+            ASSERT_TRUE(PumpUntil([&] { return heldId != 0; }, 10000)) << "no held start";
+            const fw::ScopedHandle held(::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, heldId));
+            ASSERT_TRUE(held);
+            const Clock::time_point started = Clock::now();
+            if (c.then == Then::EndFromOutside)
+                ::TerminateProcess(held.get(), 3);
+            EXPECT_TRUE(PumpUntil([&] { return NoticeSays(hwnd, c.notice, c.wait); }, frame::kHostAttachLimitMs + 5000));
+            std::printf("host never attached, %s: notice %.0f ms after its start\n", c.name, MillisecondsSince(started));
+            if (c.then == Then::Wait)
+                SaveFrame(hwnd, L"frame-page-not-attached.png");
+
+            HWND host = nullptr;
+            switch (c.then) {
+            case Then::Wait:
+                // The notice stays without its button until the window comes.
+                Command(hwnd, IDC_PAGE_WAIT);
+                EXPECT_TRUE(NoticeSays(hwnd, IDS_PAGE_NOT_RESPONDING, false));
+                ASSERT_GT(SuspendProcess(heldId, false), 0);
+                host = NewHostShowingThePage(hwnd, nullptr);
+                EXPECT_EQ(starts, 1) << "waiting starts nothing";
+                break;
+            case Then::Reload:
+            case Then::EndFromOutside:
+                Command(hwnd, IDC_PAGE_RELOAD);
+                EXPECT_EQ(::WaitForSingleObject(held.get(), 5000), WAIT_OBJECT_0) << "the held host was ended";
+                host = NewHostShowingThePage(hwnd, nullptr);
+                EXPECT_EQ(starts, 2);
+                break;
+            }
+            EXPECT_TRUE(host) << "the page came";
+            EXPECT_FALSE(NoticeShown(hwnd));
+
+            Command(hwnd, IDC_FRAME_CLOSE, false);
+            ASSERT_TRUE(Answer(hwnd, IDOK));
+            EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hwnd); }, 10000));
+            EXPECT_EQ(::WaitForSingleObject(held.get(), 10000), WAIT_OBJECT_0) << "no host is left";
             finished = true;
         });
         EXPECT_TRUE(finished);

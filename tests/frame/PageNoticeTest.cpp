@@ -40,12 +40,14 @@ bool NoticeOverPageArea(HWND frame, bool fullScreen)
 }
 
 // Starts of the host the frame asked for, each answered by `answer` (the start
-// number from 1 on; true: a process started).
+// number from 1 on; true: a process started, one that never attaches).
 struct CountedStarts {
     std::shared_ptr<std::atomic<int>> count = std::make_shared<std::atomic<int>>(0);
     frame::ProcessStart Seam(std::function<bool(int)> answer) const
     {
-        return [count = count, answer = std::move(answer)](const std::wstring&) { return answer(++*count); };
+        return [count = count, answer = std::move(answer)](const std::wstring& line) {
+            return answer(++*count) ? StartSuspended(line) : fw::ScopedHandle();
+        };
     }
 };
 
