@@ -101,12 +101,15 @@ TEST(PageNotice, FollowsTheFrameAndTheRefreshStartsTheHostAgain)
         ASSERT_TRUE(PumpUntil([&] { return NoticeOverPageArea(hwnd, false); }, 10000)) << "no notice";
         const HWND notice = PageNoticeOf(hwnd);
         ASSERT_TRUE(WaitUntilDrawn(notice));
-        PumpMessages(300);
-        SavePng(CaptureScreen(ScreenRect(hwnd)), OutputFolder() + L"\\frame-page-not-started.png");
-        // The strip stays as it was, the page's area is the notice's dark tint.
+        // The strip stays as it was, the page's area is the notice's dark tint. Wine
+        // may stack the frame over its popup while the frame's activation is still
+        // coming, until the notice is raised again: the tint within a moment.
         RECT client{};
         ::GetClientRect(hwnd, &client);
-        EXPECT_TRUE(SameColour(ScreenColourAt(hwnd, 40, client.bottom - 40), 0x191919, 24));
+        EXPECT_TRUE(PumpUntil([&] { return SameColour(ScreenColourAt(hwnd, 40, client.bottom - 40), 0x191919, 24); },
+                              3000));
+        PumpMessages(300);
+        SavePng(CaptureScreen(ScreenRect(hwnd)), OutputFolder() + L"\\frame-page-not-started.png");
 
         // It covers the strip in full screen, goes with the frame and comes back with it.
         Command(hwnd, IDC_FRAME_FULLSCREEN);
