@@ -93,17 +93,27 @@ TEST(PageNotice, AHostThatCannotStartIsToldInThePageArea)
 
 TEST(PageNotice, FollowsTheFrameAndTheRefreshStartsTheHostAgain)
 {
-    // The first two starts fail; the third starts (no process: the test attaches a
-    // window of its own as the host).
+    // The first two starts fail; the third starts a process that never attaches
+    // (the test attaches a window of its own as the host). The first answer waits
+    // until the frame has shown and taken the activation: Wine can put a frame
+    // whose window it is still bringing up on the screen over a popup raised
+    // before, though the system's order of windows says otherwise.
+    const fw::ScopedHandle frameSettled(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     CountedStarts starts;
-    frame::LauncherFrame frame(kGameUrl, SeamsWith(starts.Seam([](int start) { return start >= 3; })));
+    frame::LauncherFrame frame(kGameUrl, SeamsWith(starts.Seam([&](int start) {
+                                   if (start == 1)
+                                       ::WaitForSingleObject(frameSettled.get(), 10000);
+                                   return start >= 3;
+                               })));
     RunFrame(frame, [&](HWND hwnd) {
+        Settle(hwnd);
+        PumpUntil([&] { return ::GetForegroundWindow() == hwnd; }, 5000);
+        PumpMessages(300);
+        ::SetEvent(frameSettled.get());
         ASSERT_TRUE(PumpUntil([&] { return NoticeOverPageArea(hwnd, false); }, 10000)) << "no notice";
         const HWND notice = PageNoticeOf(hwnd);
         ASSERT_TRUE(WaitUntilDrawn(notice));
-        // The strip stays as it was, the page's area is the notice's dark tint. Wine
-        // may stack the frame over its popup while the frame's activation is still
-        // coming, until the notice is raised again: the tint within a moment.
+        // The strip stays as it was, the page's area is the notice's dark tint.
         RECT client{};
         ::GetClientRect(hwnd, &client);
         EXPECT_TRUE(PumpUntil([&] { return SameColour(ScreenColourAt(hwnd, 40, client.bottom - 40), 0x191919, 24); },
@@ -132,11 +142,13 @@ TEST(PageNotice, FollowsTheFrameAndTheRefreshStartsTheHostAgain)
         EXPECT_TRUE(PumpUntil([&] { return *starts.count == 2 && NoticeShown(hwnd); }));
 
         // The notice's own button, clicked: the third start succeeds, the notice goes.
+        // The click goes to the button itself: under load, Wine can leave the frame
+        // it has just maximised over its popup on the screen, though the system's
+        // order of windows says otherwise, and a click on the screen then meets the frame.
         const HWND reload = ::GetDlgItem(notice, IDC_PAGE_RELOAD);
         ASSERT_TRUE(reload && ::IsWindowVisible(reload));
         EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(notice, IDC_PAGE_WAIT))) << "nothing to wait for";
-        const RECT button = ScreenRect(reload);
-        Click(POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+        ::PostMessageW(reload, BM_CLICK, 0, 0);
         EXPECT_TRUE(PumpUntil([&] { return *starts.count == 3; }));
         PumpMessages(500);
         EXPECT_FALSE(NoticeShown(hwnd)) << "a started host takes the notice away";

@@ -259,10 +259,22 @@ ChildProcess::ChildProcess(const std::wstring& application, const std::wstring& 
     line.push_back(L'\0');
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
-    if (!::CreateProcessW(application.empty() ? nullptr : application.c_str(), line.data(), nullptr, nullptr,
-                          FALSE, debugged ? DEBUG_ONLY_THIS_PROCESS : 0, nullptr, nullptr, &startup, &m_info)) {
+    // Wine reports a new process that died in its own start-up, before any of the
+    // program ran, as ERROR_INTERNAL_ERROR; seen under load. Nothing of the
+    // program under test has happened yet, so the start is tried again.
+    for (int attempt = 1;; ++attempt) {
+        if (::CreateProcessW(application.empty() ? nullptr : application.c_str(), line.data(), nullptr, nullptr,
+                             FALSE, debugged ? DEBUG_ONLY_THIS_PROCESS : 0, nullptr, nullptr, &startup, &m_info)) {
+            m_startError = 0;
+            return;
+        }
         m_startError = ::GetLastError();
         m_info = PROCESS_INFORMATION{};
+        if (m_startError != ERROR_INTERNAL_ERROR || attempt == 3)
+            return;
+        std::fprintf(stderr, "start of a child process lost in Wine's start-up (error %lu), tried again\n",
+                     m_startError);
+        ::Sleep(500);
     }
 }
 
