@@ -121,18 +121,14 @@ void GameHostLink::NotStarted(WPARAM start, LPARAM why)
         return;
     switch (static_cast<HostStartFailure>(why)) {
     case HostStartFailure::NotCreated:
-        m_state = PageState::NotStarted;
-        m_notice.Say(fw::LoadResString(IDS_PAGE_NOT_STARTED), false);
-        PlaceNotice();
+        Tell(PageState::NotStarted, IDS_PAGE_NOT_STARTED, false);
         break;
     case HostStartFailure::Ended:
         HostGone(IDS_PAGE_STOPPED);
         break;
     case HostStartFailure::Late:
         // Wait keeps the starter watching; the window's attach takes the notice away.
-        m_state = PageState::Hung;
-        m_notice.Say(fw::LoadResString(IDS_PAGE_NOT_RESPONDING), true);
-        PlaceNotice();
+        Tell(PageState::Hung, IDS_PAGE_NOT_RESPONDING, true);
         break;
     }
 }
@@ -169,9 +165,7 @@ void GameHostLink::Watched(WPARAM found, LPARAM host)
         m_frameBeat->store(::GetTickCount64());
         break;
     case HostWatch::Hung:
-        m_state = PageState::Hung;
-        m_notice.Say(fw::LoadResString(IDS_PAGE_NOT_RESPONDING), true);
-        PlaceNotice();
+        Tell(PageState::Hung, IDS_PAGE_NOT_RESPONDING, true);
         break;
     case HostWatch::Answering:
         if (m_state == PageState::Hung) {
@@ -194,8 +188,13 @@ void GameHostLink::HostGone(UINT line)
 {
     m_process.reset();
     m_host = nullptr;
-    m_state = PageState::Stopped;
-    m_notice.Say(fw::LoadResString(line), false);
+    Tell(PageState::Stopped, line, false);
+}
+
+void GameHostLink::Tell(PageState state, UINT line, bool wait)
+{
+    m_state = state;
+    m_notice.Say(fw::LoadResString(line), wait);
     PlaceNotice();
 }
 
@@ -315,9 +314,7 @@ void GameHostLink::Close()
     ++m_starts;
     if (!m_host) {
         // A host that has not attached has no window to be asked: it is ended.
-        if (m_process)
-            ::TerminateProcess(m_process.get(), kEndedByFrame);
-        m_process.reset();
+        EndHost();
         m_state = PageState::Starting;
         return;
     }

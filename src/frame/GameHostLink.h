@@ -103,6 +103,9 @@ private:
     void StopStarter();
     // The host has gone: the notice says `line`, with reload alone.
     void HostGone(UINT line);
+    // The page's area is in `state`: the notice says `line`, with reload, and with
+    // wait when `wait`.
+    void Tell(PageState state, UINT line, bool wait);
     // The notice shown over the page's area while there is no page, hidden otherwise.
     void PlaceNotice();
     bool NoticeWanted() const;

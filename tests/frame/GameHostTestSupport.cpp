@@ -291,8 +291,9 @@ int ForwardToOrvane()
     // This process stands for the host until it ends: the frame watches the
     // process it started until the host's window attaches.
     DWORD status = HostProcess::kStillRunning;
-    while (status == HostProcess::kStillRunning)
+    do
         status = host.WaitForExit(60000);
+    while (!host.HasExited());
     host.Release();
     return static_cast<int>(status);
 }
