@@ -70,6 +70,8 @@ void BrowserContainer::Close()
     m_storage.reset();
 }
 
+void BrowserContainer::SetPageScale(fw::Scale scale) { m_pageScale = scale; }
+
 void BrowserContainer::TakeHostClientRect()
 {
     RECT client{};

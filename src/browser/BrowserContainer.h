@@ -8,6 +8,7 @@
 #include "browser/BrowserHost.h"
 #include "browser/ExternalBrowser.h"
 #include "framework/ComPtr.h"
+#include "framework/Dpi.h"
 #include "framework/EventConnection.h"
 #include "framework/EventSink.h"
 
@@ -60,6 +61,12 @@ public:
 
     const RECT& CurrentRect() const { return m_rect; }
     const std::wstring& Url() const { return m_url; }
+
+    // The scale the page is shown at: a page laid out for 96 DPI keeps its layout
+    // and is drawn at the pixels of `scale` (its host window's scale). Kept for
+    // every later page of this control.
+    void SetPageScale(fw::Scale scale);
+    fw::Scale PageScale() const { return m_pageScale; }
 
     // Where new-window URLs go (the system browser unless replaced).
     void SetExternalLauncher(BrowserLauncher launch) { m_launchExternal = std::move(launch); }
@@ -151,6 +158,7 @@ private:
     // The control's events into this object, from activation until Close.
     fw::EventConnection m_events;
     BrowserLauncher m_launchExternal = LaunchSystemBrowser;
+    fw::Scale m_pageScale;
 };
 
 } // namespace browser
