@@ -168,6 +168,14 @@ DWORD HttpFile::Read(void* buffer, DWORD size)
     return total;
 }
 
+DWORD HttpFile::ReadSome(void* buffer, DWORD size)
+{
+    DWORD n = 0;
+    if (!::InternetReadFile(m_request.get(), buffer, size, &n))
+        ThrowLastError(L"InternetReadFile");
+    return n;
+}
+
 // --- InternetSession ------------------------------------------------------------------
 
 InternetSession::InternetSession(const std::wstring& agent)
