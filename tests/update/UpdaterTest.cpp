@@ -381,8 +381,9 @@ TEST_F(UpdateRun, ARefusedFileIsKnownAgainByItsBytesAndValidators)
     };
     for (const auto& start : starts) {
         SCOPED_TRACE(start.name);
-        if (!start.serveAsOther.empty())
+        if (!start.serveAsOther.empty()) {
             ASSERT_TRUE(::CopyFileW(start.serveAsOther.c_str(), SimFile(L"other.exe").c_str(), FALSE));
+        }
         ::DeleteFileW(m_log.c_str());
         m_since = SimLog(0).size();
         EXPECT_EQ(Run(L"reset=1&version=update&" + start.scenario), 5);
