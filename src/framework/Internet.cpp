@@ -170,8 +170,16 @@ DWORD HttpFile::Read(void* buffer, DWORD size)
 
 DWORD HttpFile::ReadSome(void* buffer, DWORD size)
 {
+    // InternetReadFile may wait until it has filled the whole buffer (Wine's
+    // does), so a body sent a byte at a time would seem to arrive in
+    // kilobytes. Asking what has arrived first waits only for the next bytes.
+    DWORD available = 0;
+    if (!::InternetQueryDataAvailable(m_request.get(), &available, 0, 0))
+        ThrowLastError(L"InternetReadFile");
+    if (available == 0)
+        return 0;
     DWORD n = 0;
-    if (!::InternetReadFile(m_request.get(), buffer, size, &n))
+    if (!::InternetReadFile(m_request.get(), buffer, available < size ? available : size, &n))
         ThrowLastError(L"InternetReadFile");
     return n;
 }
