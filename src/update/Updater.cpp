@@ -325,7 +325,8 @@ bool Updater::HandOver()
     // The held handle stays open: it reads and shares reading, as the system's
     // own open of the file to start it does, and it keeps the file as checked
     // until this process ends, by which time the finisher holds it itself.
-    const DWORD error = StartFinisher(m_tempFile, m_targetPath);
+    const DWORD error =
+        m_startFinisher ? m_startFinisher(m_tempFile, m_targetPath) : StartFinisher(m_tempFile, m_targetPath);
     if (error == 0)
         return true;
     // The launcher goes on as it is; the file that could not run is not kept.

@@ -13,8 +13,10 @@
 #include <wininet.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace update {
 
@@ -48,9 +50,17 @@ private:
     fw::RequestCloser m_closer;
 };
 
+// Starts a checked download (`tempFile`) as the finisher of `target`: 0 when it
+// runs, else the system's error code.
+using FinisherStarter = std::function<DWORD(const std::wstring& tempFile, const std::wstring& target)>;
+
 class Updater {
 public:
-    Updater() = default;
+    // `startFinisher` replaces StartFinisher for the hand-over when given: the
+    // seam through which a test shows a start the system refuses (a policy, a
+    // virus scanner that took the file), which the held file no longer lets a
+    // test bring about by deleting it.
+    explicit Updater(FinisherStarter startFinisher = {}) : m_startFinisher(std::move(startFinisher)) {}
     Updater(const Updater&) = delete;
     Updater& operator=(const Updater&) = delete;
 
@@ -155,6 +165,7 @@ private:
     std::wstring m_refusedStore;
     std::wstring m_downloadUrl;
     DWORD m_stallTimeoutMs = 30000;
+    FinisherStarter m_startFinisher;
     UpdateLock m_lock;
     bool m_otherUpdateRunning = false;
     // The file the checks refused last for itself, read by CheckVersion.
