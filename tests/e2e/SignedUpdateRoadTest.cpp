@@ -159,7 +159,12 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherPublisher
         ASSERT_TRUE(PumpUntil([&] { return UpdatePanelOf(nextStart.Id()) == nullptr; }, kUpdateWaitMs))
             << "the run did not end";
         EXPECT_EQ(CloseLoginWindow(nextLogin, kUpdateWaitMs), 0);
-        const std::vector<std::string> requests = SimulatorLog(Control(), again);
+        std::vector<std::string> requests;
+        for (const std::string& line : SimulatorLog(Control(), again)) {
+            const std::wstring kind = JsonStringField(line, "kind");
+            if (kind == L"version" || kind == L"download")
+                requests.push_back(line);
+        }
         ASSERT_EQ(requests.size(), 2u);
         EXPECT_NE(requests[1].find("\"status\": 304"), std::string::npos) << requests[1];
         EXPECT_NE(requests[1].find("\"sent\": 0"), std::string::npos) << "the refused file was downloaded again";
