@@ -155,8 +155,10 @@ private:
 
     // GETs the signature of the download at `url` (update/UpdateSignature.h) the
     // way the download itself went: same proxy, redirects, stall time-out, stop.
-    // Throws fw::InternetError when the network fails; a status of 400 and above
-    // or a body over kMaxSignatureSize is an answer, which CheckUpdateFile refuses.
+    // Throws fw::InternetError when the network fails and SlowDownload when it
+    // trickles; a status of 400 and above, a body over kMaxSignatureSize or one
+    // cut before its announced length is an answer, which JudgeUpdateFile
+    // refuses without remembering it.
     FetchedSignature FetchSignature(const std::wstring& url);
 
     std::wstring m_checkUrl;
