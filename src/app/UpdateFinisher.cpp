@@ -1,6 +1,7 @@
 #include "app/UpdateFinisher.h"
 
 #include "client/CommandLine.h"
+#include "framework/Handles.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
 #include "install/WholeCopy.h"
@@ -65,7 +66,14 @@ FinisherResult RunUpdateFinisher(std::wstring_view commandLine, const ClientStar
     if (!target)
         return FinisherResult::GoOnAsLauncher;
     try {
-        if (ReplaceInstalledFile(fw::ModulePath(), *target)) {
+        // This file is the download the launcher checked, which held it until
+        // this process was started from it. It stays held here, shared for
+        // reading only, until the copy is done: nothing can write, delete or
+        // rename it between the launcher's checks and the installed copy.
+        const std::wstring self = fw::ModulePath();
+        const fw::ScopedFile held(::CreateFileW(self.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (ReplaceInstalledFile(self, *target)) {
             const DWORD error = start(*target);
             if (error == ERROR_SUCCESS)
                 return FinisherResult::Replaced;

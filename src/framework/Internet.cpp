@@ -168,6 +168,22 @@ DWORD HttpFile::Read(void* buffer, DWORD size)
     return total;
 }
 
+DWORD HttpFile::ReadSome(void* buffer, DWORD size)
+{
+    // InternetReadFile may wait until it has filled the whole buffer (Wine's
+    // does), so a body sent a byte at a time would seem to arrive in
+    // kilobytes. Asking what has arrived first waits only for the next bytes.
+    DWORD available = 0;
+    if (!::InternetQueryDataAvailable(m_request.get(), &available, 0, 0))
+        ThrowLastError(L"InternetReadFile");
+    if (available == 0)
+        return 0;
+    DWORD n = 0;
+    if (!::InternetReadFile(m_request.get(), buffer, available < size ? available : size, &n))
+        ThrowLastError(L"InternetReadFile");
+    return n;
+}
+
 // --- InternetSession ------------------------------------------------------------------
 
 InternetSession::InternetSession(const std::wstring& agent)

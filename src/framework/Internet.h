@@ -113,6 +113,11 @@ public:
     // Reads up to `size` body bytes into `buffer`; fewer only at the end of the body,
     // 0 once it is over. Throws on a failed read.
     DWORD Read(void* buffer, DWORD size);
+    // One read of what has arrived, up to `size` bytes: fewer whenever the
+    // server sends less at a time, 0 once the body is over. A reader that
+    // watches the pace of a body sees each piece as it comes. Throws on a
+    // failed read.
+    DWORD ReadSome(void* buffer, DWORD size);
 
     // A request its closer has closed already is only forgotten: its handle's
     // value may belong to another request by now.

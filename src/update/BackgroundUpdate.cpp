@@ -7,6 +7,8 @@
 namespace update {
 
 struct BackgroundUpdate::Shared {
+    explicit Shared(FinisherStarter startFinisher) : module(std::move(startFinisher)) {}
+
     Updater module;
     DownloadControl control;
     HWND window = nullptr;
@@ -24,7 +26,10 @@ struct BackgroundUpdate::Shared {
     }
 };
 
-BackgroundUpdate::BackgroundUpdate() : m_run(std::make_shared<Shared>()) {}
+BackgroundUpdate::BackgroundUpdate(FinisherStarter startFinisher)
+    : m_run(std::make_shared<Shared>(std::move(startFinisher)))
+{
+}
 
 BackgroundUpdate::~BackgroundUpdate()
 {

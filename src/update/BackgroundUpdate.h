@@ -36,7 +36,9 @@ public:
     // with the process, which its owned state makes safe.
     static constexpr DWORD kEndWaitMs = 1000;
 
-    BackgroundUpdate();
+    // `startFinisher`: the hand-over's start of the finisher (Updater), the
+    // system's when empty.
+    explicit BackgroundUpdate(FinisherStarter startFinisher = {});
     BackgroundUpdate(const BackgroundUpdate&) = delete;
     BackgroundUpdate& operator=(const BackgroundUpdate&) = delete;
     // Stops the run and waits for its thread at most kEndWaitMs; a checked

@@ -48,6 +48,7 @@ std::wstring Hex32(LONG value) { return fw::FormatText(L"0x%08lx", static_cast<u
 // it: either may be the last to let go.
 struct PendingVerdict {
     std::wstring path;
+    Revocation revocation = Revocation::Checked;
     std::atomic<LONG> status{ERROR_SUCCESS};
     fw::ScopedHandle done;
 };
@@ -90,7 +91,7 @@ EmbeddedSignature ReadEmbeddedSignature(const std::wstring& path)
     return result;
 }
 
-LONG VerifyFileSignature(const std::wstring& path)
+LONG VerifyFileSignature(const std::wstring& path, Revocation revocation)
 {
     WINTRUST_FILE_INFO file{};
     file.cbStruct = sizeof(file);
@@ -102,8 +103,11 @@ LONG VerifyFileSignature(const std::wstring& path)
     // which is trusted by being in the store and has no authority above it to
     // revoke it. The lists and answers come from the network when they are not
     // cached: this runs on the update's thread, never the window's.
-    data.fdwRevocationChecks = WTD_REVOKE_WHOLECHAIN;
-    data.dwProvFlags = WTD_REVOCATION_CHECK_CHAIN_EXCLUDE_ROOT;
+    // Without revocation the rest of the chain is judged alone: the second
+    // question after an answer that the revocation could not be learnt.
+    data.fdwRevocationChecks = revocation == Revocation::Checked ? WTD_REVOKE_WHOLECHAIN : WTD_REVOKE_NONE;
+    data.dwProvFlags = revocation == Revocation::Checked ? WTD_REVOCATION_CHECK_CHAIN_EXCLUDE_ROOT
+                                                         : WTD_REVOCATION_CHECK_NONE;
     data.dwUnionChoice = WTD_CHOICE_FILE;
     data.pFile = &file;
     data.dwStateAction = WTD_STATEACTION_VERIFY;
@@ -116,12 +120,14 @@ LONG VerifyFileSignature(const std::wstring& path)
     return status;
 }
 
-std::optional<LONG> VerifyFileSignatureUnlessStopped(const std::wstring& path, const std::function<bool()>& stopped)
+std::optional<LONG> VerifyFileSignatureUnlessStopped(const std::wstring& path, const std::function<bool()>& stopped,
+                                                     Revocation revocation)
 {
     if (!stopped)
-        return VerifyFileSignature(path);
+        return VerifyFileSignature(path, revocation);
     auto pending = std::make_shared<PendingVerdict>();
     pending->path = path;
+    pending->revocation = revocation;
     pending->done.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     // Without an event or a thread there is nothing to wait on but the call itself.
     // The verification holds its own copies (the path, the verdict), so a stop
@@ -129,11 +135,11 @@ std::optional<LONG> VerifyFileSignatureUnlessStopped(const std::wstring& path, c
     fw::Thread verifier;
     if (!pending->done || !verifier.Start(
                               [pending](const fw::StopSignal&) {
-                                  pending->status.store(VerifyFileSignature(pending->path));
+                                  pending->status.store(VerifyFileSignature(pending->path, pending->revocation));
                                   ::SetEvent(pending->done.get());
                               },
                               L"the signature verification"))
-        return VerifyFileSignature(path);
+        return VerifyFileSignature(path, revocation);
     for (;;) {
         if (stopped()) {
             verifier.JoinOrLeave(0);
@@ -144,6 +150,14 @@ std::optional<LONG> VerifyFileSignatureUnlessStopped(const std::wstring& path, c
             return pending->status.load();
         }
     }
+}
+
+bool IsRevoked(LONG status) { return status == CERT_E_REVOKED || status == CRYPT_E_REVOKED; }
+
+bool IsRevocationUnknown(LONG status)
+{
+    return status == CERT_E_REVOCATION_FAILURE || status == CRYPT_E_REVOCATION_OFFLINE ||
+           status == CRYPT_E_NO_REVOCATION_CHECK || status == CRYPT_E_NO_REVOCATION_DLL;
 }
 
 std::wstring CompareSigners(const EmbeddedSignature& download, const EmbeddedSignature& running)
@@ -172,7 +186,7 @@ std::wstring CompareSigners(const EmbeddedSignature& download, const EmbeddedSig
 }
 
 std::wstring CheckCodeSignature(const std::wstring& download, const std::wstring& running,
-                                const TrustVerdict& verdict)
+                                const TrustVerdict& verdict, std::wstring* notice)
 {
     const EmbeddedSignature ownSignature = ReadEmbeddedSignature(running);
     // An unsigned client has the update key as its trust, not the code signature.
@@ -180,11 +194,24 @@ std::wstring CheckCodeSignature(const std::wstring& download, const std::wstring
         return {};
     if (std::wstring why = CompareSigners(ReadEmbeddedSignature(download), ownSignature); !why.empty())
         return why;
-    const std::optional<LONG> trust = verdict(download);
+    const std::optional<LONG> trust = verdict(download, Revocation::Checked);
     if (!trust)
         return kFailedStopped;
-    if (*trust != ERROR_SUCCESS)
+    if (*trust == ERROR_SUCCESS)
+        return {};
+    if (IsRevoked(*trust))
+        return kRefusedRevoked + Hex32(*trust) + L")";
+    if (!IsRevocationUnknown(*trust))
         return kRefusedSignatureNotValid + Hex32(*trust) + L")";
+    // Nobody could say whether the certificate was revoked: the rest of the
+    // chain decides, and the log keeps what could not be checked.
+    const std::optional<LONG> rest = verdict(download, Revocation::NotChecked);
+    if (!rest)
+        return kFailedStopped;
+    if (*rest != ERROR_SUCCESS)
+        return kRefusedSignatureNotValid + Hex32(*rest) + L")";
+    if (notice)
+        *notice = kRevocationUnknown + Hex32(*trust) + L")";
     return {};
 }
 

@@ -40,6 +40,14 @@ inline constexpr wchar_t kFailedTempFile[] = L"the temporary file cannot be writ
 inline constexpr wchar_t kFailedNothingNew[] = L"nothing was downloaded";
 inline constexpr wchar_t kFailedIncomplete[] = L"the download is incomplete";
 inline constexpr wchar_t kFailedBrokenOff[] = L"the download broke off";
+// Less than kSlowDownloadBytes came in kSlowDownloadMs (update/DownloadPace.h).
+inline constexpr wchar_t kFailedTooSlow[] = L"the download was too slow (less than 1 KiB in 30 s)";
+// The signature's answer ended before the length it announced.
+inline constexpr wchar_t kFailedSignatureCut[] = L"the signature's download is incomplete";
+// The finished download could not be held open against changes for its checks.
+inline constexpr wchar_t kFailedHold[] = L"the downloaded file cannot be held for its checks";
+// A 304 to a request that asked no condition.
+inline constexpr wchar_t kFailedNotModified[] = L"the server answered 304 to a plain request";
 inline constexpr wchar_t kFailedStopped[] = L"the player closed the client during the update";
 inline constexpr wchar_t kFailedHandOver[] = L"the finisher cannot be started: ";
 
@@ -51,10 +59,31 @@ inline constexpr wchar_t kRefusedSignatureUnreadable[] = L"the file's signature 
 inline constexpr wchar_t kRefusedOtherPublisher[] = L"the file is signed by another publisher: \"";
 // Followed by WinVerifyTrust's status as 0x%08lx and a closing parenthesis.
 inline constexpr wchar_t kRefusedSignatureNotValid[] = L"the file's signature is not valid (";
+// Followed by WinVerifyTrust's status as 0x%08lx and a closing parenthesis.
+inline constexpr wchar_t kRefusedRevoked[] = L"the file's certificate has been revoked (";
 
-// An announced address whose file the checks refused before: it is not
-// downloaded again; followed by the reason it was refused for.
+// The file the checks refused last, asked for again with its validators: the
+// server answered 304, so it is the same file and is not downloaded again;
+// followed by the reason it was refused for.
 inline constexpr wchar_t kNotDownloadedAgain[] = L"Update file not downloaded again, refused before:";
+// The server sent the file again, and its SHA-256 is that of the file refused
+// last: it is not checked or installed again; followed by the reason.
+inline constexpr wchar_t kNotInstalledAgain[] = L"Update file not installed again, refused before:";
+// Another launcher of the same player is running an update: this one neither
+// asks nor downloads, and its login goes on.
+inline constexpr wchar_t kUpdateAlreadyRunning[] = L"Update already running in another launcher: none started here.";
+
+// The checks of update/Verify.h that could not read the download: the file is
+// not at fault, and the refusal is not remembered.
+inline constexpr wchar_t kFileCannotBeOpened[] = L"the file cannot be opened";
+inline constexpr wchar_t kFileCannotBeRead[] = L"the file cannot be read";
+
+// The system could not learn whether the file's code-signing certificate was
+// revoked (its revocation servers out of reach): the file is taken on its
+// update-key signature and an otherwise sound chain. Followed by the status as
+// 0x%08lx and ")".
+inline constexpr wchar_t kRevocationUnknown[] =
+    L"Update file certificate's revocation could not be checked, taken on the update key's signature (";
 
 // The update key's signature (update/UpdateSignature.h), fetched after the file
 // and checked before anything else. A signature that cannot be fetched for a
@@ -76,6 +105,9 @@ inline constexpr wchar_t kSignatureWrongFile[] = L"the signature is not that of 
 inline constexpr wchar_t kSignatureCommentAltered[] = L"the signature's trusted comment is not the one signed";
 inline constexpr wchar_t kSignatureUnreadable[] = L"the file cannot be read to check its signature";
 inline constexpr wchar_t kSignatureNoKeys[] = L"the client carries no update key";
+// A legacy ("Ed") signature signs the whole file, which would have to be read
+// into memory: it is taken only for files up to kMaxLegacySignedSize.
+inline constexpr wchar_t kSignatureLegacyTooLarge[] = L"the legacy signature form is refused for a file this large";
 
 // The finisher.
 inline constexpr wchar_t kInstalledMd5[] = L"Finish download,current file md5=";

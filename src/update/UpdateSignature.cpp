@@ -65,15 +65,18 @@ std::vector<std::string_view> Lines(std::string_view text)
 
 std::wstring Damaged(const wchar_t* part) { return std::wstring(kSignatureDamaged) + part + L")"; }
 
-// The message the file signature covers: the whole file (legacy) or its
-// BLAKE2b-512 digest, read in pieces. Empty text when it was read; else why not.
-std::wstring ReadSignedMessage(const std::wstring& path, bool hashed, std::vector<unsigned char>& message)
+// The message the file signature covers: the whole file (legacy, only up to
+// kMaxLegacySignedSize) or its BLAKE2b-512 digest, read in pieces from the
+// start of `file`. Empty text when it was read; else why not.
+std::wstring ReadSignedMessage(HANDLE file, bool hashed, std::vector<unsigned char>& message)
 {
-    fw::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
-    if (!file || !::GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxUpdateFileSize)
+    LARGE_INTEGER start{};
+    if (!::GetFileSizeEx(file, &size) || size.QuadPart > kMaxUpdateFileSize ||
+        !::SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
         return kSignatureUnreadable;
+    if (!hashed && size.QuadPart > kMaxLegacySignedSize)
+        return kSignatureLegacyTooLarge;
     crypto_generichash_state state;
     if (hashed && crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX) != 0)
         return kSignatureUnreadable;
@@ -83,14 +86,18 @@ std::wstring ReadSignedMessage(const std::wstring& path, bool hashed, std::vecto
         std::vector<unsigned char> piece(1 << 16);
         for (;;) {
             DWORD read = 0;
-            if (!::ReadFile(file.get(), piece.data(), static_cast<DWORD>(piece.size()), &read, nullptr))
+            if (!::ReadFile(file, piece.data(), static_cast<DWORD>(piece.size()), &read, nullptr))
                 return kSignatureUnreadable;
             if (read == 0)
                 break;
-            if (hashed)
+            if (hashed) {
                 crypto_generichash_update(&state, piece.data(), read);
-            else
+            } else {
+                // A file that grew after its size was taken is not the one measured.
+                if (message.size() + read > static_cast<size_t>(kMaxLegacySignedSize))
+                    return kSignatureLegacyTooLarge;
                 message.insert(message.end(), piece.begin(), piece.begin() + read);
+            }
         }
         if (hashed) {
             message.resize(crypto_generichash_BYTES_MAX);
@@ -158,6 +165,15 @@ std::wstring SignatureUrlFor(const std::wstring& url)
 std::wstring CheckUpdateSignature(const std::wstring& path, std::string_view signature,
                                   const std::vector<UpdateKey>& keys, std::wstring* keyId)
 {
+    fw::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    // The signature's own faults come before an unreadable file, as they always have.
+    return CheckUpdateSignatureOf(file ? file.get() : INVALID_HANDLE_VALUE, signature, keys, keyId);
+}
+
+std::wstring CheckUpdateSignatureOf(HANDLE file, std::string_view signature, const std::vector<UpdateKey>& keys,
+                                    std::wstring* keyId)
+{
     if (keys.empty())
         return kSignatureNoKeys;
     if (signature.size() > kMaxSignatureSize)
@@ -195,7 +211,9 @@ std::wstring CheckUpdateSignature(const std::wstring& path, std::string_view sig
         return kSignatureOtherKey + KeyIdText(id) + L")";
 
     std::vector<unsigned char> message;
-    if (std::wstring why = ReadSignedMessage(path, hashed, message); !why.empty())
+    if (file == INVALID_HANDLE_VALUE)
+        return kSignatureUnreadable;
+    if (std::wstring why = ReadSignedMessage(file, hashed, message); !why.empty())
         return why;
     if (crypto_sign_verify_detached(line.signature, message.data(), message.size(), key->publicKey.data()) != 0)
         return kSignatureWrongFile;

@@ -3,6 +3,8 @@
 // signature by one of the keys compiled into the client, whatever else it carries.
 #pragma once
 
+#include <windows.h>
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -15,6 +17,11 @@ namespace update {
 // The largest signature file read: a minisign signature with the longest
 // comments minisign writes is well below it.
 constexpr size_t kMaxSignatureSize = 4096;
+
+// The largest file a legacy ("Ed") signature is taken for: that form signs the
+// whole file, which the check must then hold in memory. The default form ("ED")
+// signs a digest, and the file is read in pieces whatever its size.
+constexpr long long kMaxLegacySignedSize = 16LL << 20;
 
 // A minisign public key: its key id and the Ed25519 public key.
 struct UpdateKey {
@@ -41,5 +48,10 @@ std::wstring SignatureUrlFor(const std::wstring& url);
 // else why not. `keyId` receives the signing key's id when it is one of `keys`.
 std::wstring CheckUpdateSignature(const std::wstring& path, std::string_view signature,
                                   const std::vector<UpdateKey>& keys, std::wstring* keyId = nullptr);
+
+// The same for a file the caller holds open (`file`, with read access): the
+// bytes checked are those of that handle, read from its start.
+std::wstring CheckUpdateSignatureOf(HANDLE file, std::string_view signature, const std::vector<UpdateKey>& keys,
+                                    std::wstring* keyId = nullptr);
 
 } // namespace update

@@ -4,13 +4,19 @@
 #pragma once
 
 #include "update/DownloadCheck.h"
+#include "update/RefusedDownload.h"
+#include "update/UpdateLock.h"
+#include "framework/Handles.h"
 #include "framework/Internet.h"
 
 #include <windows.h>
 #include <wininet.h>
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace update {
 
@@ -44,23 +50,33 @@ private:
     fw::RequestCloser m_closer;
 };
 
+// Starts a checked download (`tempFile`) as the finisher of `target`: 0 when it
+// runs, else the system's error code.
+using FinisherStarter = std::function<DWORD(const std::wstring& tempFile, const std::wstring& target)>;
+
 class Updater {
 public:
-    Updater() = default;
+    // `startFinisher` replaces StartFinisher for the hand-over when given: the
+    // seam through which a test shows a start the system refuses (a policy, a
+    // virus scanner that took the file), which the held file no longer lets a
+    // test bring about by deleting it.
+    explicit Updater(FinisherStarter startFinisher = {}) : m_startFinisher(std::move(startFinisher)) {}
     Updater(const Updater&) = delete;
     Updater& operator=(const Updater&) = delete;
 
-    // Sets the temporary file (the "cache" folder under the application-data folder
-    // followed by `tempFileName`, which starts with a backslash) and deletes a file
-    // left there by an earlier run; sets the target path (application-data folder,
-    // `clientSubFolder` with a backslash at both ends, this executable's file name)
-    // and the refused download's store in that client folder.
+    // Takes the player's update lock (update/UpdateLock.h); sets the temporary
+    // file (the "cache" folder under the application-data folder followed by
+    // `tempFileName`, which starts with a backslash) and, with the lock, deletes
+    // a file left there by an earlier run; sets the target path
+    // (application-data folder, `clientSubFolder` with a backslash at both ends,
+    // this executable's file name) and the refused download's store in that
+    // client folder. Without the lock (another launcher of this player is
+    // updating) nothing of that launcher's is touched, and CheckVersion says no.
     void Init(const std::wstring& tempFileName, const std::wstring& clientSubFolder);
 
     // Asks "<baseUrl>/<page><version>" and decides: true when the answer is a
-    // download address, which DownloadUrl() then holds, and not the address whose
-    // file the checks refused last (update/RefusedDownload.h): that one is not
-    // downloaded again, and the log says so with the earlier reason.
+    // download address, which DownloadUrl() then holds. False at once, without
+    // asking, when Init found another launcher's update running (logged).
     bool CheckVersion(const std::wstring& baseUrl, const std::wstring& page, const std::wstring& version);
 
     // One GET of the check URL; the body as text, empty on any failure.
@@ -70,14 +86,23 @@ public:
     // with ".minisig"). True when the download is complete, the signature is
     // valid by one of the client's update keys and the file passes the other
     // checks: HandOver may start it. Otherwise deletes the temporary file, logs
-    // why, then the separator, and returns false. A complete file the checks
-    // refuse is remembered with `url`; one that passes forgets it.
+    // why, then the separator, and returns false.
+    //
+    // From the end of the download on, the file is held open against writing,
+    // deleting and renaming: the checks and the hand-over see the bytes that
+    // were checked. The file the checks refused last for itself
+    // (update/RefusedDownload.h) is asked for with its validators; a 304 or the
+    // same SHA-256 ends the run without a check or a hand-over, and the log
+    // says so with the earlier reason. A new refusal of the file itself is
+    // remembered; a file that passes forgets the entry; nothing else changes it.
     bool DownloadAndCheck(const std::wstring& url);
 
-    // Starts the checked download as the finisher. True when it runs: the caller
-    // then ends its process with status 0, so the finisher can replace the file.
-    // When it cannot be started, deletes the temporary file, logs why, then the
-    // separator, and returns false: the installed copy stays as it is.
+    // Starts the checked download as the finisher, the file still held (the
+    // system opens it to start it; the finisher holds it for its copy). True
+    // when it runs: the caller then ends its process with status 0, so the
+    // finisher can replace the file. When it cannot be started, deletes the
+    // temporary file, logs why, then the separator, and returns false: the
+    // installed copy stays as it is.
     bool HandOver();
 
     // DownloadAndCheck, then HandOver.
@@ -114,14 +139,26 @@ private:
     // The closer a stop uses on this run's requests; null without a control.
     fw::RequestCloser* Closer() const { return m_control ? &m_control->m_closer : nullptr; }
 
-    // Writes the download into the temporary file; empty text when it is
-    // complete, else why not.
+    // Writes the download into the temporary file and holds the complete file
+    // open (m_held, m_sha256); empty text when it is complete or the server
+    // answered 304 to the remembered file's validators (m_notModified), else
+    // why not. Throws SlowDownload when it goes too slow (update/DownloadPace.h).
     std::wstring Download(const std::wstring& url);
+
+    // Closes the held file and deletes it, logs `line` and the separator, gives
+    // up the lock: the end of every run that does not hand over.
+    void EndRun(const std::wstring& line);
+
+    // The download or its signature brought less than the least a download
+    // must bring in time: broken off, tried again at the next start.
+    struct SlowDownload {};
 
     // GETs the signature of the download at `url` (update/UpdateSignature.h) the
     // way the download itself went: same proxy, redirects, stall time-out, stop.
-    // Throws fw::InternetError when the network fails; a status of 400 and above
-    // or a body over kMaxSignatureSize is an answer, which CheckUpdateFile refuses.
+    // Throws fw::InternetError when the network fails and SlowDownload when it
+    // trickles; a status of 400 and above, a body over kMaxSignatureSize or one
+    // cut before its announced length is an answer, which JudgeUpdateFile
+    // refuses without remembering it.
     FetchedSignature FetchSignature(const std::wstring& url);
 
     std::wstring m_checkUrl;
@@ -130,6 +167,18 @@ private:
     std::wstring m_refusedStore;
     std::wstring m_downloadUrl;
     DWORD m_stallTimeoutMs = 30000;
+    FinisherStarter m_startFinisher;
+    UpdateLock m_lock;
+    bool m_otherUpdateRunning = false;
+    // The file the checks refused last for itself, read by CheckVersion.
+    std::optional<RefusedDownload> m_remembered;
+    // The complete download, open for reading and shared only for reading
+    // until the hand-over or the end of the run.
+    fw::ScopedFile m_held;
+    std::wstring m_sha256;
+    std::wstring m_etag;
+    std::wstring m_lastModified;
+    bool m_notModified = false;
     DownloadControl* m_control = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "framework/Handles.h"
 #include "update/CodeSignature.h"
+#include "update/LogTexts.h"
 #include "update/VersionResource.h"
 
 #include <imagehlp.h>
@@ -36,7 +37,7 @@ std::wstring ReadImageHeaders(HANDLE file, ImageHeaders& headers)
 {
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file, &size))
-        return L"the file cannot be read";
+        return logtext::kFileCannotBeRead;
     headers.fileSize = size.QuadPart;
     if (headers.fileSize > kMaxUpdateFileSize)
         return L"the file is too large";
@@ -114,7 +115,7 @@ std::wstring CheckX64Image(const std::wstring& path)
         fw::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                           FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file)
-            return L"the file cannot be opened";
+            return logtext::kFileCannotBeOpened;
         ImageHeaders headers;
         std::wstring why = ReadImageHeaders(file.get(), headers);
         if (why.empty())
@@ -125,7 +126,7 @@ std::wstring CheckX64Image(const std::wstring& path)
     // A checksum of 0 means the linker wrote none; any other must match the bytes.
     DWORD stored = 0, computed = 0;
     if (::MapFileAndCheckSumW(path.c_str(), &stored, &computed) != CHECKSUM_SUCCESS)
-        return L"the file cannot be read";
+        return logtext::kFileCannotBeRead;
     if (stored != 0 && stored != computed)
         return L"the image is damaged (checksum)";
     return {};
@@ -179,7 +180,7 @@ bool IsNewerVersion(const std::wstring& candidate, const std::wstring& current)
 }
 
 std::wstring CheckDownloadedFile(const std::wstring& download, const std::wstring& running,
-                                 const std::function<bool()>& stopped)
+                                 const std::function<bool()>& stopped, std::wstring* notice)
 {
     if (std::wstring why = CheckX64Image(download); !why.empty())
         return why;
@@ -202,9 +203,24 @@ std::wstring CheckDownloadedFile(const std::wstring& download, const std::wstrin
         return L"the version \"" + GetFileVersionText(download) + L"\" is not newer than \"" +
                GetFileVersionText(running) + L"\"";
 
-    return CheckCodeSignature(download, running, [&stopped](const std::wstring& path) {
-        return VerifyFileSignatureUnlessStopped(path, stopped);
-    });
+    return CheckCodeSignature(
+        download, running,
+        [&stopped](const std::wstring& path, Revocation revocation) {
+            return VerifyFileSignatureUnlessStopped(path, stopped, revocation);
+        },
+        notice);
+}
+
+bool IsRefusalOfTheFile(const std::wstring& why)
+{
+    using namespace logtext;
+    const auto startsWith = [&why](const wchar_t* text) { return why.rfind(text, 0) == 0; };
+    if (why.empty() || why == kFileCannotBeOpened || why == kFileCannotBeRead ||
+        why == kRefusedOwnSignatureUnreadable || why == kFailedStopped)
+        return false;
+    // Of the system's verdicts only a revocation is the certificate's for good;
+    // an untrusted root or a wrong clock is this machine's state.
+    return !startsWith(kRefusedSignatureNotValid);
 }
 
 } // namespace update

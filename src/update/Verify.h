@@ -19,9 +19,19 @@ constexpr LONGLONG kMaxUpdateFileSize = 1LL << 30;
 
 // Why `download` must not replace `running`; empty text when it may. The
 // signature's verification may wait for the network; when `stopped` (if given)
-// turns true first, the answer is logtext::kFailedStopped at once.
+// turns true first, the answer is logtext::kFailedStopped at once. `notice`
+// (when given) receives a line for the log about a file that is taken all the
+// same (update/CodeSignature.h: a revocation that could not be checked).
 std::wstring CheckDownloadedFile(const std::wstring& download, const std::wstring& running,
-                                 const std::function<bool()>& stopped = {});
+                                 const std::function<bool()>& stopped = {}, std::wstring* notice = nullptr);
+
+// True when `why`, a refusal of CheckDownloadedFile, belongs to the file itself
+// and a second download of the same bytes would be refused the same way: not
+// newer, another product, a damaged image, another publisher (or none), a
+// revoked certificate. False for what may change by itself: a file that could
+// not be read, this program's own signature unreadable, a chain the system
+// refused for another reason (an untrusted root, a clock), a stop.
+bool IsRefusalOfTheFile(const std::wstring& why);
 
 // Empty when `path` is a complete x64 executable image (headers, every section
 // inside the file, a PE checksum that matches when one is set); else why not.

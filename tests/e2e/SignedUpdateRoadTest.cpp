@@ -146,23 +146,32 @@ TEST_F(SignedUpdateRoad, RefusesTheNextVersionUnsignedOrSignedByAnotherPublisher
         EXPECT_EQ(ReadBytes(m_p.installedExe), installed) << "the installed client changed";
         EXPECT_EQ(::GetFileAttributesW(m_tempExe.c_str()), INVALID_FILE_ATTRIBUTES) << "the refused file stayed";
 
-        // The next start: the check announces the same address, whose file is not
-        // downloaded again; no panel locks the page, and the log says why.
+        // The next start: the check announces the same address, and the file is
+        // asked for with the validators kept with its refusal. The server still
+        // has it and answers 304: nothing is downloaded, and the log says why.
         ::DeleteFileW(m_log.c_str());
         const size_t again = SimulatorLog(Control(), 0).size();
         ChildProcess nextStart(m_p.installedExe, L"\"" + m_p.installedExe + L"\" 1");
         ASSERT_TRUE(nextStart.Started());
-        ASSERT_TRUE(PumpUntil([&] { return UpdateRequestsSince(again) >= 1; }, kUpdateWaitMs)) << "no check";
+        ASSERT_TRUE(PumpUntil([&] { return UpdateRequestsSince(again) >= 2; }, kUpdateWaitMs)) << "no request";
         const HWND nextLogin = WaitForLoginWindow(nextStart.Id(), kUpdateWaitMs);
         ASSERT_NE(nextLogin, nullptr) << "no login window at the next start";
-        bool panel = false;
-        PumpUntil([&] { return (panel = panel || UpdatePanelOf(nextStart.Id()) != nullptr); }, 3000);
-        EXPECT_FALSE(panel) << "a download's panel showed";
+        ASSERT_TRUE(PumpUntil([&] { return UpdatePanelOf(nextStart.Id()) == nullptr; }, kUpdateWaitMs))
+            << "the run did not end";
         EXPECT_EQ(CloseLoginWindow(nextLogin, kUpdateWaitMs), 0);
-        EXPECT_EQ(UpdateRequestsSince(again), 1u) << "the refused file was downloaded again";
+        std::vector<std::string> requests;
+        for (const std::string& line : SimulatorLog(Control(), again)) {
+            const std::wstring kind = JsonStringField(line, "kind");
+            if (kind == L"version" || kind == L"download")
+                requests.push_back(line);
+        }
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_NE(requests[1].find("\"status\": 304"), std::string::npos) << requests[1];
+        EXPECT_NE(requests[1].find("\"sent\": 0"), std::string::npos) << "the refused file was downloaded again";
         EXPECT_EQ(UpdateLogMessages(m_log),
                   (std::vector<std::wstring>{CheckUrl(Current()), L"Http QueryInfoStatusCode:200",
                                              L"Server response check version msg:" + DownloadUrl(),
+                                             L"ExcuUpdate,URL=" + DownloadUrl(), L"Http QueryInfoStatusCode:304",
                                              L"Update file not downloaded again, refused before:" + std::wstring(c.reason),
                                              kLogSeparator}));
     }

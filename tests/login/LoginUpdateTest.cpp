@@ -46,8 +46,9 @@ constexpr UINT WM_TEST_NAVIGATE = WM_APP + 40;
 // the hand-over when given; the window coming back on screen after one is seen.
 class WatchedLogin {
 public:
-    explicit WatchedLogin(std::function<bool(update::BackgroundUpdate&)> handOver = nullptr)
-        : window(Seams(std::move(handOver)))
+    explicit WatchedLogin(std::function<bool(update::BackgroundUpdate&)> handOver = nullptr,
+                          update::FinisherStarter startFinisher = {})
+        : window(Seams(std::move(handOver), std::move(startFinisher)))
     {
     }
 
@@ -56,9 +57,18 @@ public:
     std::atomic<bool> shownAgain{false};
 
 private:
-    login::LoginSeams Seams(std::function<bool(update::BackgroundUpdate&)> handOver)
+    login::LoginSeams Seams(std::function<bool(update::BackgroundUpdate&)> handOver,
+                            update::FinisherStarter startFinisher)
     {
         login::LoginSeams seams = login::PlayerLoginSeams();
+        if (startFinisher) {
+            seams.startUpdate = [startFinisher](HWND hwnd, UINT message) -> std::unique_ptr<update::BackgroundUpdate> {
+                auto run = std::make_unique<update::BackgroundUpdate>(startFinisher);
+                if (!run->Start(hwnd, message))
+                    return nullptr;
+                return run;
+            };
+        }
         // Run on the window's thread once it has opened: the test's messages join it.
         seams.install = [this] {
             ::SetWindowSubclass(window.Handle(), TestMessages, 1, reinterpret_cast<DWORD_PTR>(this));
@@ -178,12 +188,13 @@ TEST_F(LoginUpdate, AFinisherThatCannotStartLeavesTheLoginGoingOnWithNothingLost
 {
     ASSERT_EQ(ServeRelease(Simulator(), NextReleaseOffer(L"full", 0)), L"");
 
-    // The real login window and update run, but the checked download disappears
-    // just before it is started, as when a virus scanner takes it away: the start
-    // of the finisher fails as it would then.
-    WatchedLogin loginWindow([](update::BackgroundUpdate& run) {
-        ::DeleteFileW(client::UpdateTempExeFor(client::GetAppDataFolder()).c_str());
-        return run.HandOver();
+    // The real login window and update run, but the system refuses to start the
+    // checked download, as when a virus scanner has taken it away or a policy
+    // forbids it. The file is held open against deletion from its check on, so
+    // the refusal comes through the run's finisher seam, with the error a file
+    // taken away gives.
+    WatchedLogin loginWindow(nullptr, [](const std::wstring&, const std::wstring&) -> DWORD {
+        return ERROR_FILE_NOT_FOUND;
     });
     const INT_PTR result = RunModalDriven(
         loginWindow.window,

@@ -200,6 +200,34 @@ TEST(UpdateSignature, OnlyAWholeSignatureOfTheFileByACarriedKeyIsTaken)
     EXPECT_EQ(CheckUpdateSignature(Made(L"absent.bin"), hashed, {a}), logtext::kSignatureUnreadable);
 }
 
+// The legacy form signs the whole file, which the check must hold in memory:
+// it is taken only up to kMaxLegacySignedSize, and a larger file is refused
+// before it is read. The pre-hashed form reads any size in pieces. (The files
+// here are not the signed one: a file that is read is refused as another file.)
+TEST(UpdateSignature, ALegacySignatureIsTakenOnlyForASmallFile)
+{
+    const UpdateKey a = KeyOf(L"a.pub");
+    TempDir dir;
+    const std::wstring atBound = dir / L"at-bound.bin", overBound = dir / L"over-bound.bin";
+    const std::vector<unsigned char> bytes(static_cast<size_t>(kMaxLegacySignedSize) + 1, 0x5A);
+    ASSERT_TRUE(WriteBytes(atBound, bytes.data(), bytes.size() - 1));
+    ASSERT_TRUE(WriteBytes(overBound, bytes.data(), bytes.size()));
+    const struct {
+        const char* name;
+        const wchar_t* signature;
+        std::wstring file;
+        std::wstring why;
+    } cases[] = {
+        {"legacy, at the bound", L"legacy-a.minisig", atBound, logtext::kSignatureWrongFile},
+        {"legacy, one byte over", L"legacy-a.minisig", overBound, logtext::kSignatureLegacyTooLarge},
+        {"pre-hashed, over the legacy bound", L"hashed-a.minisig", overBound, logtext::kSignatureWrongFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CheckUpdateSignature(c.file, TextOf(c.signature), {a}), c.why);
+    }
+}
+
 TEST(UpdateSignature, AnyChangeToTheSignedPartsOrGarbageIsRefusedWithoutHarm)
 {
     const UpdateKey a = KeyOf(L"a.pub");

@@ -4,6 +4,7 @@
 // its files folder, the client's next release, an earlier release, another
 // product's program, the client.
 #include "client/Places.h"
+#include "framework/Handles.h"
 #include "support/LauncherDriver.h"
 #include "support/TestSupport.h"
 #include "update/Digest.h"
@@ -12,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 using namespace testing_support;
 
@@ -33,7 +38,20 @@ std::wstring TlsPlatformUrl() { return TestArgument(9); }
 struct Request {
     std::wstring target;
     std::wstring range;
+    long status = -1;  // -1: no answer was sent
+    std::wstring ifNoneMatch;
 };
+
+// A number field of the simulator's log line; -1 when absent or null.
+long JsonNumberField(const std::string& line, const std::string& name)
+{
+    const std::string key = "\"" + name + "\": ";
+    const size_t at = line.find(key);
+    if (at == std::string::npos)
+        return -1;
+    const char* text = line.c_str() + at + key.size();
+    return *text >= '0' && *text <= '9' ? std::strtol(text, nullptr, 10) : -1;
+}
 
 std::vector<std::string> SimLog(size_t since) { return SimulatorLog(Control(), since); }
 
@@ -100,6 +118,31 @@ protected:
         return RunToExit(m_launcher, arguments);
     }
 
+    // The driver's arguments for a run that pauses `pauseMs` between its checked
+    // download and the hand-over.
+    static std::wstring PausingArguments(DWORD pauseMs)
+    {
+        return L"\"" + PlatformUrl() + L"\" \"\" " + std::to_wstring(pauseMs);
+    }
+
+    // Waits for the finisher started by a run to end, then ends the new copy it
+    // started (not this test's to keep, and it would hold the target).
+    void EndFinisherAndNewCopy()
+    {
+        EXPECT_TRUE(PumpUntil([&] { return ProcessesOf(m_tempFile, false) == 0; }, 60000));
+        ProcessesOf(m_target, true);
+    }
+
+    // The GETs of the download `name` since m_since.
+    std::vector<Request> FileRequests(const std::wstring& name)
+    {
+        std::vector<Request> gets;
+        for (const Request& r : Requests())
+            if (r.target == L"/client/download/" + name)
+                gets.push_back(r);
+        return gets;
+    }
+
     // The update log's lines after the request URL, which must come first.
     std::vector<std::wstring> LinesAfterUrl(const std::wstring& version = L"1.0.1.0")
     {
@@ -116,7 +159,8 @@ protected:
     {
         std::vector<Request> requests;
         for (const std::string& line : SimLog(m_since))
-            requests.push_back({JsonStringField(line, "target"), JsonStringField(line, "range")});
+            requests.push_back({JsonStringField(line, "target"), JsonStringField(line, "range"),
+                                JsonNumberField(line, "status"), JsonStringField(line, "if_none_match")});
         return requests;
     }
 
@@ -297,54 +341,200 @@ TEST_F(UpdateRun, ADownloadThatIsNotCompleteOrNotSoundIsNeverStarted)
     EXPECT_EQ(lines[8], L"Update file refused:not a Windows executable");
 }
 
-// Each start is a process of its own. A file the checks refused is not fetched
-// again while the check announces its address; one the network broke is; a new
-// address is downloaded and takes the refused one's place.
-TEST_F(UpdateRun, ARefusedFileIsNotDownloadedAgainForTheSameAddress)
+// Each start is a process of its own. A file the checks refused for itself is
+// remembered by its SHA-256 and the server's validators; the next start asks
+// for it with those validators: a 304 or the same bytes end the run without a
+// check, anything else is checked from the start. A download the network broke
+// leaves the entry as it is.
+TEST_F(UpdateRun, ARefusedFileIsKnownAgainByItsBytesAndValidators)
 {
-    for (const auto& [from, name] : {std::pair{Next(), L"next.exe"}, std::pair{Other(), L"other.exe"},
-                                     std::pair{Older(), L"older.exe"}})
+    for (const auto& [from, name] : {std::pair{Other(), L"other.exe"}, std::pair{Next(), L"next.exe"}})
         ASSERT_TRUE(::CopyFileW(from.c_str(), SimFile(name).c_str(), FALSE));
     const std::wstring product = L"the product name \"Tarvel\" is not \"Orvane\"";
     const std::wstring version = L"the version \"1.0.0.9\" is not newer than \"1.0.1.0\"";
     const std::wstring notAgain = L"Update file not downloaded again, refused before:";
+    const std::wstring notInstalled = L"Update file not installed again, refused before:";
     const struct {
         const char* name;
+        std::wstring scenario;
+        std::wstring serveAsOther;  // a file put at "other.exe" before the start; empty: none
         const wchar_t* file;
-        const wchar_t* download;
-        size_t gets;  // the GETs of the file since the first start
+        long status;      // the answer to the file's GET
+        bool conditions;  // the GET carried the remembered validators
         std::wstring end;  // the run's last line before the separator
     } starts[] = {
-        {"refused by the checks", L"other.exe", L"full", 1, L"Update file refused:" + product},
-        {"announced again", L"other.exe", L"full", 1, notAgain + product},
-        {"and again", L"other.exe", L"full", 1, notAgain + product},
-        {"cut by the network", L"next.exe", L"short", 1, L"Update file refused:the download is incomplete"},
-        {"cut again: tried again", L"next.exe", L"short", 2, L"Update file refused:the download is incomplete"},
-        {"the refused address once more", L"other.exe", L"full", 1, notAgain + product},
-        {"a new address", L"older.exe", L"full", 1, L"Update file refused:" + version},
-        {"the first address, no longer the one remembered", L"other.exe", L"full", 2,
-         L"Update file refused:" + product},
+        {"refused by the checks", L"file=other.exe", L"", L"other.exe", 200, false, L"Update file refused:" + product},
+        {"announced again: the server answers 304", L"file=other.exe", L"", L"other.exe", 304, true,
+         notAgain + product},
+        {"a server that ignores the validators sends the same bytes", L"file=other.exe&conditional=ignore", L"",
+         L"other.exe", 200, true, notInstalled + product},
+        {"the same bytes under new validators", L"file=other.exe&tag=moved", L"", L"other.exe", 200, true,
+         notInstalled + product},
+        {"the new validators were kept: 304", L"file=other.exe&tag=moved", L"", L"other.exe", 304, true,
+         notAgain + product},
+        {"another address cut by the network", L"file=next.exe&download=short", L"", L"next.exe", 200, false,
+         L"Update file refused:the download is incomplete"},
+        {"the refused address once more", L"file=other.exe&tag=moved", L"", L"other.exe", 304, true,
+         notAgain + product},
+        {"new bytes at the refused address are checked from the start", L"file=other.exe", Older(), L"other.exe",
+         200, true, L"Update file refused:" + version},
     };
-    const size_t since = SimLog(0).size();
     for (const auto& start : starts) {
         SCOPED_TRACE(start.name);
+        if (!start.serveAsOther.empty()) {
+            ASSERT_TRUE(::CopyFileW(start.serveAsOther.c_str(), SimFile(L"other.exe").c_str(), FALSE));
+        }
         ::DeleteFileW(m_log.c_str());
-        EXPECT_EQ(Run(std::wstring(L"version=update&file=") + start.file + L"&download=" + start.download), 5);
+        m_since = SimLog(0).size();
+        EXPECT_EQ(Run(L"reset=1&version=update&" + start.scenario), 5);
         const std::vector<std::wstring> lines = LinesAfterUrl();
         ASSERT_GE(lines.size(), 4u) << testing::PrintToString(lines);
         EXPECT_EQ(lines[1], L"Server response check version msg:" + Download(start.file));
-        EXPECT_EQ(lines[lines.size() - 2], start.end);
+        EXPECT_EQ(lines[lines.size() - 2], start.end) << testing::PrintToString(lines);
         EXPECT_EQ(lines.back(), kSeparator);
-        // Not downloaded: the answer, the one line and the separator, nothing else.
-        if (start.end.rfind(notAgain, 0) == 0) {
-            EXPECT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
+        // A 304 brings nothing: the answer, the download's start, its status, the line.
+        if (start.status == 304) {
+            EXPECT_EQ(lines.size(), 6u) << testing::PrintToString(lines);
         }
-        m_since = since;
-        size_t gets = 0;
-        for (const Request& r : Requests())
-            gets += r.target == std::wstring(L"/client/download/") + start.file;
-        EXPECT_EQ(gets, start.gets);
+        const std::vector<Request> gets = FileRequests(start.file);
+        ASSERT_EQ(gets.size(), 1u);
+        EXPECT_EQ(gets[0].status, start.status);
+        EXPECT_EQ(!gets[0].ifNoneMatch.empty(), start.conditions);
+        // Nothing refused stays on disk, and the installed copy is untouched.
+        EXPECT_EQ(::GetFileAttributesW(m_tempFile.c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(ReadBytes(m_target), ReadBytes(Client()));
     }
+    ::DeleteFileW(SimFile(L"other.exe").c_str());
+}
+
+// What a player's network or a failing server does to one start is never
+// remembered: each fault is followed by a start, with the genuine file and
+// signature online at the same address, that installs it.
+TEST_F(UpdateRun, ATransientFaultIsFollowedByAStartThatInstalls)
+{
+    ASSERT_TRUE(::CopyFileW(Next().c_str(), SimFile(L"next.exe").c_str(), FALSE));
+    const struct {
+        const char* name;
+        std::wstring scenario;
+        std::wstring reason;  // the refusal's start
+    } faults[] = {
+        {"an HTML page in place of the file", L"download=html", L"the signature is not that of this file"},
+        {"an HTML page in place of the signature", L"signature=html", L"the signature is damaged (untrusted comment)"},
+        {"503 for the signature", L"signature=error&error_status=503",
+         L"the file has no signature (the server answered 503)"},
+        {"a signature cut on the way", L"signature=cut", L"the signature's download is incomplete"},
+        {"the file replaced on the way", L"download=replaced", L"the signature is not that of this file"},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        ::DeleteFileW(m_log.c_str());
+        EXPECT_EQ(Run(L"reset=1&version=update&file=next.exe&" + fault.scenario), 5);
+        const std::vector<std::wstring> lines = LinesAfterUrl();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2].rfind(L"Update file refused:" + fault.reason, 0), 0u)
+            << testing::PrintToString(lines);
+        EXPECT_EQ(::GetFileAttributesW(m_refused.c_str()), INVALID_FILE_ATTRIBUTES) << "the fault was remembered";
+
+        ::DeleteFileW(m_log.c_str());
+        m_since = SimLog(0).size();
+        EXPECT_EQ(Run(L"reset=1&version=update&file=next.exe"), 0);
+        EndFinisherAndNewCopy();
+        EXPECT_EQ(ReadBytes(m_target), ReadBytes(Next()));
+        ASSERT_EQ(FileRequests(L"next.exe").size(), 1u);
+        EXPECT_EQ(FileRequests(L"next.exe")[0].ifNoneMatch, L"");
+        ASSERT_TRUE(::CopyFileW(Client().c_str(), m_target.c_str(), FALSE));
+    }
+}
+
+// A server that trickles the file, a few bytes at a time, never lets one read
+// wait for 30 s: the pace breaks it off (less than 1 KiB in 30 s), and the
+// next start, at full speed, installs.
+TEST_F(UpdateRun, ATricklingDownloadIsBrokenOffAndTriedAgain)
+{
+    ASSERT_TRUE(::CopyFileW(Next().c_str(), SimFile(L"next.exe").c_str(), FALSE));
+    ::DeleteFileW(m_log.c_str());
+    EXPECT_EQ(Run(L"reset=1&version=update&file=next.exe&rate=20"), 5);
+    const std::vector<std::wstring> lines = LinesAfterUrl();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], L"Update file refused:the download was too slow (less than 1 KiB in 30 s)")
+        << testing::PrintToString(lines);
+    EXPECT_EQ(::GetFileAttributesW(m_tempFile.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(::GetFileAttributesW(m_refused.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    EXPECT_EQ(Run(L"reset=1&version=update&file=next.exe"), 0);
+    EndFinisherAndNewCopy();
+    EXPECT_EQ(ReadBytes(m_target), ReadBytes(Next()));
+}
+
+// From its check to the finisher's start the download is held open: no one can
+// write it, delete it or rename it (the driver waits between the check and the
+// hand-over for the attempts); the finisher then installs the checked bytes.
+TEST_F(UpdateRun, TheCheckedFileIsHeldUntilTheFinisherRuns)
+{
+    ASSERT_TRUE(::CopyFileW(Next().c_str(), SimFile(L"next.exe").c_str(), FALSE));
+    HttpGetBody(Control() + L"scenario?reset=1&version=update&file=next.exe");
+    ChildProcess driver(m_launcher, L"\"" + m_launcher + L"\" " + PausingArguments(8000));
+    ASSERT_TRUE(driver.Started());
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::vector<std::wstring> lines = UpdateLogMessages(m_log);
+            return std::find(lines.begin(), lines.end(), SignatureVerified()) != lines.end();
+        },
+        kWaitMs));
+    const struct {
+        const char* name;
+        std::function<bool()> attempt;
+    } attempts[] = {
+        {"open for writing", [&] {
+             fw::ScopedFile file(::CreateFileW(m_tempFile.c_str(), GENERIC_WRITE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+             return static_cast<bool>(file);
+         }},
+        {"delete", [&] { return ::DeleteFileW(m_tempFile.c_str()) != FALSE; }},
+        {"rename", [&] { return ::MoveFileW(m_tempFile.c_str(), (m_tempFile + L".moved").c_str()) != FALSE; }},
+        {"replace", [&] { return ::CopyFileW(Older().c_str(), m_tempFile.c_str(), FALSE) != FALSE; }},
+    };
+    for (const auto& a : attempts) {
+        SCOPED_TRACE(a.name);
+        EXPECT_FALSE(a.attempt());
+        EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    }
+    EXPECT_EQ(driver.WaitForExitOrEnd(kWaitMs), 0);
+    EndFinisherAndNewCopy();
+    EXPECT_EQ(ReadBytes(m_target), ReadBytes(Next()));
+}
+
+// One update at a time per player: a second launcher that starts while the
+// first downloads neither asks nor downloads, and goes on (to its login).
+TEST_F(UpdateRun, ASecondLauncherLeavesTheRunningUpdateAlone)
+{
+    ASSERT_TRUE(::CopyFileW(Next().c_str(), SimFile(L"next.exe").c_str(), FALSE));
+    const std::wstring second = m_dir / L"second\\Orvane.exe";
+    ::CreateDirectoryW((m_dir / L"second").c_str(), nullptr);
+    ASSERT_TRUE(::CopyFileW(Driver().c_str(), second.c_str(), FALSE));
+    // Sent in about eight seconds, so that the second starts during the download.
+    HttpGetBody(Control() + L"scenario?reset=1&version=update&file=next.exe&rate=" +
+                std::to_wstring(ReadBytes(Next()).size() / 8 + 1));
+    ChildProcess first(m_launcher, L"\"" + m_launcher + L"\" \"" + PlatformUrl() + L"\"");
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(PumpUntil([&] { return !FileRequests(L"next.exe").empty(); }, kWaitMs));
+    const size_t since = SimLog(0).size();
+
+    EXPECT_EQ(RunToExit(second, L"\"" + PlatformUrl() + L"\""), 5);
+    m_since = since;
+    EXPECT_TRUE(Requests().empty()) << "the second launcher asked the platform";
+    const std::vector<std::wstring> lines = UpdateLogMessages(m_log);
+    const auto skipped = std::find(lines.begin(), lines.end(),
+                                   L"Update already running in another launcher: none started here.");
+    ASSERT_NE(skipped, lines.end()) << testing::PrintToString(lines);
+    ASSERT_NE(skipped + 1, lines.end());
+    EXPECT_EQ(*(skipped + 1), kSeparator);
+
+    // The first goes on undisturbed and hands over.
+    EXPECT_EQ(first.WaitForExitOrEnd(kWaitMs), 0);
+    EndFinisherAndNewCopy();
+    EXPECT_EQ(ReadBytes(m_target), ReadBytes(Next()));
 }
 
 TEST_F(UpdateRun, ACompleteDownloadHandsOverToTheFinisher)

@@ -398,43 +398,105 @@ TEST_F(TrustedSigners, TheSignatureMustBeIntact)
 // that ends in a root it does not trust (CERT_E_UNTRUSTEDROOT, 0x800b0109), an
 // expired certificate without a time stamp or a revoked one; Wine 8 accepts a
 // file signed under an untrusted root, so those refusals are shown here with
-// the verdict Windows gives, not through Wine's.
+// the verdict Windows gives, not through Wine's. Wine has no revocation servers
+// either: the outcomes of a revocation check (revoked, or unknown because the
+// servers cannot be reached) come through the same seam, with the statuses
+// WinVerifyTrust documents for them. An unknown status is asked about again
+// without revocation, and only a chain sound in every other way takes the file.
 TEST(VerifySignature, TheSystemsVerdictDecidesLastAndOnlyForTheSamePublisher)
 {
+    using update::Revocation;
     const std::wstring signedClient = Signed(L"current-a.exe");
+    const std::wstring revocationUnknown =
+        L"Update file certificate's revocation could not be checked, taken on the update key's signature (";
     const struct {
         const char* name;
         std::wstring download;
         std::wstring running;
-        std::optional<LONG> verdict;
+        std::optional<LONG> verdict;  // with revocation checked
+        std::optional<LONG> withoutRevocation;  // asked only after an unknown revocation
         std::wstring reason;
-        bool asked;
+        std::vector<Revocation> asked;
+        std::wstring notice;
+        bool fileRefused;  // the refusal is the file's own, remembered
     } cases[] = {
-        {"untrusted root", Signed(L"next-a2.exe"), signedClient, CERT_E_UNTRUSTEDROOT,
-         L"the file's signature is not valid (0x800b0109)", true},
-        {"expired without a time stamp", Signed(L"next-a.exe"), signedClient, CERT_E_EXPIRED,
-         L"the file's signature is not valid (0x800b0101)", true},
-        {"revoked", Signed(L"next-a2.exe"), signedClient, CRYPT_E_REVOKED,
-         L"the file's signature is not valid (0x80092010)", true},
-        {"trusted", Signed(L"next-a2.exe"), signedClient, ERROR_SUCCESS, L"", true},
+        {"untrusted root", Signed(L"next-a2.exe"), signedClient, CERT_E_UNTRUSTEDROOT, {},
+         L"the file's signature is not valid (0x800b0109)", {Revocation::Checked}, L"", false},
+        {"expired without a time stamp", Signed(L"next-a.exe"), signedClient, CERT_E_EXPIRED, {},
+         L"the file's signature is not valid (0x800b0101)", {Revocation::Checked}, L"", false},
+        {"revoked (CRYPT_E_REVOKED)", Signed(L"next-a2.exe"), signedClient, CRYPT_E_REVOKED, {},
+         L"the file's certificate has been revoked (0x80092010)", {Revocation::Checked}, L"", true},
+        {"revoked (CERT_E_REVOKED)", Signed(L"next-a2.exe"), signedClient, CERT_E_REVOKED, {},
+         L"the file's certificate has been revoked (0x800b010c)", {Revocation::Checked}, L"", true},
+        {"revocation servers offline, chain sound", Signed(L"next-a2.exe"), signedClient, CRYPT_E_REVOCATION_OFFLINE,
+         ERROR_SUCCESS, L"", {Revocation::Checked, Revocation::NotChecked}, revocationUnknown + L"0x80092013)",
+         false},
+        {"revocation check failed, chain sound", Signed(L"next-a2.exe"), signedClient, CERT_E_REVOCATION_FAILURE,
+         ERROR_SUCCESS, L"", {Revocation::Checked, Revocation::NotChecked}, revocationUnknown + L"0x800b010e)",
+         false},
+        {"no revocation information, chain sound", Signed(L"next-a2.exe"), signedClient,
+         CRYPT_E_NO_REVOCATION_CHECK, ERROR_SUCCESS, L"", {Revocation::Checked, Revocation::NotChecked},
+         revocationUnknown + L"0x80092012)", false},
+        {"revocation unknown, root untrusted", Signed(L"next-a2.exe"), signedClient, CERT_E_REVOCATION_FAILURE,
+         CERT_E_UNTRUSTEDROOT, L"the file's signature is not valid (0x800b0109)",
+         {Revocation::Checked, Revocation::NotChecked}, L"", false},
+        {"revocation unknown, then stopped", Signed(L"next-a2.exe"), signedClient, CRYPT_E_REVOCATION_OFFLINE,
+         std::nullopt, L"the player closed the client during the update",
+         {Revocation::Checked, Revocation::NotChecked}, L"", false},
+        {"trusted", Signed(L"next-a2.exe"), signedClient, ERROR_SUCCESS, {}, L"", {Revocation::Checked}, L"", false},
         // A stop while the verdict is awaited ends the check as a stop.
-        {"stopped", Signed(L"next-a.exe"), signedClient, std::nullopt,
-         L"the player closed the client during the update", true},
+        {"stopped", Signed(L"next-a.exe"), signedClient, std::nullopt, {},
+         L"the player closed the client during the update", {Revocation::Checked}, L"", false},
         // Neither a download of another publisher nor an unsigned client asks.
-        {"another publisher", Signed(L"next-b.exe"), signedClient, ERROR_SUCCESS,
-         L"the file is signed by another publisher: \"CN=Orvane test signer b, O=Another test publisher\"", false},
-        {"unsigned client", Signed(L"next-b.exe"), Client(), CERT_E_UNTRUSTEDROOT, L"", false},
+        {"another publisher", Signed(L"next-b.exe"), signedClient, ERROR_SUCCESS, {},
+         L"the file is signed by another publisher: \"CN=Orvane test signer b, O=Another test publisher\"", {}, L"",
+         true},
+        {"unsigned client", Signed(L"next-b.exe"), Client(), CERT_E_UNTRUSTEDROOT, {}, L"", {}, L"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        bool asked = false;
-        const std::wstring why = update::CheckCodeSignature(c.download, c.running, [&](const std::wstring& path) {
-            asked = true;
-            EXPECT_EQ(path, c.download);
-            return c.verdict;
-        });
+        std::vector<Revocation> asked;
+        std::wstring notice;
+        const std::wstring why = update::CheckCodeSignature(
+            c.download, c.running,
+            [&](const std::wstring& path, Revocation revocation) {
+                asked.push_back(revocation);
+                EXPECT_EQ(path, c.download);
+                return revocation == Revocation::Checked ? c.verdict : c.withoutRevocation;
+            },
+            &notice);
         EXPECT_EQ(why, c.reason);
         EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(notice, c.notice);
+        EXPECT_EQ(update::IsRefusalOfTheFile(why), c.fileRefused);
+    }
+}
+
+// Which refusals the client remembers: those that a second download of the
+// same bytes would meet again, and none that the machine, the network or a
+// stop may change.
+TEST(VerifySignature, OnlyTheFilesOwnFaultsAreRemembered)
+{
+    const struct {
+        std::wstring why;
+        bool fileRefused;
+    } cases[] = {
+        {L"the version \"1.0.0.9\" is not newer than \"1.0.1.0\"", true},
+        {L"the product name \"Tarvel\" is not \"Orvane\"", true},
+        {L"not a Windows executable", true},
+        {L"the image is damaged (checksum)", true},
+        {L"the image carries no checksum", true},
+        {L"the file is not signed", true},
+        {L"the file's signature cannot be read", true},
+        {L"the file cannot be opened", false},
+        {L"the file cannot be read", false},
+        {L"the running program's signature cannot be read", false},
+        {L"the player closed the client during the update", false},
+        {L"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.why));
+        EXPECT_EQ(update::IsRefusalOfTheFile(c.why), c.fileRefused);
     }
 }
 

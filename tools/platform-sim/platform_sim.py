@@ -29,6 +29,7 @@ Commands:
 import argparse
 import datetime
 import email.utils
+import hashlib
 import html
 import http.server
 import json
@@ -68,19 +69,25 @@ SCENARIO_CHOICES = {
     "version": ["none", "fivedigit", "update", "update-newline", "long", "error", "drop", "stall"],
     # The download: right Content-Length; Content-Length but half the body; no
     # Content-Length (the connection's end ends the body); chunked; 404; no
-    # answer, the connection held open.
-    "download": ["full", "short", "nolength", "chunked", "missing", "stall"],
+    # answer, the connection held open; a web filter's or captive portal's HTML
+    # page with status 200 in place of the file; the file with some of its bytes
+    # changed on the way (same length, so only its signature tells).
+    "download": ["full", "short", "nolength", "chunked", "missing", "stall", "html", "replaced"],
     # The login page as is, or carrying the stand-in browser's script to follow
     # the first server link once loaded.
     "login": ["plain", "follow"],
     # The signature beside each download: made with the simulator's key; none
     # (404); made with another key, one no client carries; the key's signature of
-    # other bytes; a connection closed without an answer.
-    "signature": ["key", "missing", "other", "otherfile", "drop"],
+    # other bytes; a connection closed without an answer; an HTML page with
+    # status 200; status `error_status`; the full Content-Length, half the body.
+    "signature": ["key", "missing", "other", "otherfile", "drop", "html", "error", "cut"],
+    # Conditional requests of a download (If-None-Match, If-Modified-Since):
+    # answered 304 when the file's validators match, or ignored (always 200).
+    "conditional": ["honour", "ignore"],
 }
 SCENARIO_DEFAULTS = {
     **{key: values[0] for key, values in SCENARIO_CHOICES.items()},
-    "error_status": 500,  # status of version=error
+    "error_status": 500,  # status of version=error and signature=error
     "file": "sample.bin",  # the file the update answer points at
     "frames": 0,  # frame documents the stand-in raises before the login page's own
     # The newest release the platform has, as the client's "v" spells versions; a
@@ -89,6 +96,9 @@ SCENARIO_DEFAULTS = {
     "latest": "",
     # Bytes a second a download's body is sent at; 0: as fast as the line goes.
     "rate": 0,
+    # Mixed into a download's validators (ETag, Last-Modified) with its bytes:
+    # a new tag gives the same file new validators, as a server move would.
+    "tag": "",
 }
 # The largest rate a scenario may ask for (bytes a second).
 MAX_RATE = 1 << 30
@@ -138,6 +148,10 @@ def parse_scenario(items, base=None):
         elif key == "latest":
             if value and not VERSION_TEXT.match(value):
                 raise ScenarioError("latest must be a version such as 1.0.2.0, or empty")
+            scenario[key] = value
+        elif key == "tag":
+            if not re.match(r"^[A-Za-z0-9._-]{0,40}$", value):
+                raise ScenarioError("tag must be up to 40 letters, digits, dots, hyphens or underscores")
             scenario[key] = value
         elif key == "file":
             # A bare file name in the files folder: never a path.
@@ -246,6 +260,37 @@ class Platform:
             return self.other_key
 
 
+# The page a web filter or captive portal sends in place of what was asked for.
+PORTAL_PAGE = ("<!DOCTYPE html>\n<html><head><title>Sign in to the network</title></head>\n"
+               "<body><h1>Sign in to continue</h1><p>This network requires you to sign in.</p></body></html>\n")
+
+
+def validators(data, tag):
+    """The ETag and Last-Modified a server sends for `data`: both follow the bytes
+    and the scenario's tag, so new bytes or a new tag give new validators."""
+    digest = hashlib.sha256(data + tag.encode("ascii")).digest()
+    etag = '"' + digest[:8].hex() + '"'
+    # A fixed instant in 2024 plus up to about a year, from the digest.
+    seconds = 1704067200 + int.from_bytes(digest[8:11], "big")
+    return etag, email.utils.formatdate(seconds, usegmt=True)
+
+
+def not_modified(headers, etag, last_modified):
+    """True when a request's conditions say the client has this version: its
+    If-None-Match names the ETag, or (without one) its If-Modified-Since is not
+    older than Last-Modified."""
+    if_none_match = headers.get("If-None-Match")
+    if if_none_match is not None:
+        return any(t.strip() in (etag, "W/" + etag, "*") for t in if_none_match.split(","))
+    since = headers.get("If-Modified-Since")
+    if since is None:
+        return False
+    try:
+        return email.utils.parsedate_to_datetime(since) >= email.utils.parsedate_to_datetime(last_modified)
+    except (TypeError, ValueError):
+        return False
+
+
 def version_fields(text):
     """(1, 0, 2, 0) for "1.0.2.0", padded to four fields; None for any other text."""
     if not VERSION_TEXT.match(text):
@@ -326,6 +371,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "user_agent": self.headers.get("User-Agent"),
             "range": self.headers.get("Range"),
             "cookie": self.headers.get("Cookie"),
+            "if_none_match": self.headers.get("If-None-Match"),
+            "if_modified_since": self.headers.get("If-Modified-Since"),
             "scenario": self.platform.current(),
         })
 
@@ -494,24 +541,47 @@ class Handler(http.server.BaseHTTPRequestHandler):
         data = self.platform.read_file(name)
         scenario = self.platform.current()
         mode, rate = scenario["download"], scenario["rate"]
+        if data is not None and mode not in ("stall", "missing", "html"):
+            etag, last_modified = validators(data, scenario["tag"])
+            headers = [("ETag", etag), ("Last-Modified", last_modified)]
+            if scenario["conditional"] == "honour" and not_modified(self.headers, etag, last_modified):
+                self.respond(304, b"", "application/octet-stream", length=False, headers=headers)
+                return
+        else:
+            headers = []
+        if mode == "replaced" and data is not None:
+            changed = bytearray(data)
+            for at in range(len(changed) // 3, len(changed), max(1, len(changed) // 7)):
+                changed[at] ^= 0x5A
+            data = bytes(changed)
         if mode == "stall":
             self.stall()
         elif data is None or mode == "missing":
             self.text(404, "no such file\n")
+        elif mode == "html":
+            self.html(200, PORTAL_PAGE)
         elif mode == "short":
-            self.respond(200, data, "application/octet-stream", cut=len(data) // 2, rate=rate)
+            self.respond(200, data, "application/octet-stream", cut=len(data) // 2, rate=rate, headers=headers)
         elif mode == "nolength":
-            self.respond(200, data, "application/octet-stream", length=False, rate=rate)
+            self.respond(200, data, "application/octet-stream", length=False, rate=rate, headers=headers)
         elif mode == "chunked":
             self.chunked(data, "application/octet-stream", piece=min(4096, max(1, rate // 20)) if rate else 4096,
                          rate=rate)
         else:
-            self.respond(200, data, "application/octet-stream", rate=rate)
+            self.respond(200, data, "application/octet-stream", rate=rate, headers=headers)
 
     def signature(self, name):
         """A signature file in the files folder as it stands; else one made for the file."""
-        if self.platform.current()["signature"] == "drop":
+        scenario = self.platform.current()
+        mode = scenario["signature"]
+        if mode == "drop":
             self.close_connection = True
+            return
+        if mode == "html":
+            self.html(200, PORTAL_PAGE)
+            return
+        if mode == "error":
+            self.text(scenario["error_status"], "service unavailable\n")
             return
         data = self.platform.read_file(name)
         if data is None:
@@ -521,6 +591,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                                   self.platform.current()["signature"])
         if data is None:
             self.text(404, "no such signature\n")
+        elif mode == "cut":
+            self.respond(200, data, "application/octet-stream", cut=len(data) // 2)
         else:
             self.respond(200, data, "application/octet-stream")
 

@@ -221,12 +221,66 @@ class Downloads(Running):
             ("nolength", 200, None, sample),
             ("chunked", 200, None, sample),
             ("missing", 404, "13", b"no such file\n"),
+            ("html", 200, str(len(platform_sim.PORTAL_PAGE)), platform_sim.PORTAL_PAGE.encode()),
         ]
         for mode, status, length, body in cases:
             with self.subTest(mode=mode):
                 self.set_scenario("download=" + mode)
                 got = self.get("/client/download/sample.bin")
                 self.assertEqual((got[0], got[1]["Content-Length"], got[2]), (status, length, body))
+
+    def test_a_replaced_download_keeps_its_length_and_validators_but_not_its_bytes(self):
+        sample = platform_sim.sample_bytes()
+        genuine = self.get("/client/download/sample.bin")
+        self.set_scenario("download=replaced")
+        replaced = self.get("/client/download/sample.bin")
+        self.assertEqual(replaced[0], 200)
+        self.assertEqual(len(replaced[2]), len(sample))
+        self.assertNotEqual(replaced[2], sample)
+        self.assertEqual(replaced[1]["ETag"], genuine[1]["ETag"])
+
+    def conditional(self, headers):
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5)
+        try:
+            connection.request("GET", "/client/download/sample.bin", headers=headers)
+            response = connection.getresponse()
+            return response.status, response.headers, response.read()
+        finally:
+            connection.close()
+
+    def test_validators_follow_the_bytes_and_the_tag_and_answer_conditional_requests(self):
+        _, first, _ = self.get("/client/download/sample.bin")
+        etag, modified = first["ETag"], first["Last-Modified"]
+        self.assertRegex(etag, r'^"[0-9a-f]{16}"$')
+        self.assertEqual(email.utils.parsedate_to_datetime(modified).tzinfo, datetime.timezone.utc)
+        self.assertEqual(self.get("/client/download/sample.bin")[1]["ETag"], etag)
+        older = email.utils.formatdate(email.utils.parsedate_to_datetime(modified).timestamp() - 60, usegmt=True)
+        cases = [  # request headers, status
+            ({"If-None-Match": etag}, 304),
+            ({"If-None-Match": '"0000000000000000", ' + etag}, 304),
+            ({"If-None-Match": '"0000000000000000"'}, 200),
+            ({"If-Modified-Since": modified}, 304),
+            ({"If-Modified-Since": older}, 200),
+            ({"If-Modified-Since": "not a date"}, 200),
+            # If-None-Match decides when both are sent.
+            ({"If-None-Match": '"0000000000000000"', "If-Modified-Since": modified}, 200),
+            ({}, 200),
+        ]
+        for headers, status in cases:
+            with self.subTest(headers=headers):
+                got = self.conditional(headers)
+                self.assertEqual(got[0], status)
+                self.assertEqual(got[2], b"" if status == 304 else platform_sim.sample_bytes())
+                self.assertEqual(got[1]["ETag"], etag)
+        logged = self.platform.log_since(0)[-1]
+        self.assertEqual((logged["if_none_match"], logged["if_modified_since"]), (None, None))
+        # A new tag: the same bytes under new validators, so the old ones no longer match.
+        self.set_scenario("tag=moved")
+        self.assertNotEqual(self.get("/client/download/sample.bin")[1]["ETag"], etag)
+        self.assertEqual(self.conditional({"If-None-Match": etag})[0], 200)
+        # A server that ignores conditions sends the file whatever they say.
+        self.set_scenario("tag=&conditional=ignore")
+        self.assertEqual(self.conditional({"If-None-Match": etag})[0], 200)
 
     def test_a_rate_spreads_the_same_body_over_the_time_it_asks_for(self):
         # At 10000 bytes a second a piece of 500 bytes goes every twentieth of a
@@ -310,6 +364,27 @@ class Signatures(Running):
         with self.assertRaises((http.client.RemoteDisconnected, ConnectionError)):
             self.get("/client/download/sample.bin.minisig")
 
+    def test_signatures_a_network_can_spoil(self):
+        self.set_scenario("signature=key")
+        whole = self.get("/client/download/sample.bin.minisig")[2]
+        cases = [  # scenario, status, body (None: checked below)
+            ("signature=html", 200, platform_sim.PORTAL_PAGE.encode()),
+            ("signature=error&error_status=503", 503, b"service unavailable\n"),
+            ("signature=cut", 200, None),
+        ]
+        for query, status, body in cases:
+            with self.subTest(query=query):
+                self.set_scenario("reset=1&" + query)
+                got = self.get("/client/download/sample.bin.minisig")
+                self.assertEqual(got[0], status)
+                if body is not None:
+                    self.assertEqual(got[2], body)
+                else:
+                    # The length of the whole signature is announced, half of it comes.
+                    self.assertEqual(int(got[1]["Content-Length"]), len(whole))
+                    self.assertLess(len(got[2]), len(whole))
+                    self.assertTrue(whole.startswith(got[2][:20]))
+
     def test_a_signature_file_in_the_files_folder_is_served_as_it_stands(self):
         with open(os.path.join(self.files, "Orvane.exe"), "wb") as f:
             f.write(b"MZ new client")
@@ -326,7 +401,7 @@ class Signatures(Running):
 class Control(Running):
     def test_bad_changes_are_refused_and_change_nothing(self):
         for query in ["version=maybe", "download=", "colour=red", "error_status=200", "frames=99", "rate=-1",
-                      "rate=fast",
+                      "rate=fast", "tag=a%20b", "tag=" + "x" * 41, "conditional=maybe",
                       "version=update&login=nope"]:
             with self.subTest(query=query):
                 status, body = self.control(query)
