@@ -1,49 +1,32 @@
 #include "update/UpdateLock.h"
 
-#include <windows.h>
-#include <sddl.h>
+#include "update/Digest.h"
 
-#include <vector>
+#include <windows.h>
+
+#include <cwctype>
 
 namespace update {
 
-namespace {
-
-// The SID of the user this process runs as, as text ("S-1-5-21-..."); empty
-// when it cannot be read.
-std::wstring UserSid()
+std::wstring UpdateLock::Name(const std::wstring& tempFile)
 {
-    fw::ScopedHandle token;
-    HANDLE raw = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &raw))
-        return {};
-    token.reset(raw);
-    DWORD size = 0;
-    ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-    if (size == 0)
-        return {};
-    std::vector<BYTE> buffer(size);
-    if (!::GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size))
-        return {};
-    wchar_t* text = nullptr;
-    if (!::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text))
-        return {};
-    std::wstring sid = text;
-    ::LocalFree(text);
-    return sid;
+    // A mutex's name may hold no backslash, and the same file may be named in
+    // another letter case: the name carries the digest of the path in lower case.
+    std::wstring lower = tempFile;
+    for (wchar_t& c : lower)
+        c = static_cast<wchar_t>(std::towlower(c));
+    StreamDigest digest(StreamDigest::Kind::Sha256);
+    digest.Add(lower.data(), lower.size() * sizeof(wchar_t));
+    return L"Local\\OrvaneUpdate-" + digest.Hex();
 }
 
-} // namespace
-
-std::wstring UpdateLock::Name() { return L"Local\\OrvaneUpdate-" + UserSid(); }
-
-bool UpdateLock::Take()
+bool UpdateLock::Take(const std::wstring& tempFile)
 {
     if (m_mutex)
         return true;
     // Ownership of the mutex is not used: it is there while a handle is open,
     // which any thread of the holder may close.
-    m_mutex.reset(::CreateMutexW(nullptr, FALSE, Name().c_str()));
+    m_mutex.reset(::CreateMutexW(nullptr, FALSE, Name(tempFile).c_str()));
     const DWORD error = ::GetLastError();
     if (m_mutex && error == ERROR_ALREADY_EXISTS) {
         m_mutex.reset();

@@ -52,14 +52,15 @@ void Updater::Init(const std::wstring& tempFileName, const std::wstring& clientS
     m_tempFile.clear();
     m_targetPath.clear();
     m_refusedStore.clear();
-    // Taken before the temporary file is touched: another launcher's update may
-    // be downloading into it, or checking or starting it.
-    m_otherUpdateRunning = !m_lock.Take();
+    m_otherUpdateRunning = false;
     if (!appData.empty()) {
         const std::wstring cache = client::CacheFolderFor(appData);
         if (::GetFileAttributesW(cache.c_str()) == INVALID_FILE_ATTRIBUTES)
             ::CreateDirectoryW(cache.c_str(), nullptr);
         m_tempFile = cache + tempFileName;
+        // Taken before the temporary file is touched: another launcher's update
+        // may be downloading into it, or checking or starting it.
+        m_otherUpdateRunning = !m_lock.Take(m_tempFile);
         if (!m_otherUpdateRunning && ::PathFileExistsW(m_tempFile.c_str()))
             ::DeleteFileW(m_tempFile.c_str());
         // The installed copy, whatever this running file is called.
