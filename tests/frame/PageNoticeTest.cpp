@@ -193,6 +193,12 @@ TEST(PageNotice, FollowsTheFramesScale)
             const RECT reload = ScreenRect(::GetDlgItem(notice, IDC_PAGE_RELOAD));
             EXPECT_EQ(reload.right - reload.left, scale.Px(110));
             EXPECT_EQ(reload.bottom - reload.top, scale.Px(30));
+            // What the player sees in the page's area is the notice's tint.
+            RECT client{};
+            ::GetClientRect(hwnd, &client);
+            EXPECT_TRUE(PumpUntil(
+                [&] { return SameColour(ScreenColourAt(hwnd, scale.Px(40), client.bottom - scale.Px(40)), 0x191919, 24); },
+                3000));
             if (c.screenshot) {
                 ASSERT_TRUE(WaitUntilDrawn(notice));
                 PumpMessages(400);
