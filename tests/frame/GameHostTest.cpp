@@ -233,6 +233,20 @@ TEST_P(GameHostInEachForm, SitsOverTheFrameBelowTheStripAndFollowsItsLayout)
         EXPECT_EQ(reinterpret_cast<INT_PTR>(::GetPropW(server, L"StandInOpticalZoom")), zoom);
     }
 
+    // A popup host moved by the system to a monitor of another scale hears it
+    // (sent here as Windows sends it; Wine never does) and zooms its page; the
+    // frame's next re-fit gives its place and scale back.
+    if (!Child()) {
+        const RECT at = ScreenRect(host);
+        ::SendMessageW(host, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&at));
+        const HWND server = browser::FindIEServerBelow(::GetWindow(view, GW_CHILD));
+        ASSERT_TRUE(server);
+        EXPECT_EQ(reinterpret_cast<INT_PTR>(::GetPropW(server, L"StandInOpticalZoom")), 150);
+        ::SendMessageW(host, frame::WM_GAMEWND_RELAYOUT, 0, 96);
+        EXPECT_EQ(reinterpret_cast<INT_PTR>(::GetPropW(server, L"StandInOpticalZoom")), 100);
+        EXPECT_TRUE(HostInPageArea(host, frame.get(), false));
+    }
+
     // A frame that moved and re-fits its host finds it over its client area again.
     ::SetWindowPos(frame.get(), nullptr, 130, 90, 700, 500, SWP_NOZORDER | SWP_NOACTIVATE);
     if (Child()) {
