@@ -12,7 +12,6 @@
 #include <windows.h>
 
 #include <array>
-#include <memory>
 #include <string>
 
 namespace frame {

@@ -8,7 +8,6 @@
 #include "ui/ScaledImage.h"
 
 #include <array>
-#include <memory>
 
 namespace ui {
 

@@ -53,15 +53,10 @@ void ImageButton::SetScale(fw::Scale scale)
         return;
     m_scale = scale;
     DropFaces();
-    // The tool covers the client area it had when it was added: made again over
-    // the new one, with the font of the new scale.
-    if (m_toolTip) {
-        const bool active = m_toolTip->Handle() && ::IsWindowVisible(m_toolTip->Handle());
-        m_toolTip.reset();
-        SetToolTipText(std::wstring(m_toolTipText), true);
-        if (m_toolTip && active)
-            m_toolTip->Update();
-    }
+    // The tip's tool is made again over the button's client area at each hover
+    // (the parent sizes the button after this); its font follows at once.
+    if (m_toolTip)
+        m_toolTip->SetScale(scale);
     if (Handle())
         Invalidate(true);
 }

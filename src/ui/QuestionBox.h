@@ -7,7 +7,6 @@
 #include "ui/ImageButton.h"
 #include "ui/ScaledImage.h"
 
-#include <memory>
 #include <string>
 
 namespace ui {
