@@ -6,6 +6,7 @@
 #include "client/Places.h"
 #include "framework/Application.h"
 #include "framework/CommonControls.h"
+#include "framework/Dpi.h"
 #include "framework/GdiPlus.h"
 
 #include <windows.h>
@@ -14,6 +15,9 @@ namespace app {
 
 int Run(std::wstring_view commandLine)
 {
+    // Before any window of any mode: the manifest already makes the process
+    // per-monitor aware; this covers a loader that did not read it.
+    fw::EnableDpiAwareness();
     // Alive until the mode has run: OLE for the browser control, the profile
     // behind the installation's mirror of the Uninstall entry, the main window.
     fw::Application application;

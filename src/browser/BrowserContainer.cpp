@@ -70,7 +70,34 @@ void BrowserContainer::Close()
     m_storage.reset();
 }
 
-void BrowserContainer::SetPageScale(fw::Scale scale) { m_pageScale = scale; }
+// How a page made for 96 DPI is shown at a scale. The host information carries
+// DOCHOSTUIFLAG_DPI_AWARE (see GetHostInfo): the engine then draws at the
+// device's resolution (text, scroll bars, form controls sharp), and each new
+// document starts at the zoom of the system DPI. The system DPI is the primary
+// monitor's at sign-in, not necessarily the one of the monitor the page is on, so
+// the zoom is set as well: OLECMDID_OPTICAL_ZOOM, whose percent counts from 96
+// DPI once the host is DPI aware, with the scale's own percent. The engine goes
+// back to its default zoom with each new document, so the zoom is set again after
+// every DocumentComplete, and at once when the scale changes.
+void BrowserContainer::SetPageScale(fw::Scale scale)
+{
+    m_pageScale = scale;
+    ApplyPageZoom();
+}
+
+bool BrowserContainer::ApplyPageZoom()
+{
+    IWebBrowser2* web = GetWebBrowser();
+    if (!web)
+        return false;
+    VARIANT zoom;
+    ::VariantInit(&zoom);
+    V_VT(&zoom) = VT_I4;
+    V_I4(&zoom) = m_pageScale.Percent();
+    // Before the first document the engine has nothing to zoom and refuses; the
+    // document's completion sets it then.
+    return SUCCEEDED(web->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &zoom, nullptr));
+}
 
 void BrowserContainer::TakeHostClientRect()
 {
@@ -199,6 +226,9 @@ HRESULT BrowserContainer::OnEvent(DISPID id, const Args& args, VARIANT*)
     case DISPID_DOCUMENTCOMPLETE: // (pDisp, URL)
         if (args.Count() < 2)
             return DISP_E_BADPARAMCOUNT;
+        // The new document starts at the engine's default zoom: the scale's again,
+        // before the host sees the page.
+        ApplyPageZoom();
         m_host.OnDocumentComplete(args.Text(1));
         return S_OK;
     case DISPID_BEFORENAVIGATE2: // (pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel)

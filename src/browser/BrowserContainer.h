@@ -64,7 +64,7 @@ public:
 
     // The scale the page is shown at: a page laid out for 96 DPI keeps its layout
     // and is drawn at the pixels of `scale` (its host window's scale). Kept for
-    // every later page of this control.
+    // every later page of this control: set again after each completed document.
     void SetPageScale(fw::Scale scale);
     fw::Scale PageScale() const { return m_pageScale; }
 
@@ -144,6 +144,9 @@ private:
     void Close();
     // Sets the current rectangle to the host window's client area.
     void TakeHostClientRect();
+    // Zooms the page to the page scale's percent; false when the control refused
+    // (no control, or no document yet).
+    bool ApplyPageZoom();
 
     BrowserHost& m_host;
     fw::OwnerHeldRefCount m_refs;

@@ -103,8 +103,10 @@ STDMETHODIMP BrowserContainer::GetHostInfo(DOCHOSTUIINFO* info)
 {
     if (!info)
         return E_POINTER;
-    // No outer 3D border; scroll bars and the inner border stay as the browser has them.
-    info->dwFlags |= DOCHOSTUIFLAG_NO3DOUTERBORDER;
+    // No outer 3D border; scroll bars and the inner border stay as the browser has
+    // them. DPI aware: the page is drawn at the device's resolution and zoomed
+    // (SetPageScale) rather than laid out at 96 DPI in too few pixels.
+    info->dwFlags |= DOCHOSTUIFLAG_NO3DOUTERBORDER | DOCHOSTUIFLAG_DPI_AWARE;
     return S_OK;
 }
 

@@ -58,6 +58,13 @@ void GamePageView::SetExternalLauncher(BrowserLauncher launch)
         m_browser->SetExternalLauncher(m_launch);
 }
 
+void GamePageView::SetPageScale(fw::Scale scale)
+{
+    m_pageScale = scale;
+    if (m_browser)
+        m_browser->SetPageScale(scale);
+}
+
 bool GamePageView::PreTranslateMessage(MSG& msg)
 {
     if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !m_browser || !m_browser->GetOleObject())
@@ -101,6 +108,8 @@ LRESULT GamePageView::OnCreate()
 {
     m_browser = std::make_unique<BrowserContainer>(static_cast<BrowserHost&>(*this));
     m_browser->SetExternalLauncher(m_launch);
+    // Before activation, so that the control asks for its host information at it.
+    m_browser->SetPageScale(m_pageScale);
     if (!m_browser->Activate()) {
         m_browser.reset();
         return -1;

@@ -8,6 +8,7 @@
 #include "browser/ExternalBrowser.h"
 #include "browser/PageEvents.h"
 #include "framework/ComPtr.h"
+#include "framework/Dpi.h"
 #include "framework/EventConnection.h"
 #include "framework/Window.h"
 
@@ -40,6 +41,9 @@ public:
     IWebBrowser2* GetWebBrowser();
     // Where new-window URLs go (the system browser unless replaced).
     void SetExternalLauncher(BrowserLauncher launch);
+    // The scale the page is shown at (its frame's): kept for every later page.
+    void SetPageScale(fw::Scale scale);
+    fw::Scale PageScale() const { return m_pageScale; }
     // Where the click handler's reports go (the debugger output unless replaced).
     void SetClickReporter(PageEvents::Reporter report) { m_eventHandler->SetReporter(std::move(report)); }
     // The cookie of the click handler's connection; 0 when it is not connected.
@@ -77,6 +81,7 @@ private:
     fw::ComPtr<IDispatch> m_document;
     std::unique_ptr<BrowserContainer> m_browser;
     BrowserLauncher m_launch = LaunchSystemBrowser;
+    fw::Scale m_pageScale;
 };
 
 } // namespace browser

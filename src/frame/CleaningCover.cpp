@@ -18,8 +18,24 @@ void CleaningCover::Create(HWND frame, WorkerStart startWorker)
     m_frame = frame;
     m_startWorker = std::move(startWorker);
     m_cover = std::make_unique<ui::CoverPanel>();
-    if (m_cover->Create(frame))
+    if (m_cover->Create(frame)) {
         ::ShowWindow(m_cover->Handle(), SW_HIDE);
+        m_cover->SetScale(m_scale);
+    }
+}
+
+void CleaningCover::SetScale(fw::Scale scale)
+{
+    m_scale = scale;
+    if (!m_cover || !m_cover->IsWindow())
+        return;
+    m_cover->SetScale(scale);
+    if (::IsWindowVisible(m_cover->Handle())) {
+        RECT frame{};
+        ::GetWindowRect(m_frame, &frame);
+        ::SetWindowPos(m_cover->Handle(), nullptr, frame.left, frame.top, frame.right - frame.left,
+                       frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void CleaningCover::Start()

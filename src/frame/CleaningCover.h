@@ -3,6 +3,7 @@
 // ID_CACHE_CLEAN_DONE to the frame.
 #pragma once
 
+#include "framework/Dpi.h"
 #include "framework/Thread.h"
 #include "ui/CoverPanel.h"
 
@@ -34,11 +35,15 @@ public:
     void Start();
     // The worker's report: the cover goes.
     void Done();
+    // The frame's scale, for the cover's spinner and notice; a cover on show is
+    // laid over the frame again.
+    void SetScale(fw::Scale scale);
 
 private:
     HWND m_frame = nullptr;
     WorkerStart m_startWorker;
     std::unique_ptr<ui::CoverPanel> m_cover;
+    fw::Scale m_scale;
     // A worker was started and has not reported yet.
     bool m_running = false;
     // The worker's work has its own copies of what it uses (the frame's handle).

@@ -1,6 +1,7 @@
 #include "frame/GameHostEmbedding.h"
 #include "ui/SkinnedWindow.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace frame {
@@ -31,12 +32,12 @@ StyleChange HostTemplateStyle(HostEmbedding how)
     return {WS_CHILD | WS_VISIBLE, WS_POPUP};
 }
 
-RECT GameHostArea(HWND frame, bool fullScreen, HostEmbedding how)
+RECT GameHostArea(HWND frame, bool fullScreen, HostEmbedding how, fw::Scale scale)
 {
     RECT area{};
     ::GetClientRect(frame, &area);
     if (!fullScreen)
-        area.top += ui::kTitleStripHeight;
+        area.top = std::min(area.bottom, area.top + scale.Px(ui::kTitleStripHeight));
     if (how == HostEmbedding::OwnedPopup)
         ::MapWindowPoints(frame, HWND_DESKTOP, reinterpret_cast<POINT*>(&area), 2);
     return area;

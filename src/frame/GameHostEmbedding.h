@@ -13,6 +13,7 @@
 #pragma once
 
 #include "frame/GameHostProtocol.h"
+#include "framework/Dpi.h"
 
 #include <windows.h>
 
@@ -44,9 +45,14 @@ struct StyleChange {
 StyleChange HostTemplateStyle(HostEmbedding how);
 
 // The area the host window takes: the frame's client area, below the title strip
-// unless `fullScreen`, in the frame's client coordinates for a child and in
-// screen coordinates for a popup.
-RECT GameHostArea(HWND frame, bool fullScreen, HostEmbedding how);
+// (its height at `scale`, the frame's) unless `fullScreen`, in the frame's client
+// coordinates for a child and in screen coordinates for a popup.
+RECT GameHostArea(HWND frame, bool fullScreen, HostEmbedding how, fw::Scale scale);
+// The same at the scale the system gives the frame.
+inline RECT GameHostArea(HWND frame, bool fullScreen, HostEmbedding how)
+{
+    return GameHostArea(frame, fullScreen, how, fw::ScaleOfWindow(frame));
+}
 
 // Whether the host window may be shown now: a child always (the system hides it
 // with its parent); a popup only while the frame is visible and not minimised.

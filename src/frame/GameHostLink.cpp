@@ -30,10 +30,11 @@ constexpr UINT kEndedByFrame = 1;
 
 // Sends `message` to `host` and waits for it at most kSendLimitMs; false when the
 // host did not take it in that time.
-bool SendBounded(HWND host, UINT message, WPARAM wParam)
+bool SendBounded(HWND host, UINT message, WPARAM wParam, LPARAM lParam = 0)
 {
     DWORD_PTR result = 0;
-    return ::SendMessageTimeoutW(host, message, wParam, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kSendLimitMs, &result) != 0;
+    return ::SendMessageTimeoutW(host, message, wParam, lParam, SMTO_NORMAL | SMTO_ABORTIFHUNG, kSendLimitMs,
+                                 &result) != 0;
 }
 
 // Waits at most `limitMs` for `process` to end, taking meanwhile the messages
@@ -83,6 +84,7 @@ void GameHostLink::Start(HWND frame, const std::wstring& gameUrl, ProcessStart s
     m_gameUrl = gameUrl;
     m_startProcess = startProcess ? std::move(startProcess) : ProcessStart(fw::StartCommandLine);
     m_notice.Create(frame);
+    m_notice.SetScale(m_scale);
     StartHost();
 }
 
@@ -241,8 +243,14 @@ void GameHostLink::Relayout(bool fullScreen)
 {
     m_fullScreen = fullScreen;
     if (m_host)
-        SendBounded(m_host, WM_GAMEWND_RELAYOUT, fullScreen ? 1 : 0);
+        SendBounded(m_host, WM_GAMEWND_RELAYOUT, fullScreen ? 1 : 0, static_cast<LPARAM>(m_scale.Dpi()));
     PlaceNotice();
+}
+
+void GameHostLink::SetScale(fw::Scale scale)
+{
+    m_scale = scale;
+    m_notice.SetScale(scale);
 }
 
 void GameHostLink::FollowFrame(const WINDOWPOS& change)
@@ -288,7 +296,7 @@ void GameHostLink::PlaceNotice()
         ::ShowWindow(notice, SW_HIDE);
         return;
     }
-    const RECT area = GameHostArea(m_frame, m_fullScreen, HostEmbedding::OwnedPopup);
+    const RECT area = GameHostArea(m_frame, m_fullScreen, HostEmbedding::OwnedPopup, m_scale);
     ::SetWindowPos(notice, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     // Raised as a popup host is: Wine stacks an active frame over its popups on the

@@ -11,6 +11,7 @@
 // same game URL, ending the old one.
 #pragma once
 
+#include "framework/Dpi.h"
 #include "framework/Handles.h"
 #include "framework/Thread.h"
 #include "ui/PageNotice.h"
@@ -74,8 +75,11 @@ public:
     // Whether the host's window takes a message within a moment (true without a host).
     bool Responds() const;
     // The host (or the notice) below the title strip, or over the whole client
-    // area in full screen.
+    // area in full screen. The host is told the frame's scale with it.
     void Relayout(bool fullScreen);
+    // The frame's scale from now on, for the strip's height above the page, the
+    // notice and the host's page; the next Relayout takes it to the host.
+    void SetScale(fw::Scale scale);
     // After a change of the frame's window position: a host that is not a child,
     // and the notice, follow its moves, shows and hides.
     void FollowFrame(const WINDOWPOS& change);
@@ -116,6 +120,7 @@ private:
     HWND m_host = nullptr;
     PageState m_state = PageState::Starting;
     bool m_fullScreen = false;
+    fw::Scale m_scale;
     // Counts the starts, so that a late answer of an earlier one is not taken.
     WPARAM m_starts = 0;
     // The host's process, to wait for and end: from its creation until its window

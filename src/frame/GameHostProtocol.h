@@ -20,7 +20,11 @@ namespace frame {
 constexpr UINT WM_GAMEWND_ATTACH = WM_APP + 1;
 // Frame to host: reload the game URL the host was started with.
 constexpr UINT WM_GAMEWND_RELOAD = WM_APP + 2;
-// Frame to host: wParam 0 places the host below the title strip, 1 over the whole client area.
+// Frame to host: wParam 0 places the host below the title strip, 1 over the whole
+// client area; lParam is the frame's DPI (0: the one the system gives the frame).
+// The frame says it because it knows it first: a frame moved to a monitor of
+// another scale takes the new DPI from WM_DPICHANGED, and the host's page and the
+// strip's height follow the frame, not the host's own monitor.
 constexpr UINT WM_GAMEWND_RELAYOUT = WM_APP + 3;
 
 // The game-host command line for `frame` (client::HostCommandLine): window

@@ -137,11 +137,14 @@ void GameHostWindow::Show()
 
 bool GameHostWindow::OnInitDialog()
 {
+    fw::KeepDialogLayoutOnDpiChange(Handle());
     if (m_frame) {
+        m_scale = fw::ScaleOfWindow(m_frame);
         m_view = std::make_unique<browser::GamePageView>();
+        m_view->SetPageScale(m_scale);
         if (m_view->Create(L"MyWebBrowser", WS_CHILD | WS_VISIBLE, RECT{}, Handle(), IDC_GAME_VIEW))
             m_view->Navigate(m_url);
-        MoveWindowTo(Handle(), GameHostArea(m_frame, false, m_embedding), true);
+        MoveWindowTo(Handle(), GameHostArea(m_frame, false, m_embedding, m_scale), true);
         m_view->MoveWindow(ClientRect(), false);
         JoinFrame(Handle(), m_frame, m_embedding);
         // A frame that does not answer within a moment cannot hold the host's start.
@@ -195,7 +198,11 @@ bool GameHostWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, L
         result = 0;
         return true;
     case WM_GAMEWND_RELAYOUT:  // every size change of the frame
-        OnRelayout(wParam);
+        OnRelayout(wParam, lParam);
+        result = 0;
+        return true;
+    case WM_DPICHANGED:  // a popup host on a monitor of another scale
+        OnDpiChanged(fw::DpiOfMessage(wParam), *reinterpret_cast<const RECT*>(lParam));
         result = 0;
         return true;
     default:
@@ -225,15 +232,33 @@ void GameHostWindow::Reload()
         m_view->Navigate(m_url);
 }
 
-void GameHostWindow::OnRelayout(WPARAM fullScreen)
+void GameHostWindow::ApplyScale(fw::Scale scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    if (m_view)
+        m_view->SetPageScale(scale);
+}
+
+void GameHostWindow::OnDpiChanged(UINT dpi, const RECT& suggested)
+{
+    ApplyScale(fw::Scale(dpi));
+    MoveGameHost(Handle(), suggested, m_embedding);
+}
+
+void GameHostWindow::OnRelayout(WPARAM fullScreen, LPARAM frameDpi)
 {
     if (!m_frame)
         return;
+    // A DPI that does not fit a UINT is no DPI: the system is asked instead.
+    const auto told = static_cast<UINT>(frameDpi);
+    ApplyScale(told != 0 && static_cast<LPARAM>(told) == frameDpi ? fw::Scale(told) : fw::ScaleOfWindow(m_frame));
     if (!GameHostMayShow(m_frame, m_embedding)) {
         ::ShowWindow(Handle(), SW_HIDE);
         return;
     }
-    MoveGameHost(Handle(), GameHostArea(m_frame, fullScreen != 0, m_embedding), m_embedding);
+    MoveGameHost(Handle(), GameHostArea(m_frame, fullScreen != 0, m_embedding, m_scale), m_embedding);
     if (!::IsWindowVisible(Handle()))
         ::ShowWindow(Handle(), GameHostShowCommand(m_embedding));
 }

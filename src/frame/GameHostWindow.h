@@ -48,14 +48,22 @@ private:
     void OnSize();
     // WM_GAMEWND_RELOAD and F5: the start URL again.
     void Reload();
-    // WM_GAMEWND_RELAYOUT: below the strip (0) or over the whole client area (1).
-    void OnRelayout(WPARAM fullScreen);
+    // WM_GAMEWND_RELAYOUT: below the strip (0) or over the whole client area (1),
+    // at the frame's DPI `frameDpi` (0: the one the system gives the frame).
+    void OnRelayout(WPARAM fullScreen, LPARAM frameDpi);
+    // WM_DPICHANGED: the page follows the new scale. The place is the frame's to
+    // give: the host keeps the suggested rectangle until the frame's next re-fit.
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
+    // The scale from now on, for the strip's height and the page's zoom.
+    void ApplyScale(fw::Scale scale);
     void StartFrameWatch();
 
     std::unique_ptr<browser::GamePageView> m_view;
     HWND m_frame;
     std::wstring m_url;
     HostEmbedding m_embedding;
+    // The frame's scale as last told (the system's for the frame at the start).
+    fw::Scale m_scale;
     // Watches the frame and ends the host once the frame is gone.
     fw::Thread m_watcher;
 };

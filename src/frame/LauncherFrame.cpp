@@ -89,15 +89,18 @@ bool LauncherFrame::OnInitDialog()
     }
     if (auto* application = fw::Application::Current())
         application->SetMainWindow(hwnd);
+    fw::KeepDialogLayoutOnDpiChange(hwnd);
     m_states.Attach(hwnd);
     m_strip.Attach(hwnd, ServerNameFromGameUrl(m_gameUrl));
+    ApplyScale(fw::ScaleOfWindow(hwnd));
 
     ::SetWindowTextW(hwnd, fw::LoadResString(IDS_LAUNCHER_TITLE).c_str());
     // The system gives an overlapped window a caption whatever its template says;
     // the frame draws its own strip, so the caption goes. The minimise box lets the
     // taskbar button minimise the frame (the system menu comes from the template).
     ::SetWindowLongW(hwnd, GWL_STYLE, (::GetWindowLongW(hwnd, GWL_STYLE) & ~WS_CAPTION) | WS_MINIMIZEBOX);
-    ::SetWindowPos(hwnd, HWND_TOP, 0, 0, kNormalFrameWidth, kNormalFrameHeight, SWP_FRAMECHANGED);
+    ::SetWindowPos(hwnd, HWND_TOP, 0, 0, m_scale.Px(kNormalFrameWidth), m_scale.Px(kNormalFrameHeight),
+                   SWP_FRAMECHANGED);
 
     // The dialog class has no icon: this one is what the taskbar and the window
     // switcher show. A window keeps the icon it is given, so it is given once.
@@ -159,6 +162,10 @@ bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         m_host.Watched(wParam, lParam);
         result = 0;
         return true;
+    case WM_DPICHANGED:  // the DPI is the message's: the system is not asked again
+        OnDpiChanged(fw::DpiOfMessage(wParam), *reinterpret_cast<const RECT*>(lParam));
+        result = 0;
+        return true;
     default:
         break;
     }
@@ -185,8 +192,8 @@ bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     case WM_HOTKEY:
         OnHotKey(static_cast<int>(wParam));
         break;
-    case WM_GETMINMAXINFO:  // the user cannot make it smaller than 400 × 400
-        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {400, 400};
+    case WM_GETMINMAXINFO:  // the user cannot make it smaller than 400 × 400 design units
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = m_scale.Px(POINT{400, 400});
         break;
     case WM_WINDOWPOSCHANGED:  // a host that is not a child, and the page notice, follow moves, shows and hides
         m_host.FollowFrame(*reinterpret_cast<const WINDOWPOS*>(lParam));
@@ -195,6 +202,30 @@ bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         break;
     }
     return fw::Dialog::HandleMessage(message, wParam, lParam, result);
+}
+
+void LauncherFrame::ApplyScale(fw::Scale scale)
+{
+    m_scale = scale;
+    m_strip.SetScale(scale);
+    m_host.SetScale(scale);
+    m_cleaning.SetScale(scale);
+}
+
+void LauncherFrame::OnDpiChanged(UINT dpi, const RECT& suggested)
+{
+    ApplyScale(fw::Scale(dpi));
+    // The new size reaches the strip's buttons and the host through WM_SIZE; with
+    // a size that did not change (a frame that fills its monitor) they are laid
+    // out here.
+    ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_strip.LayoutButtons();
+    m_host.Relayout(m_states.FullScreen());
+    // The strip first, at once: the buttons compose their new faces from the
+    // strip's pixels behind them when they next paint.
+    ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_NOCHILDREN);
+    ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void LauncherFrame::OnSysCommand(WPARAM command)

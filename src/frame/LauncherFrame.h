@@ -12,6 +12,7 @@
 #include "frame/TrayIcon.h"
 #include "frame/WindowStates.h"
 #include "framework/Dialog.h"
+#include "framework/Dpi.h"
 
 #include <functional>
 #include <string>
@@ -66,6 +67,12 @@ private:
     void OnGameHostAttach(HWND host);
     // The frame, or the game page inside it, is what the player is using.
     bool IsActive() const;
+    // WM_DPICHANGED: the frame moved to a monitor of another scale (or that
+    // monitor's scale changed): it takes the suggested rectangle, and its strip,
+    // cover, page notice and game page follow the new scale.
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
+    // Hands `scale` to every part drawn at the frame's scale.
+    void ApplyScale(fw::Scale scale);
 
     // The exit question; OK ends the frame and the game host.
     void ConfirmExit();
@@ -74,6 +81,9 @@ private:
 
     std::wstring m_gameUrl;
     FrameSeams m_seams;
+    // The scale of the monitor the frame stands on, as last told: the system's
+    // when the frame opens, then that of each WM_DPICHANGED.
+    fw::Scale m_scale;
     TitleStrip m_strip;
     GameHostLink m_host;
     WindowStates m_states{m_strip, m_host};

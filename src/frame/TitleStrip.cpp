@@ -11,7 +11,7 @@ namespace frame {
 namespace {
 
 // One button of the strip: its control, its faces, its tooltip (0: none), and its
-// place relative to the client area's right edge.
+// place relative to the client area's right edge, in design units.
 struct TitleButton {
     int id;
     UINT face, hover, pressed;
@@ -39,10 +39,17 @@ constexpr TitleButton kTitleButtons[] = {
 // The buttons (a std::array of nine) and the table must stay one to one.
 static_assert(std::size(kTitleButtons) == 9);
 
-// Draws `image` at its own height from `left` to `right` along the strip's top.
-void DrawPiece(Gdiplus::GpGraphics* g, const ui::PngImage& image, int left, int right, int top)
+// The buttons' top edge below the strip's top, in design units.
+constexpr int kButtonTop = 3;
+// The server's name after the left piece, in design units.
+constexpr int kLabelGap = 5;
+constexpr int kLabelTop = 4;
+
+// Draws `image` at `scale`, at its own height there, from `left` to `right` along
+// the strip's top.
+void DrawPiece(Gdiplus::GpGraphics* g, ui::ScaledImage& image, fw::Scale scale, int left, int right, int top)
 {
-    ui::TileImage(g, image.Get(), RECT{left, top, right, top + static_cast<int>(image.Height())});
+    ui::TileImage(g, image.At(scale), RECT{left, top, right, top + image.SizeAt(scale).cy});
 }
 
 } // namespace
@@ -58,18 +65,33 @@ void TitleStrip::Attach(HWND frame, std::wstring serverName)
         if (b.tooltip != 0)
             m_buttons[i].SetToolTipText(fw::LoadResString(b.tooltip), true);
     }
-    m_left = ui::LoadPngResource(IDB_FRAME_TITLE_LEFT);
-    m_middle = ui::LoadPngResource(IDB_FRAME_TITLE_MIDDLE);
-    m_right = ui::LoadPngResource(IDB_FRAME_TITLE_RIGHT);
+    m_left.Load(IDB_FRAME_TITLE_LEFT);
+    m_middle.Load(IDB_FRAME_TITLE_MIDDLE);
+    m_right.Load(IDB_FRAME_TITLE_RIGHT);
 }
+
+void TitleStrip::SetScale(fw::Scale scale)
+{
+    m_scale = scale;
+    for (ui::ImageButton& button : m_buttons)
+        button.SetScale(scale);
+}
+
+int TitleStrip::Height() const { return m_scale.Px(ui::kTitleStripHeight); }
 
 void TitleStrip::LayoutButtons()
 {
     RECT client{};
     ::GetClientRect(m_frame, &client);
-    for (const TitleButton& b : kTitleButtons)
-        ::SetWindowPos(::GetDlgItem(m_frame, b.id), nullptr, client.right - b.offsetFromRight, 3, b.width, b.height,
-                       SWP_NOZORDER);
+    for (const TitleButton& b : kTitleButtons) {
+        // Both edges scaled, not the left edge and the width: rounding then keeps
+        // the order of every edge, so no two buttons overlap that did not at 100 %.
+        const int left = client.right - m_scale.Px(b.offsetFromRight);
+        const int right = client.right - m_scale.Px(b.offsetFromRight - b.width);
+        const int top = m_scale.Px(kButtonTop);
+        const int bottom = m_scale.Px(kButtonTop + b.height);
+        ::SetWindowPos(::GetDlgItem(m_frame, b.id), nullptr, left, top, right - left, bottom - top, SWP_NOZORDER);
+    }
 }
 
 void TitleStrip::ShowButtons(bool show)
@@ -88,7 +110,7 @@ void TitleStrip::Invalidate()
 {
     RECT strip{};
     ::GetClientRect(m_frame, &strip);
-    strip.bottom = strip.top + ui::kTitleStripHeight;
+    strip.bottom = strip.top + Height();
     ::InvalidateRect(m_frame, &strip, TRUE);
 }
 
@@ -99,21 +121,22 @@ void TitleStrip::Paint(bool fullScreen)
         return;
     RECT client{};
     ::GetClientRect(m_frame, &client);
-    const RECT strip{client.left, client.top, client.right, client.top + ui::kTitleStripHeight};
+    const RECT strip{client.left, client.top, client.right, client.top + Height()};
     ui::OffscreenBuffer buffer(paint, strip);
     if (!buffer.Ok())
         return;
     Gdiplus::GpGraphics* g = buffer.Graphics();
 
-    const int leftWidth = static_cast<int>(m_left->Width());
-    const int rightWidth = static_cast<int>(m_right->Width());
-    DrawPiece(g, *m_left, client.left, client.left + leftWidth, client.top);
-    DrawPiece(g, *m_middle, client.left + leftWidth, client.right - rightWidth, client.top);
-    DrawPiece(g, *m_right, client.right - rightWidth, client.right, client.top);
+    const int leftWidth = m_left.SizeAt(m_scale).cx;
+    const int rightWidth = m_right.SizeAt(m_scale).cx;
+    DrawPiece(g, m_left, m_scale, client.left, client.left + leftWidth, client.top);
+    DrawPiece(g, m_middle, m_scale, client.left + leftWidth, client.right - rightWidth, client.top);
+    DrawPiece(g, m_right, m_scale, client.right - rightWidth, client.right, client.top);
     ui::UseSmoothText(g);
     if (!m_serverName.empty())
         ui::DrawStyledTextAt(g, ui::TextStyle::TitleLabel, L"[ " + m_serverName + L" ]",
-                             static_cast<float>(leftWidth + 5), 4.0f);
+                             static_cast<float>(leftWidth + m_scale.Px(kLabelGap)),
+                             static_cast<float>(m_scale.Px(kLabelTop)), m_scale);
     buffer.Present(paint);
 }
 

@@ -1,16 +1,17 @@
 // The launcher frame's title strip: the nine image buttons at its right end and
 // the artwork behind them (a left piece, a one-pixel middle tiled, a right piece)
-// with the server's name. The strip is ui::kTitleStripHeight pixels high across the
-// frame's client area; in full screen it is neither drawn nor are its buttons shown.
+// with the server's name. The strip is ui::kTitleStripHeight design units high across
+// the frame's client area; in full screen it is neither drawn nor are its buttons
+// shown. Everything in it follows the frame's scale: places, sizes, artwork, text.
 #pragma once
 
+#include "framework/Dpi.h"
 #include "ui/ImageButton.h"
-#include "ui/PngResource.h"
+#include "ui/ScaledImage.h"
 
 #include <windows.h>
 
 #include <array>
-#include <memory>
 #include <string>
 
 namespace frame {
@@ -24,6 +25,13 @@ public:
     // Takes over the buttons of the frame's template (their faces and tooltips)
     // and loads the strip's artwork; `serverName` is written after the left piece.
     void Attach(HWND frame, std::wstring serverName);
+
+    // The frame's scale from now on: the buttons' faces and tooltips follow; the
+    // frame lays the buttons out and repaints afterwards.
+    void SetScale(fw::Scale scale);
+    fw::Scale Scale() const { return m_scale; }
+    // The strip's height in the frame's pixels.
+    int Height() const;
 
     // Places the buttons at the right end of the frame's client area.
     void LayoutButtons();
@@ -40,10 +48,11 @@ public:
 private:
     HWND m_frame = nullptr;
     std::wstring m_serverName;
+    fw::Scale m_scale;
     std::array<ui::ImageButton, 9> m_buttons;
-    std::unique_ptr<ui::PngImage> m_left;
-    std::unique_ptr<ui::PngImage> m_middle;
-    std::unique_ptr<ui::PngImage> m_right;
+    ui::ScaledImage m_left;
+    ui::ScaledImage m_middle;
+    ui::ScaledImage m_right;
 };
 
 } // namespace frame

@@ -57,6 +57,13 @@ void EnableDpiAwareness()
         set();
 }
 
+void KeepDialogLayoutOnDpiChange(HWND dialog)
+{
+    using SetBehavior = BOOL(WINAPI*)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
+    if (const auto set = SystemFunction<SetBehavior>(L"user32.dll", "SetDialogDpiChangeBehavior"))
+        set(dialog, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
+}
+
 UINT SystemDpi()
 {
     using GetSystem = UINT(WINAPI*)();

@@ -62,6 +62,17 @@ UINT DpiOfMonitor(HMONITOR monitor);
 UINT DpiOfWindow(HWND window);
 inline Scale ScaleOfWindow(HWND window) { return Scale(DpiOfWindow(window)); }
 
+// For a dialog that lays itself out at each scale: the system's own rescaling of
+// dialogs on a DPI change (per-monitor v2, Windows 10 1703 on), which would move,
+// resize and re-font its controls a second time, is switched off for it. Nothing
+// on a system without it.
+void KeepDialogLayoutOnDpiChange(HWND dialog);
+
+// The DPI a WM_DPICHANGED message carries (its wParam's low word; both words
+// are the same). Windows that follow a DPI change take it from the message, not
+// from the system: the system may not have caught up while the message is sent.
+inline UINT DpiOfMessage(WPARAM wParam) { return LOWORD(wParam); }
+
 // A monitor: its whole rectangle and its work area (without the taskbar), in
 // screen pixels.
 struct MonitorArea {

@@ -5,6 +5,30 @@
 namespace fw {
 
 namespace {
+// The system's status and tooltip font for `dpi`, where the system can say it
+// per DPI (Windows 10 1607 on); otherwise its font at the system DPI resized.
+LOGFONTW TooltipFontAt(UINT dpi)
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    using ForDpi = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+    const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+    const auto forDpi =
+        user32 ? reinterpret_cast<ForDpi>(reinterpret_cast<void*>(::GetProcAddress(user32, "SystemParametersInfoForDpi")))
+               : nullptr;
+    if (forDpi && forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi))
+        return metrics.lfStatusFont;
+    if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+        LOGFONTW fallback{};
+        fallback.lfHeight = -::MulDiv(12, static_cast<int>(dpi), static_cast<int>(kDefaultDpi));
+        ::lstrcpynW(fallback.lfFaceName, L"Tahoma", LF_FACESIZE);
+        return fallback;
+    }
+    metrics.lfStatusFont.lfHeight = ::MulDiv(metrics.lfStatusFont.lfHeight, static_cast<int>(dpi),
+                                             static_cast<int>(SystemDpi()));
+    return metrics.lfStatusFont;
+}
+
 TTTOOLINFOW ToolInfo(HWND owner, UINT_PTR id, const std::wstring* text)
 {
     TTTOOLINFOW info{};
@@ -70,5 +94,18 @@ void ToolTip::Relay(const MSG& msg)
 }
 
 void ToolTip::Update() { ::SendMessageW(m_hwnd, TTM_UPDATE, 0, 0); }
+
+void ToolTip::SetScale(Scale scale)
+{
+    if (!m_hwnd)
+        return;
+    const LOGFONTW look = TooltipFontAt(scale.Dpi());
+    Font font(::CreateFontIndirectW(&look));
+    if (!font)
+        return;
+    ::SendMessageW(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    // The control no longer uses the old font: it may go now.
+    m_font = std::move(font);
+}
 
 } // namespace fw

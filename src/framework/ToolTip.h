@@ -1,6 +1,9 @@
 // A tooltip control owned by the window object that shows it; destroyed with it.
 #pragma once
 
+#include "framework/Dpi.h"
+#include "framework/Handles.h"
+
 #include <windows.h>
 
 #include <string>
@@ -28,9 +31,14 @@ public:
     void SetAutomaticDelay(int milliseconds);
     void Relay(const MSG& msg);
     void Update();
+    // Gives the tips the system's tooltip font at `scale` (the owner's), made
+    // here and kept while the control uses it: a per-monitor aware process is
+    // handed the font of the system DPI, which is wrong on another monitor.
+    void SetScale(Scale scale);
 
 private:
     HWND m_hwnd = nullptr;
+    Font m_font;
 };
 
 } // namespace fw

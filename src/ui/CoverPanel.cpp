@@ -10,16 +10,21 @@ namespace ui {
 namespace {
 constexpr UINT kSpinnerIds[] = {IDB_COVER_SPINNER1, IDB_COVER_SPINNER2, IDB_COVER_SPINNER3, IDB_COVER_SPINNER4};
 constexpr BYTE kWindowAlpha = 229;
-constexpr int kSpinnerLift = 40; // pixels above the middle
+constexpr int kSpinnerLift = 40; // design units above the middle
+// The notice's box, in design units, centred.
+constexpr int kNoticeWidth = 200;
+constexpr int kNoticeHeight = 31;
 } // namespace
 
 CoverPanel::CoverPanel() : fw::Dialog(IDD_COVER_PANEL) {}
 
 bool CoverPanel::OnInitDialog()
 {
-    m_tint = LoadPngResource(IDB_COVER_TINT);
+    fw::KeepDialogLayoutOnDpiChange(Handle());
+    m_scale = fw::ScaleOfWindow(Handle());
+    m_tint.Load(IDB_COVER_TINT);
     for (size_t i = 0; i < m_spinner.size(); ++i)
-        m_spinner[i] = LoadPngResource(kSpinnerIds[i]);
+        m_spinner[i].Load(kSpinnerIds[i]);
     m_currentFrame = 0;
     m_nextFrame = 1;
     const HWND hwnd = Handle();
@@ -42,19 +47,36 @@ bool CoverPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         OnPaint();
         result = 0;
         return true;
+    case WM_DPICHANGED: {  // the DPI is the message's; the owner lays the cover over itself again
+        SetScale(fw::Scale(fw::DpiOfMessage(wParam)));
+        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+        ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                       suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        result = 0;
+        return true;
+    }
     default:
         return fw::Dialog::HandleMessage(message, wParam, lParam, result);
     }
 }
 
+void CoverPanel::SetScale(fw::Scale scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    if (Handle())
+        ::InvalidateRect(Handle(), nullptr, FALSE);
+}
+
 RECT CoverPanel::SpinnerRect() const
 {
     const RECT client = ClientRect();
-    const PngImage* image = m_spinner[static_cast<size_t>(m_currentFrame)].get();
-    const int iw = image ? static_cast<int>(image->Width()) : 0;
-    const int ih = image ? static_cast<int>(image->Height()) : 0;
+    const SIZE image = m_spinner[static_cast<size_t>(m_currentFrame)].SizeAt(m_scale);
+    const int iw = image.cx;
+    const int ih = image.cy;
     const int left = (client.right - iw) / 2;
-    const int top = (client.bottom - ih) / 2 - kSpinnerLift;
+    const int top = (client.bottom - ih) / 2 - m_scale.Px(kSpinnerLift);
     return RECT{left, top, left + iw, top + ih};
 }
 
@@ -81,14 +103,16 @@ void CoverPanel::OnPaint()
         return;
     buffer.Dc().FillSolidRect(client, RGB(255, 255, 255));
     Gdiplus::GpGraphics* g = buffer.Graphics();
-    TileImage(g, m_tint ? m_tint->Get() : nullptr, client);
+    TileImage(g, m_tint.At(m_scale), client);
     const RECT spinner = SpinnerRect();
-    const PngImage* frame = m_spinner[static_cast<size_t>(m_currentFrame)].get();
-    DrawImageNatural(g, frame ? frame->Get() : nullptr, spinner.left, spinner.top);
+    DrawImageNatural(g, m_spinner[static_cast<size_t>(m_currentFrame)].At(m_scale), spinner.left, spinner.top);
     const int w = client.right;
     const int h = client.bottom;
-    DrawStyledText(g, TextStyle::CoverNotice, fw::LoadResString(IDS_CACHE_NOTICE), static_cast<float>((w - 200) / 2),
-                   static_cast<float>((h - 31) / 2), 200, 31);
+    const int noticeWidth = m_scale.Px(kNoticeWidth);
+    const int noticeHeight = m_scale.Px(kNoticeHeight);
+    DrawStyledText(g, TextStyle::CoverNotice, fw::LoadResString(IDS_CACHE_NOTICE),
+                   static_cast<float>((w - noticeWidth) / 2), static_cast<float>((h - noticeHeight) / 2),
+                   static_cast<float>(noticeWidth), static_cast<float>(noticeHeight), m_scale);
     buffer.Present(dc);
 }
 

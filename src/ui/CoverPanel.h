@@ -4,10 +4,10 @@
 #pragma once
 
 #include "framework/Dialog.h"
-#include "ui/PngResource.h"
+#include "framework/Dpi.h"
+#include "ui/ScaledImage.h"
 
 #include <array>
-#include <memory>
 
 namespace ui {
 
@@ -20,6 +20,11 @@ public:
     // The spinner frame painted now: 0 to 3 for PNG 276 to 279.
     int CurrentFrameIndex() const { return m_currentFrame; }
 
+    // The scale of the window it covers (its owner sets it; WM_DPICHANGED too):
+    // spinner and notice are drawn at it.
+    void SetScale(fw::Scale scale);
+    fw::Scale Scale() const { return m_scale; }
+
 protected:
     bool OnInitDialog() override;
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -31,8 +36,9 @@ private:
     void OnPaint();
     RECT SpinnerRect() const;
 
-    std::unique_ptr<PngImage> m_tint;
-    std::array<std::unique_ptr<PngImage>, 4> m_spinner;
+    ScaledImage m_tint;
+    std::array<ScaledImage, 4> m_spinner;
+    fw::Scale m_scale;
     int m_currentFrame = 0;
     int m_nextFrame = 1;
 };

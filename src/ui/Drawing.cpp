@@ -43,11 +43,11 @@ struct TextTools {
 };
 
 // Font, format and brush of `style`; fields stay null where GDI+ refused them.
-TextTools MakeTextTools(TextStyle style)
+TextTools MakeTextTools(TextStyle style, fw::Scale scale)
 {
     const TextLook& look = kStyles[static_cast<size_t>(style)];
     TextTools tools;
-    tools.font = MakeFont(look.family, look.pixels, look.fontStyle);
+    tools.font = MakeFont(look.family, scale.Px(look.pixels), look.fontStyle);
     tools.format = CreateOrNull<StringFormat>(GdipCreateStringFormat, 0, LANG_NEUTRAL);
     if (tools.format) {
         GdipSetStringFormatAlign(tools.format.get(), look.alignment);
@@ -116,21 +116,22 @@ Font MakeFont(const wchar_t* family, float pixels, int style)
 }
 
 void DrawStyledText(Gdiplus::GpGraphics* g, TextStyle style, const std::wstring& text, float x, float y,
-                    float width, float height)
+                    float width, float height, fw::Scale scale)
 {
     if (!g || text.empty())
         return;
-    const TextTools tools = MakeTextTools(style);
+    const TextTools tools = MakeTextTools(style, scale);
     if (!tools.font || !tools.format || !tools.brush)
         return;
     const Gdiplus::RectF layout(x, y, width, height);
     GdipDrawString(g, text.c_str(), -1, tools.font.get(), &layout, tools.format.get(), tools.brush.get());
 }
 
-void DrawStyledTextAt(Gdiplus::GpGraphics* g, TextStyle style, const std::wstring& text, float x, float y)
+void DrawStyledTextAt(Gdiplus::GpGraphics* g, TextStyle style, const std::wstring& text, float x, float y,
+                      fw::Scale scale)
 {
     // A zero-size layout rectangle is unbounded: the text runs from the point.
-    DrawStyledText(g, style, text, x, y, 0, 0);
+    DrawStyledText(g, style, text, x, y, 0, 0, scale);
 }
 
 void UseSmoothText(Gdiplus::GpGraphics* g)

@@ -3,6 +3,7 @@
 // skinned surface is composed in before one copy to the screen.
 #pragma once
 
+#include "framework/Dpi.h"
 #include "framework/Gdi.h"
 #include "framework/GdiPlus.h"
 
@@ -35,12 +36,15 @@ enum class TextStyle {
 // neither works.
 fw::gdip::Font MakeFont(const wchar_t* family, float pixels, int style);
 
-// Draws `text` in `layout` (x, y, width, height) in the given style: wrapping in
-// the rectangle, cut with the style's trimming where it does not fit.
+// Draws `text` in `layout` (x, y, width, height, device pixels) in the given
+// style: wrapping in the rectangle, cut with the style's trimming where it does
+// not fit. The font is made at the style's size at `scale`, so the glyphs are
+// drawn at the device's resolution rather than stretched.
 void DrawStyledText(Gdiplus::GpGraphics* g, TextStyle style, const std::wstring& text,
-                    float x, float y, float width, float height);
+                    float x, float y, float width, float height, fw::Scale scale = {});
 // Draws `text` unbounded from the point (x, y) (the title strip label).
-void DrawStyledTextAt(Gdiplus::GpGraphics* g, TextStyle style, const std::wstring& text, float x, float y);
+void DrawStyledTextAt(Gdiplus::GpGraphics* g, TextStyle style, const std::wstring& text, float x, float y,
+                      fw::Scale scale = {});
 
 // High-quality smoothing and anti-aliased, grid-fitted text for what `g` draws
 // next: the look of the labels drawn over the artwork.

@@ -35,6 +35,7 @@ void ImageButton::SetToolTipText(const std::wstring& text, bool activate)
         if (!tip->Create(Handle()))
             return;
         tip->Activate(true);
+        tip->SetScale(m_scale);
         m_toolTip = std::move(tip);
     }
     m_toolTipText = text;
@@ -44,6 +45,29 @@ void ImageButton::SetToolTipText(const std::wstring& text, bool activate)
     // Initial delay 2 s, automatic hide 20 s, reshow 400 ms.
     m_toolTip->SetAutomaticDelay(2000);
     m_toolTip->Activate(activate);
+}
+
+void ImageButton::SetScale(fw::Scale scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    DropFaces();
+    // The tip's tool is made again over the button's client area at each hover
+    // (the parent sizes the button after this); its font follows at once.
+    if (m_toolTip)
+        m_toolTip->SetScale(scale);
+    if (Handle())
+        Invalidate(true);
+}
+
+void ImageButton::DropFaces()
+{
+    m_prepared = false;
+    m_back.Reset();
+    m_normalFace.Reset();
+    m_pressedFace.Reset();
+    m_hoverFace.Reset();
 }
 
 bool ImageButton::PreTranslateMessage(MSG& msg)
@@ -141,6 +165,7 @@ void ImageButton::ComposeFace(fw::MemoryDC& face, fw::DcRef buffer, Gdiplus::GpG
         if (brighten) {
             DrawImageBrightened(g, image);
         } else {
+            // The artwork at the button's scale, copied pixel for pixel.
             UINT iw = 0, ih = 0;
             fw::gdip::GdipGetImageWidth(image, &iw);
             fw::gdip::GdipGetImageHeight(image, &ih);
@@ -182,11 +207,12 @@ void ImageButton::PrepareFaces(HDC buttonDc)
         }
     }
     if (!m_normalFace) {
-        ComposeFace(m_normalFace, buffer.Dc(), buffer.Graphics(), m_normalImage.Get(), false, w, h);
+        Gdiplus::GpGraphics* g = buffer.Graphics();
+        ComposeFace(m_normalFace, buffer.Dc(), g, m_normalImage.At(m_scale), false, w, h);
         if (!m_pressedFace)
-            ComposeFace(m_pressedFace, buffer.Dc(), buffer.Graphics(), m_pressedImage.Get(), false, w, h);
+            ComposeFace(m_pressedFace, buffer.Dc(), g, m_pressedImage.At(m_scale), false, w, h);
         if (!m_hoverFace)
-            ComposeFace(m_hoverFace, buffer.Dc(), buffer.Graphics(), m_hoverImage.Get(), true, w, h);
+            ComposeFace(m_hoverFace, buffer.Dc(), g, m_hoverImage.At(m_scale), true, w, h);
     }
     m_prepared = true;
     buffer.Present(target);

@@ -6,7 +6,7 @@
 #include "framework/Gdi.h"
 #include "framework/ToolTip.h"
 #include "framework/Window.h"
-#include "ui/PngResource.h"
+#include "ui/ScaledImage.h"
 
 #include <memory>
 #include <string>
@@ -26,6 +26,11 @@ public:
     void SetBackgroundColour(COLORREF colour) { m_backgroundColour = colour; m_solidBackground = true; }
     // Gives the button a tooltip; empty text creates none.
     void SetToolTipText(const std::wstring& text, bool activate);
+    // The scale of the button's window: its faces are composed again from the
+    // artwork at that scale (the parent sizes and places the button), its tooltip
+    // takes the font of that scale. Nothing when the scale is the same.
+    void SetScale(fw::Scale scale);
+    fw::Scale Scale() const { return m_scale; }
 
     bool IsPrepared() const { return m_prepared; }
     bool IsHover() const { return m_hover; }
@@ -52,6 +57,9 @@ private:
     void OnMouseLeave();
     void ComposeFace(fw::MemoryDC& face, fw::DcRef buffer, Gdiplus::GpGraphics* g, Gdiplus::GpImage* image,
                      bool brighten, int w, int h);
+    // Forgets the faces and the parent's pixels behind them: the next paint
+    // composes them again.
+    void DropFaces();
 
     bool m_prepared = false;
     bool m_solidBackground = false;
@@ -59,9 +67,10 @@ private:
     bool m_hover = false;
     bool m_tracking = false;
     bool m_imagesSet = false;
-    PngImage m_hoverImage;
-    PngImage m_normalImage;
-    PngImage m_pressedImage;
+    fw::Scale m_scale;
+    ScaledImage m_hoverImage;
+    ScaledImage m_normalImage;
+    ScaledImage m_pressedImage;
     std::wstring m_toolTipText;
     std::unique_ptr<fw::ToolTip> m_toolTip;
     fw::MemoryDC m_back;

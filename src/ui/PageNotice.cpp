@@ -9,11 +9,13 @@
 namespace ui {
 
 namespace {
+// In design units.
 constexpr int kLineWidth = 420;
 constexpr int kLineHeight = 31;
 constexpr int kButtonWidth = 110;
 constexpr int kButtonHeight = 30;
 constexpr int kButtonGap = 24;
+constexpr float kButtonTextHeight = 20.0f;
 // A pressed button's face, lit from the groove's colour.
 constexpr COLORREF kButtonPressed = RGB(0x5A, 0x52, 0x3A);
 
@@ -38,6 +40,23 @@ bool PageNotice::Create(HWND owner)
     m_wait = MakeButton(Handle(), IDC_PAGE_WAIT, IDS_PAGE_WAIT);
     LayoutButtons();
     return m_reload && m_wait;
+}
+
+void PageNotice::SetScale(fw::Scale scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    LayoutButtons();
+    if (Handle())
+        Invalidate(false);
+}
+
+void PageNotice::OnDpiChanged(UINT dpi, const RECT& suggested)
+{
+    SetScale(fw::Scale(dpi));
+    ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void PageNotice::Say(const std::wstring& line, bool offerWait)
@@ -79,6 +98,10 @@ bool PageNotice::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     case WM_MOUSEACTIVATE:  // a click on the notice leaves the activation where it is
         result = MA_NOACTIVATE;
         return true;
+    case WM_DPICHANGED:  // the DPI is the message's: the system is not asked again
+        OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        result = 0;
+        return true;
     default:
         return fw::Window::HandleMessage(message, wParam, lParam, result);
     }
@@ -86,15 +109,20 @@ bool PageNotice::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
 
 void PageNotice::LayoutButtons()
 {
+    if (!Handle())
+        return;
     const RECT client = ClientRect();
     const bool both = m_wait && ::IsWindowVisible(m_wait);
-    const int width = both ? 2 * kButtonWidth + kButtonGap : kButtonWidth;
+    const int buttonWidth = m_scale.Px(kButtonWidth);
+    const int buttonHeight = m_scale.Px(kButtonHeight);
+    const int gap = m_scale.Px(kButtonGap);
+    const int width = both ? 2 * buttonWidth + gap : buttonWidth;
     const int left = (client.right - width) / 2;
-    const int top = client.bottom / 2 + kButtonGap / 2;
+    const int top = client.bottom / 2 + gap / 2;
     if (m_wait)
-        ::MoveWindow(m_wait, left, top, kButtonWidth, kButtonHeight, TRUE);
+        ::MoveWindow(m_wait, left, top, buttonWidth, buttonHeight, TRUE);
     if (m_reload)
-        ::MoveWindow(m_reload, both ? left + kButtonWidth + kButtonGap : left, top, kButtonWidth, kButtonHeight, TRUE);
+        ::MoveWindow(m_reload, both ? left + buttonWidth + gap : left, top, buttonWidth, buttonHeight, TRUE);
 }
 
 void PageNotice::OnPaint()
@@ -105,8 +133,11 @@ void PageNotice::OnPaint()
     if (!buffer.Ok())
         return;
     buffer.Dc().FillSolidRect(client, kPanelTint);
-    DrawStyledText(buffer.Graphics(), TextStyle::CoverNotice, m_line, static_cast<float>((client.right - kLineWidth) / 2),
-                   static_cast<float>(client.bottom / 2 - kButtonGap / 2 - kLineHeight), kLineWidth, kLineHeight);
+    const int lineWidth = m_scale.Px(kLineWidth);
+    const int lineHeight = m_scale.Px(kLineHeight);
+    DrawStyledText(buffer.Graphics(), TextStyle::CoverNotice, m_line, static_cast<float>((client.right - lineWidth) / 2),
+                   static_cast<float>(client.bottom / 2 - m_scale.Px(kButtonGap) / 2 - lineHeight),
+                   static_cast<float>(lineWidth), static_cast<float>(lineHeight), m_scale);
     buffer.Present(dc);
 }
 
@@ -117,14 +148,17 @@ void PageNotice::DrawButton(const DRAWITEMSTRUCT& item)
     if (!buffer.Ok())
         return;
     buffer.Dc().FillSolidRect(area, kPanelGoldEdge);
-    const RECT face{area.left + 1, area.top + 1, area.right - 1, area.bottom - 1};
+    const int edge = EdgeWidth(m_scale);
+    const RECT face{area.left + edge, area.top + edge, area.right - edge, area.bottom - edge};
     buffer.Dc().FillSolidRect(face, (item.itemState & ODS_SELECTED) ? kButtonPressed : kPanelGroove);
     wchar_t text[64] = {};
     ::GetWindowTextW(item.hwndItem, text, static_cast<int>(std::size(text)));
     // The text sits in the middle: the style centres it across, the offset down.
     const float height = static_cast<float>(area.bottom - area.top);
+    const float textHeight = m_scale.Px(kButtonTextHeight);
     DrawStyledText(buffer.Graphics(), TextStyle::CoverNotice, text, static_cast<float>(area.left),
-                   static_cast<float>(area.top) + (height - 20.0f) / 2, static_cast<float>(area.right - area.left), 20.0f);
+                   static_cast<float>(area.top) + (height - textHeight) / 2, static_cast<float>(area.right - area.left),
+                   textHeight, m_scale);
     buffer.Present(fw::DcRef(item.hDC));
 }
 

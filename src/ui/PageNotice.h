@@ -6,6 +6,7 @@
 // hears its buttons as WM_COMMAND with their ids (IDC_PAGE_RELOAD, IDC_PAGE_WAIT).
 #pragma once
 
+#include "framework/Dpi.h"
 #include "framework/Window.h"
 
 #include <windows.h>
@@ -27,6 +28,11 @@ public:
 
     const std::wstring& Line() const { return m_line; }
 
+    // The scale of the frame it lies over: its line, its buttons and their text
+    // follow it. The owner sets it; WM_DPICHANGED sets it as well.
+    void SetScale(fw::Scale scale);
+    fw::Scale Scale() const { return m_scale; }
+
 protected:
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
@@ -39,11 +45,15 @@ private:
     void DrawButton(const DRAWITEMSTRUCT& item);
     // WM_COMMAND of a button: handed to the owner as its own command.
     void OnButton(UINT id);
+    // WM_DPICHANGED: the new scale, in the rectangle the system suggests (the
+    // owner places the notice again at its next re-fit).
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
 
     HWND m_owner = nullptr;
     HWND m_reload = nullptr;
     HWND m_wait = nullptr;
     std::wstring m_line;
+    fw::Scale m_scale;
 };
 
 } // namespace ui

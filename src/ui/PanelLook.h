@@ -3,6 +3,8 @@
 // launcher's gold on a dark groove for what they draw themselves.
 #pragma once
 
+#include "framework/Dpi.h"
+
 #include <windows.h>
 
 namespace ui {
@@ -15,5 +17,13 @@ inline constexpr COLORREF kPanelTint = RGB(25, 25, 25);
 inline constexpr COLORREF kPanelGold = RGB(0xCB, 0xAE, 0x5B);
 inline constexpr COLORREF kPanelGoldEdge = RGB(0x8A, 0x77, 0x42);
 inline constexpr COLORREF kPanelGroove = RGB(0x3C, 0x3A, 0x34);
+
+// The width of the one-pixel gold edges at `scale`: whole device pixels, so an
+// edge never blurs across two (two pixels from 192 DPI on).
+constexpr int EdgeWidth(fw::Scale scale)
+{
+    const int whole = static_cast<int>(scale.Dpi() / fw::kDefaultDpi);
+    return whole > 0 ? whole : 1;
+}
 
 } // namespace ui

@@ -11,6 +11,7 @@
 namespace ui {
 
 namespace {
+// In design units.
 constexpr int kBarWidth = 400;
 constexpr int kBarHeight = 12;
 constexpr int kTextHeight = 31;
@@ -49,6 +50,8 @@ bool ProgressPanel::OnInitDialog()
 {
     m_notice = fw::LoadResString(IDS_UPDATE_DOWNLOADING);
     const HWND hwnd = Handle();
+    fw::KeepDialogLayoutOnDpiChange(hwnd);
+    m_scale = fw::ScaleOfWindow(hwnd);
     ::SetWindowLongPtrW(hwnd, GWL_EXSTYLE, ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
     ::SetLayeredWindowAttributes(hwnd, 0, kPanelAlpha, LWA_ALPHA);
     m_texts = DescribeProgress(0, -1);
@@ -68,11 +71,30 @@ void ProgressPanel::SetProgress(unsigned long long received, long long total)
     line += L" " + m_texts.bytesText;
     ::SetWindowTextW(Handle(), line.c_str());
     // Only the bar and the figures below it change.
-    const RECT client = ClientRect();
-    const int barLeft = (client.right - kBarWidth) / 2;
-    const int barTop = (client.bottom - kBarHeight) / 2;
-    const RECT changed{barLeft - 1, barTop - 1, barLeft + kBarWidth + 1, barTop + kBarHeight + kFiguresGap + kTextHeight};
+    const RECT bar = BarRect();
+    const int edge = EdgeWidth(m_scale);
+    const RECT changed{bar.left - edge, bar.top - edge, bar.right + edge,
+                       bar.bottom + m_scale.Px(kFiguresGap) + m_scale.Px(kTextHeight)};
     ::InvalidateRect(Handle(), &changed, FALSE);
+}
+
+void ProgressPanel::SetScale(fw::Scale scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    if (Handle())
+        ::InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+RECT ProgressPanel::BarRect() const
+{
+    const RECT client = ClientRect();
+    const int width = m_scale.Px(kBarWidth);
+    const int height = m_scale.Px(kBarHeight);
+    const int left = (client.right - width) / 2;
+    const int top = (client.bottom - height) / 2;
+    return RECT{left, top, left + width, top + height};
 }
 
 void ProgressPanel::SetChecking(bool checking)
@@ -96,6 +118,14 @@ bool ProgressPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         OnPaint();
         result = 0;
         return true;
+    case WM_DPICHANGED: {  // the DPI is the message's; the owner lays the panel over itself again
+        SetScale(fw::Scale(fw::DpiOfMessage(wParam)));
+        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+        ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                       suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        result = 0;
+        return true;
+    }
     default:
         return fw::Dialog::HandleMessage(message, wParam, lParam, result);
     }
@@ -111,36 +141,38 @@ void ProgressPanel::OnPaint()
     buffer.Dc().FillSolidRect(client, kPanelTint);
     Gdiplus::GpGraphics* g = buffer.Graphics();
 
-    const int w = client.right;
-    const int h = client.bottom;
-    const int barLeft = (w - kBarWidth) / 2;
-    const int barTop = (h - kBarHeight) / 2;
+    const RECT bar = BarRect();
+    const auto barWidth = static_cast<float>(bar.right - bar.left);
+    const int textHeight = m_scale.Px(kTextHeight);
+    const int gap = m_scale.Px(kFiguresGap);
     if (m_checking) {
         // No bar and no figures: nothing is downloaded yet.
-        DrawStyledText(g, TextStyle::CoverNotice, m_notice, static_cast<float>(barLeft),
-                       static_cast<float>((h - kTextHeight) / 2), kBarWidth, kTextHeight);
+        DrawStyledText(g, TextStyle::CoverNotice, m_notice, static_cast<float>(bar.left),
+                       static_cast<float>((client.bottom - textHeight) / 2), barWidth, static_cast<float>(textHeight),
+                       m_scale);
         buffer.Present(dc);
         return;
     }
-    DrawStyledText(g, TextStyle::CoverNotice, m_notice, static_cast<float>((w - kBarWidth) / 2),
-                   static_cast<float>(barTop - kFiguresGap - kTextHeight), kBarWidth, kTextHeight);
+    DrawStyledText(g, TextStyle::CoverNotice, m_notice, static_cast<float>(bar.left),
+                   static_cast<float>(bar.top - gap - textHeight), barWidth, static_cast<float>(textHeight), m_scale);
 
-    // The groove with a one-pixel edge; the filled part grows from the left.
+    // The groove with its edge; the filled part grows from the left.
     // GDI draws it, so what GDI+ has drawn so far must be on the bitmap first.
     fw::gdip::GdipFlush(g, Gdiplus::FlushIntentionSync);
-    const RECT edge{barLeft - 1, barTop - 1, barLeft + kBarWidth + 1, barTop + kBarHeight + 1};
-    buffer.Dc().FillSolidRect(edge, kPanelGoldEdge);
-    buffer.Dc().FillSolidRect(RECT{barLeft, barTop, barLeft + kBarWidth, barTop + kBarHeight}, kPanelGroove);
+    const int edge = EdgeWidth(m_scale);
+    buffer.Dc().FillSolidRect(RECT{bar.left - edge, bar.top - edge, bar.right + edge, bar.bottom + edge},
+                              kPanelGoldEdge);
+    buffer.Dc().FillSolidRect(bar, kPanelGroove);
     if (m_texts.percent > 0) {
-        const int filled = kBarWidth * m_texts.percent / 100;
-        buffer.Dc().FillSolidRect(RECT{barLeft, barTop, barLeft + filled, barTop + kBarHeight}, kPanelGold);
+        const int filled = (bar.right - bar.left) * m_texts.percent / 100;
+        buffer.Dc().FillSolidRect(RECT{bar.left, bar.top, bar.left + filled, bar.bottom}, kPanelGold);
     }
 
     std::wstring figures = m_texts.bytesText;
     if (!m_texts.percentText.empty())
         figures = m_texts.percentText + L"    " + figures;
-    DrawStyledText(g, TextStyle::CoverNotice, figures, static_cast<float>(barLeft),
-                   static_cast<float>(barTop + kBarHeight + kFiguresGap), kBarWidth, kTextHeight);
+    DrawStyledText(g, TextStyle::CoverNotice, figures, static_cast<float>(bar.left),
+                   static_cast<float>(bar.bottom + gap), barWidth, static_cast<float>(textHeight), m_scale);
     buffer.Present(dc);
 }
 

@@ -7,6 +7,8 @@
 #pragma once
 
 #include "framework/Dialog.h"
+#include "framework/Dpi.h"
+
 #include <string>
 
 namespace ui {
@@ -35,6 +37,11 @@ public:
     void SetChecking(bool checking);
     bool Checking() const { return m_checking; }
 
+    // The scale of the window it lies over (its owner sets it; WM_DPICHANGED
+    // too): the bar, the notice and the figures are drawn at it.
+    void SetScale(fw::Scale scale);
+    fw::Scale Scale() const { return m_scale; }
+
 protected:
     bool OnInitDialog() override;
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -42,10 +49,13 @@ protected:
 private:
     // WM_PAINT: tint, notice, bar and figures, composed off-screen.
     void OnPaint();
+    // The bar's rectangle in the client area, at the current scale.
+    RECT BarRect() const;
 
     std::wstring m_notice;
     ProgressTexts m_texts;
     bool m_checking = false;
+    fw::Scale m_scale;
 };
 
 } // namespace ui

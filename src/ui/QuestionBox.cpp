@@ -7,6 +7,7 @@
 namespace ui {
 
 namespace {
+// In design units, as every place below.
 constexpr int kWidth = 256;
 constexpr int kHeight = 109;
 
@@ -39,32 +40,56 @@ void QuestionBox::SetText(const std::wstring& title, const std::wstring& message
 bool QuestionBox::OnInitDialog()
 {
     const HWND hwnd = Handle();
-    ::SetWindowPos(hwnd, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER);
+    fw::KeepDialogLayoutOnDpiChange(hwnd);
+    m_scale = fw::ScaleOfWindow(hwnd);
     LONG_PTR style = ::GetWindowLongPtrW(hwnd, GWL_STYLE) | WS_SYSMENU | WS_MINIMIZEBOX;
     style &= ~static_cast<LONG_PTR>(WS_CAPTION);
     ::SetWindowLongPtrW(hwnd, GWL_STYLE, style);
 
-    const RECT client = ClientRect();
     ImageButton* buttons[] = {&m_closeButton, &m_okButton, &m_cancelButton};
     for (size_t i = 0; i < std::size(kButtons); ++i) {
         const ButtonPlace& place = kButtons[i];
-        ImageButton& button = *buttons[i];
-        BindControl(button, place.id);
-        const int x = place.fromRight ? client.right - place.x : place.x;
-        const int y = place.fromBottom ? client.bottom - place.y : place.y;
-        ::SetWindowPos(Item(place.id), nullptr, x, y, place.width, place.height, SWP_NOZORDER);
-        button.SetImages(place.normal, place.hover, place.pressed);
+        BindControl(*buttons[i], place.id);
+        buttons[i]->SetImages(place.normal, place.hover, place.pressed);
     }
-    if (m_okOnly) {
-        // OK moves to where the two buttons' middle was.
-        const ButtonPlace& ok = kButtons[1];
-        const ButtonPlace& cancel = kButtons[2];
+    if (m_okOnly)
         ::ShowWindow(Item(IDCANCEL), SW_HIDE);
-        ::SetWindowPos(Item(IDOK), nullptr, (ok.x + cancel.x) / 2, client.bottom - ok.y, 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER);
-    }
-    m_background = LoadPngResource(IDB_MSGBOX_BACKGROUND);
+    m_background.Load(IDB_MSGBOX_BACKGROUND);
+    Layout();
     return true;
+}
+
+void QuestionBox::Layout()
+{
+    const HWND hwnd = Handle();
+    ::SetWindowPos(hwnd, nullptr, 0, 0, m_scale.Px(kWidth), m_scale.Px(kHeight),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ImageButton* buttons[] = {&m_closeButton, &m_okButton, &m_cancelButton};
+    for (size_t i = 0; i < std::size(kButtons); ++i) {
+        const ButtonPlace& place = kButtons[i];
+        // A notice's OK stands where the two buttons' middle was.
+        const int x = (m_okOnly && place.id == IDOK) ? (kButtons[1].x + kButtons[2].x) / 2 : place.x;
+        // Both edges in design units, then scaled: the edges keep their order.
+        const int left = place.fromRight ? kWidth - x : x;
+        const int top = place.fromBottom ? kHeight - place.y : place.y;
+        const RECT area = m_scale.Px(RECT{left, top, left + place.width, top + place.height});
+        buttons[i]->SetScale(m_scale);
+        ::SetWindowPos(Item(place.id), nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void QuestionBox::OnDpiChanged(UINT dpi, const RECT& suggested)
+{
+    m_scale = fw::Scale(dpi);
+    // The place the system suggests; the size is the artwork's at the new scale,
+    // which the suggested one (the old size scaled) may miss by a pixel.
+    ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Layout();
+    // The face first, at once: the buttons compose their new faces from its
+    // pixels behind them when they next paint.
+    ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_NOCHILDREN);
+    ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 bool QuestionBox::OnCommand(UINT id, UINT, HWND)
@@ -88,6 +113,10 @@ bool QuestionBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_NCHITTEST:
         result = fw::CaptionDragHitTest(Handle(), wParam, lParam);
         return true;
+    case WM_DPICHANGED:  // the DPI is the message's: the system is not asked again
+        OnDpiChanged(fw::DpiOfMessage(wParam), *reinterpret_cast<const RECT*>(lParam));
+        result = 0;
+        return true;
     default:
         return fw::Dialog::HandleMessage(message, wParam, lParam, result);
     }
@@ -100,9 +129,14 @@ void QuestionBox::PaintFace(HDC dc)
     if (!buffer.Ok())
         return;
     Gdiplus::GpGraphics* g = buffer.Graphics();
-    DrawImageNatural(g, m_background ? m_background->Get() : nullptr, 0, 0);
-    DrawStyledText(g, TextStyle::QuestionCaption, m_title, 85, 7, 100, 25);
-    DrawStyledText(g, TextStyle::QuestionMessage, m_message, 28, 33, 220, 30);
+    DrawImageNatural(g, m_background.At(m_scale), 0, 0);
+    const auto text = [&](TextStyle style, const std::wstring& line, RECT units) {
+        const RECT area = m_scale.Px(units);
+        DrawStyledText(g, style, line, static_cast<float>(area.left), static_cast<float>(area.top),
+                       static_cast<float>(area.right - area.left), static_cast<float>(area.bottom - area.top), m_scale);
+    };
+    text(TextStyle::QuestionCaption, m_title, RECT{85, 7, 185, 32});
+    text(TextStyle::QuestionMessage, m_message, RECT{28, 33, 248, 63});
     buffer.Present(fw::DcRef(dc));
 }
 

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "framework/Dialog.h"
-#include "ui/PngResource.h"
+#include "framework/Dpi.h"
 #include "ui/ImageButton.h"
+#include "ui/ScaledImage.h"
 
-#include <memory>
 #include <string>
 
 namespace ui {
@@ -20,6 +20,10 @@ public:
     // A notice rather than a question: OK alone, in the middle; call before DoModal.
     void SetOkOnly() { m_okOnly = true; }
 
+    // The scale the box is drawn at: its window's when it opens, then that of
+    // every WM_DPICHANGED.
+    fw::Scale Scale() const { return m_scale; }
+
 protected:
     bool OnInitDialog() override;
     bool OnCommand(UINT id, UINT code, HWND control) override;
@@ -28,11 +32,16 @@ protected:
 private:
     // WM_ERASEBKGND: the whole face, composed off-screen.
     void PaintFace(HDC dc);
+    // The box's size, its buttons' places and faces at the current scale.
+    void Layout();
+    // WM_DPICHANGED: the new scale, at the place the system suggests.
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
 
     ImageButton m_okButton;
     ImageButton m_cancelButton;
     ImageButton m_closeButton;
-    std::unique_ptr<PngImage> m_background;
+    ScaledImage m_background;
+    fw::Scale m_scale;
     std::wstring m_title;  // the string table's default title unless SetText gives one
     std::wstring m_message;
     bool m_okOnly = false;

@@ -92,6 +92,58 @@ TEST(LiveContainer, ActivatesOncePlacesTheControlNavigatesAndTearsDown)
     ::OleUninitialize();
 }
 
+// The zoom the page engine was last given (the stand-in's record); 0: none since
+// its document loaded.
+LONG PageZoom(HWND server) { return static_cast<LONG>(reinterpret_cast<INT_PTR>(::GetPropW(server, L"StandInOpticalZoom"))); }
+
+// A page made for 96 DPI shown at a scale: the control is told the host is DPI
+// aware when it activates, and the page is zoomed to the scale's percent once its
+// document is there, again with each new document (the engine starts each at its
+// default), and at once when the scale changes.
+TEST(LiveContainer, ThePageIsZoomedToItsScaleAfterEachDocumentAndEachChange)
+{
+    ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+    {
+        ParentWindow host;
+        RecordingHost recorder(host.get());
+        auto site = std::make_unique<BrowserContainer>(recorder);
+        ASSERT_TRUE(IsStandIn(site->GetWebBrowser())) << "the stand-in browser is not registered in the test prefix";
+        site->SetPageScale(fw::Scale(144));
+        ASSERT_TRUE(site->Activate());
+        const HWND server = site->GetIEServerWindow();
+        ASSERT_NE(server, nullptr);
+        const auto flags = reinterpret_cast<UINT_PTR>(::GetPropW(server, L"StandInHostFlags"));
+        EXPECT_NE(flags & DOCHOSTUIFLAG_DPI_AWARE, 0u);
+        EXPECT_EQ(PageZoom(server), 0) << "no document yet";
+
+        struct Step {
+            const char* what;
+            UINT dpi;            // 0: no change
+            const wchar_t* page; // null: no navigation
+            LONG zoom;
+        };
+        const Step steps[] = {
+            {"first document at 150 %", 0, L"plain.html", 150},
+            {"moved to 200 %", 192, nullptr, 200},
+            {"a new document at 200 %", 0, L"second.html", 200},
+            {"back to 100 %", 96, nullptr, 100},
+            {"a new document at 100 %", 0, L"plain.html", 100},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            if (step.dpi)
+                site->SetPageScale(fw::Scale(step.dpi));
+            if (step.page) {
+                recorder.completed.clear();
+                ASSERT_TRUE(site->Navigate(PageUrl(step.page)));
+                ASSERT_TRUE(testing_support::PumpUntil([&] { return !recorder.completed.empty(); }, 20000));
+            }
+            EXPECT_EQ(PageZoom(server), step.zoom);
+        }
+    }
+    ::OleUninitialize();
+}
+
 TEST(LiveContainer, AClickOnAShownLinkIsANavigationThatTheSiteCanCancel)
 {
     ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));

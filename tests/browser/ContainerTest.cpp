@@ -316,7 +316,9 @@ TEST_F(Container, WindowContextAndBorderTakeTheHostClientArea)
     EXPECT_TRUE(::EqualRect(&m_site.CurrentRect(), &client));
 }
 
-TEST_F(Container, HostInfoKeepsTheGivenFlagsAndAddsNoOuterBorder)
+// No outer border; DPI aware, so the page is drawn at the device's resolution
+// and zoomed to the scale rather than laid out at 96 DPI.
+TEST_F(Container, HostInfoKeepsTheGivenFlagsAndAddsNoOuterBorderAndDpiAwareness)
 {
     for (DWORD given : {DWORD{0}, DWORD{DOCHOSTUIFLAG_SCROLL_NO | DOCHOSTUIFLAG_NO3DBORDER},
                         DWORD{DOCHOSTUIFLAG_NO3DOUTERBORDER | DOCHOSTUIFLAG_DIALOG}}) {
@@ -325,7 +327,7 @@ TEST_F(Container, HostInfoKeepsTheGivenFlagsAndAddsNoOuterBorder)
         info.dwFlags = given;
         info.dwDoubleClick = DOCHOSTUIDBLCLK_SHOWCODE;
         EXPECT_EQ(m_site.GetHostInfo(&info), S_OK);
-        EXPECT_EQ(info.dwFlags, given | 0x200000u);
+        EXPECT_EQ(info.dwFlags, given | DWORD{DOCHOSTUIFLAG_NO3DOUTERBORDER} | DWORD{DOCHOSTUIFLAG_DPI_AWARE});
         EXPECT_EQ(info.dwDoubleClick, DWORD{DOCHOSTUIDBLCLK_SHOWCODE});
         EXPECT_EQ(info.pchHostCss, nullptr);
     }

@@ -11,6 +11,7 @@
 #include "frame/GameHostProtocol.h"
 #include "frame/LauncherFrame.h"
 #include "frame/TrayIcon.h"
+#include "framework/Dpi.h"
 #include "resource.h"
 #include "support/GuiSupport.h"
 #include "support/LauncherDriver.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -113,13 +115,14 @@ HWND CoverOf(HWND frame)
 struct HostMessage {
     UINT message;
     WPARAM wParam;
+    LPARAM lParam;
 };
 std::vector<HostMessage> g_hostMessages;
 
 LRESULT CALLBACK RecordingHostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == frame::WM_GAMEWND_RELAYOUT || message == frame::WM_GAMEWND_RELOAD || message == WM_CLOSE)
-        g_hostMessages.push_back({message, wParam});
+        g_hostMessages.push_back({message, wParam, lParam});
     return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -500,6 +503,104 @@ TEST_F(Frame, TitleStripIsDrawnFromItsThreePieces)
         Settle(hwnd);
         ::Sleep(200);
         SavePng(CaptureClient(hwnd), OutputFolder() + L"\\frame-maximised.png");
+    });
+}
+
+// The nine buttons of the strip, in the order of the frame's template.
+constexpr int kStripButtons[] = {IDC_FRAME_CLOSE,      IDC_FRAME_MAXIMIZE, IDC_FRAME_RESTORE,
+                                 IDC_FRAME_MINIMIZE,   IDC_FRAME_SERVER,   IDC_FRAME_BOSSKEY,
+                                 IDC_FRAME_FULLSCREEN, IDC_FRAME_REFRESH,  IDC_FRAME_CLEANCACHE};
+
+// A button's rectangle in the frame's client area.
+RECT ButtonRect(HWND frame, int id)
+{
+    RECT rc = WindowRectOf(::GetDlgItem(frame, id));
+    ::MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+}
+
+bool Overlap(const RECT& a, const RECT& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// A move to a monitor of another scale. Wine gives every monitor one DPI and never
+// sends WM_DPICHANGED, so the test sends it as Windows does (the new DPI, the
+// rectangle the system suggests); the frame must take the DPI from the message.
+// Each button keeps its place from the right edge and its size, scaled; the host
+// hears the new DPI with its re-fit; the strip is drawn at the new scale.
+TEST_F(Frame, FollowsADpiChange)
+{
+    RunTestFrame([](HWND hwnd) {
+        Command(hwnd, IDC_FRAME_RESTORE);
+        HWND host = CreateRecordingHost(hwnd, WS_CHILD | WS_VISIBLE);
+        ASSERT_TRUE(host);
+        ASSERT_EQ(::SendMessageW(hwnd, frame::WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(host), 0), 0);
+
+        // The buttons at 100 %, from the client area's right edge.
+        const RECT client96 = [&] { RECT rc{}; ::GetClientRect(hwnd, &rc); return rc; }();
+        RECT at96[std::size(kStripButtons)];
+        for (size_t i = 0; i < std::size(kStripButtons); ++i)
+            at96[i] = ButtonRect(hwnd, kStripButtons[i]);
+
+        struct Case {
+            UINT dpi;
+            const wchar_t* screenshot;
+        };
+        const Case cases[] = {{144, L"frame-150.png"}, {192, L"frame-200.png"}, {96, nullptr}};
+        const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.dpi);
+            const fw::Scale scale(c.dpi);
+            // The virtual screen is small: the suggested frame is cut to it.
+            const RECT suggested{20, 10, std::min<LONG>(20 + scale.Px(1000), screen.right),
+                                 std::min<LONG>(10 + scale.Px(700), screen.bottom)};
+            g_hostMessages.clear();
+            ::SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(&suggested));
+            EXPECT_TRUE(SameRect(WindowRectOf(hwnd), suggested));
+
+            RECT client{};
+            ::GetClientRect(hwnd, &client);
+            for (size_t i = 0; i < std::size(kStripButtons); ++i) {
+                SCOPED_TRACE(kStripButtons[i]);
+                const RECT& was = at96[i];
+                const RECT now = ButtonRect(hwnd, kStripButtons[i]);
+                EXPECT_EQ(client.right - now.left, scale.Px(static_cast<int>(client96.right - was.left)));
+                EXPECT_EQ(client.right - now.right, scale.Px(static_cast<int>(client96.right - was.right)));
+                EXPECT_EQ(now.top, scale.Px(static_cast<int>(was.top)));
+                EXPECT_EQ(now.bottom, scale.Px(static_cast<int>(was.bottom)));
+                // No button comes over another that it was not over at 100 %.
+                for (size_t j = 0; j < i; ++j)
+                    if (!Overlap(at96[i], at96[j]))
+                        EXPECT_FALSE(Overlap(now, ButtonRect(hwnd, kStripButtons[j]))) << kStripButtons[j];
+            }
+            ASSERT_FALSE(g_hostMessages.empty());
+            EXPECT_EQ(g_hostMessages.back().message, frame::WM_GAMEWND_RELAYOUT);
+            EXPECT_EQ(g_hostMessages.back().lParam, static_cast<LPARAM>(c.dpi)) << "the host hears the frame's DPI";
+
+            MINMAXINFO info{};
+            ::SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+            EXPECT_EQ(info.ptMinTrackSize.x, scale.Px(400));
+
+            // The server's name is drawn at the new scale: its label's ink starts
+            // after the left piece (203 units) and the gap (5 units), scaled.
+            WaitFor([] { return false; }, 300);
+            const Capture shot = CaptureClient(hwnd);
+            if (c.screenshot)
+                SavePng(shot, OutputFolder() + L"\\" + c.screenshot);
+            const Capture middle = CapturePng(IDB_FRAME_TITLE_MIDDLE);
+            int firstText = -1;
+            const int labelFrom = scale.Px(203);
+            for (int x = labelFrom; x < labelFrom + scale.Px(200) && firstText < 0; ++x)
+                for (int y = scale.Px(4); y < scale.Px(26); ++y)
+                    if (!SameColour(shot.At(x, y), middle.At(0, std::min(scale.Units(y), middle.height - 1)), 40)) {
+                        firstText = x;
+                        break;
+                    }
+            EXPECT_GE(firstText, labelFrom + scale.Px(5));
+            EXPECT_LE(firstText, labelFrom + scale.Px(11));
+        }
+        ::DestroyWindow(host);
     });
 }
 

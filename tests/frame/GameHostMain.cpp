@@ -4,10 +4,13 @@
 // Orvane.exe (or, for the hung-host page, plays a host that stops answering; or,
 // for a test of the child form, runs the host's own code in that form).
 #include "GameHostTestSupport.h"
+#include "framework/Dpi.h"
 #include "support/GuiSupport.h"
 
 int main(int argc, char** argv)
 {
+    // The frames and hosts this program runs in its other roles are as aware as the client's.
+    fw::EnableDpiAwareness();
     if (testing_support::IsHungHostCommandLine())
         return testing_support::RunHungHost();
     if (testing_support::IsChildFormHostCommandLine())

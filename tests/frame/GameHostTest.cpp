@@ -21,6 +21,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 using namespace testing_support;
 
@@ -45,21 +46,28 @@ TEST(GameHostArea, IsTheClientAreaBelowTheStripInTheCoordinatesOfEachForm)
 {
     FrameWindow frame(60, 40, 800, 600);
     const POINT origin = ScreenPoint(frame.get(), 0, 0);
+    // The strip's height follows the frame's scale (30 units: 45 pixels at 150 %).
     const struct {
         frame::HostEmbedding how;
         bool fullScreen;
+        UINT dpi;
         RECT expected;
     } cases[] = {
-        {frame::HostEmbedding::Child, false, {0, 30, 800, 600}},
-        {frame::HostEmbedding::Child, true, {0, 0, 800, 600}},
-        {frame::HostEmbedding::OwnedPopup, false, {origin.x, origin.y + 30, origin.x + 800, origin.y + 600}},
-        {frame::HostEmbedding::OwnedPopup, true, {origin.x, origin.y, origin.x + 800, origin.y + 600}},
+        {frame::HostEmbedding::Child, false, 96, {0, 30, 800, 600}},
+        {frame::HostEmbedding::Child, true, 96, {0, 0, 800, 600}},
+        {frame::HostEmbedding::OwnedPopup, false, 96, {origin.x, origin.y + 30, origin.x + 800, origin.y + 600}},
+        {frame::HostEmbedding::OwnedPopup, true, 96, {origin.x, origin.y, origin.x + 800, origin.y + 600}},
+        {frame::HostEmbedding::Child, false, 144, {0, 45, 800, 600}},
+        {frame::HostEmbedding::Child, true, 192, {0, 0, 800, 600}},
+        {frame::HostEmbedding::OwnedPopup, false, 192, {origin.x, origin.y + 60, origin.x + 800, origin.y + 600}},
     };
     for (const auto& c : cases) {
-        const RECT area = frame::GameHostArea(frame.get(), c.fullScreen, c.how);
-        EXPECT_TRUE(SameRect(area, c.expected))
-            << Describe(area) << " for form " << static_cast<int>(c.how) << " full screen " << c.fullScreen;
+        const RECT area = frame::GameHostArea(frame.get(), c.fullScreen, c.how, fw::Scale(c.dpi));
+        EXPECT_TRUE(SameRect(area, c.expected)) << Describe(area) << " for form " << static_cast<int>(c.how)
+                                                << " full screen " << c.fullScreen << " at " << c.dpi;
     }
+    // Without a scale, the one the system gives the frame (one DPI for every monitor here).
+    EXPECT_TRUE(SameRect(frame::GameHostArea(frame.get(), false, frame::HostEmbedding::Child), RECT{0, 30, 800, 600}));
     // A popup stays hidden over a hidden or minimised frame; a child is left to the system.
     EXPECT_TRUE(frame::GameHostMayShow(frame.get(), frame::HostEmbedding::OwnedPopup));
     ::ShowWindow(frame.get(), SW_HIDE);
@@ -212,6 +220,31 @@ TEST_P(GameHostInEachForm, SitsOverTheFrameBelowTheStripAndFollowsItsLayout)
     EXPECT_TRUE(HostInPageArea(host, frame.get(), false)) << Describe(RectInClientOf(host, frame.get()));
     if (!Child()) {
         EXPECT_TRUE(PumpUntil([&] { return ShowsFrameColour(frame.get(), 760, 10); }, 5000));
+    }
+
+    // The frame on a monitor of another scale tells its DPI with the re-fit: the
+    // host leaves the strip's scaled height free and zooms its page to the scale.
+    for (const auto& [dpi, zoom] : {std::pair{144u, 150}, std::pair{192u, 200}, std::pair{96u, 100}}) {
+        SCOPED_TRACE(dpi);
+        ::SendMessageW(host, frame::WM_GAMEWND_RELAYOUT, 0, static_cast<LPARAM>(dpi));
+        EXPECT_EQ(RectInClientOf(host, frame.get()).top, fw::Scale(dpi).Px(ui::kTitleStripHeight));
+        const HWND server = browser::FindIEServerBelow(::GetWindow(view, GW_CHILD));
+        ASSERT_TRUE(server);
+        EXPECT_EQ(reinterpret_cast<INT_PTR>(::GetPropW(server, L"StandInOpticalZoom")), zoom);
+    }
+
+    // A popup host moved by the system to a monitor of another scale hears it
+    // (sent here as Windows sends it; Wine never does) and zooms its page; the
+    // frame's next re-fit gives its place and scale back.
+    if (!Child()) {
+        const RECT at = ScreenRect(host);
+        ::SendMessageW(host, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&at));
+        const HWND server = browser::FindIEServerBelow(::GetWindow(view, GW_CHILD));
+        ASSERT_TRUE(server);
+        EXPECT_EQ(reinterpret_cast<INT_PTR>(::GetPropW(server, L"StandInOpticalZoom")), 150);
+        ::SendMessageW(host, frame::WM_GAMEWND_RELAYOUT, 0, 96);
+        EXPECT_EQ(reinterpret_cast<INT_PTR>(::GetPropW(server, L"StandInOpticalZoom")), 100);
+        EXPECT_TRUE(HostInPageArea(host, frame.get(), false));
     }
 
     // A frame that moved and re-fits its host finds it over its client area again.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -31,12 +32,13 @@ bool NoticeShown(HWND frame)
     return notice && ::IsWindowVisible(notice);
 }
 
-// The notice lies over the frame's page area (below the strip unless `fullScreen`).
-bool NoticeOverPageArea(HWND frame, bool fullScreen)
+// The notice lies over the frame's page area (below the strip, whose height
+// follows `scale`, unless `fullScreen`).
+bool NoticeOverPageArea(HWND frame, bool fullScreen, fw::Scale scale = {})
 {
     const HWND notice = PageNoticeOf(frame);
     return notice && ::IsWindowVisible(notice) &&
-           SameRect(ScreenRect(notice), frame::GameHostArea(frame, fullScreen, frame::HostEmbedding::OwnedPopup));
+           SameRect(ScreenRect(notice), frame::GameHostArea(frame, fullScreen, frame::HostEmbedding::OwnedPopup, scale));
 }
 
 // Starts of the host the frame asked for, each answered by `answer` (the start
@@ -163,6 +165,46 @@ TEST(PageNotice, FollowsTheFrameAndTheRefreshStartsTheHostAgain)
         EXPECT_TRUE(PumpUntil([] { return g_reloads == 1; }));
         EXPECT_EQ(*starts.count, 3) << "a shown page is reloaded, not started again";
         EXPECT_FALSE(NoticeShown(hwnd));
+    });
+}
+
+// The notice over a frame that moved to a monitor of another scale (sent as
+// Windows sends WM_DPICHANGED; Wine never does): it stays over the page's area
+// below the strip's new height, and its button takes the scaled size.
+TEST(PageNotice, FollowsTheFramesScale)
+{
+    CountedStarts starts;
+    frame::LauncherFrame frame(kGameUrl, SeamsWith(starts.Seam([](int) { return false; })));
+    RunFrame(frame, [&](HWND hwnd) {
+        ASSERT_TRUE(PumpUntil([&] { return NoticeShown(hwnd); }, 10000)) << "no notice";
+        Command(hwnd, IDC_FRAME_RESTORE);
+        const HWND notice = PageNoticeOf(hwnd);
+        struct Case {
+            UINT dpi;
+            const wchar_t* screenshot;
+        };
+        for (const Case& c : {Case{144, L"frame-page-not-started-150.png"}, Case{192, L"frame-page-not-started-200.png"},
+                              Case{96, nullptr}}) {
+            SCOPED_TRACE(c.dpi);
+            const fw::Scale scale(c.dpi);
+            const RECT suggested{10, 10, 10 + std::min(scale.Px(1000), 1580), 10 + std::min(scale.Px(700), 880)};
+            ::SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(&suggested));
+            EXPECT_TRUE(PumpUntil([&] { return NoticeOverPageArea(hwnd, false, scale); }));
+            const RECT reload = ScreenRect(::GetDlgItem(notice, IDC_PAGE_RELOAD));
+            EXPECT_EQ(reload.right - reload.left, scale.Px(110));
+            EXPECT_EQ(reload.bottom - reload.top, scale.Px(30));
+            // What the player sees in the page's area is the notice's tint.
+            RECT client{};
+            ::GetClientRect(hwnd, &client);
+            EXPECT_TRUE(PumpUntil(
+                [&] { return SameColour(ScreenColourAt(hwnd, scale.Px(40), client.bottom - scale.Px(40)), 0x191919, 24); },
+                3000));
+            if (c.screenshot) {
+                ASSERT_TRUE(WaitUntilDrawn(notice));
+                PumpMessages(400);
+                SavePng(CaptureScreen(ScreenRect(hwnd)), OutputFolder() + L"\\" + c.screenshot);
+            }
+        }
     });
 }
 

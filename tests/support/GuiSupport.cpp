@@ -2,6 +2,7 @@
 
 #include "browser/standin/Layout.h"
 
+#include "framework/Dpi.h"
 #include "framework/Gdi.h"
 #include "framework/GdiPlus.h"
 #include "framework/MessageLoop.h"
@@ -268,6 +269,8 @@ HWND FindOwnedQuestionBox(HWND owner)
 
 int RunGuiTests(int argc, char** argv)
 {
+    // Test programs have no manifest: their windows are as aware as the client's.
+    fw::EnableDpiAwareness();
     ::OleInitialize(nullptr);
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof(controls);

@@ -150,17 +150,18 @@ TEST(Artwork, CoverBitmapAndIcons)
     }
 }
 
-// Every size is a fixed pixel size (frame, strip, artwork): the manifest leaves
-// scaling to the system rather than claiming to scale by itself.
-TEST(Artwork, ManifestLeavesScalingToTheSystem)
+// The client draws every window at its monitor's scale itself: the manifest asks
+// for per-monitor awareness (v2, then v1) where the system reads dpiAwareness, and
+// its older form for the systems before.
+TEST(Artwork, ManifestDeclaresPerMonitorAwarenessWithItsFallback)
 {
     HRSRC found = ::FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
     ASSERT_NE(found, nullptr);
     const auto* bytes = static_cast<const char*>(::LockResource(::LoadResource(nullptr, found)));
     const std::string manifest(bytes, ::SizeofResource(nullptr, found));
-    EXPECT_NE(manifest.find(">false</dpiAware>"), std::string::npos);
-    EXPECT_EQ(manifest.find(">true</dpiAware>"), std::string::npos);
-    EXPECT_EQ(manifest.find("dpiAwareness"), std::string::npos);
+    EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos);
+    EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos);
+    EXPECT_EQ(manifest.find(">false</dpiAware>"), std::string::npos);
 }
 
 } // namespace

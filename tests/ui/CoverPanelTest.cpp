@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 using namespace testing_support;
 
@@ -90,6 +92,45 @@ TEST_F(CoverPanelTest, Screenshot)
     // Black at alpha 230 over white: dark grey (25, 25, 25) away from spinner and text.
     EXPECT_TRUE(SameColour(shot.At(5, 5), 0x191919, 3)) << std::hex << shot.At(5, 5);
     EXPECT_TRUE(SavePng(shot, OutputFolder() + L"\\cover_panel.png"));
+}
+
+// The cover at another scale (sent as Windows sends WM_DPICHANGED; Wine never
+// does): it takes the suggested rectangle, and its spinner is the 23-unit frame
+// scaled, centred, its lift above the middle scaled; the notice is drawn below.
+TEST_F(CoverPanelTest, FollowsADpiChange)
+{
+    for (UINT dpi : {144u, 192u}) {
+        SCOPED_TRACE(dpi);
+        const fw::Scale scale(dpi);
+        const RECT suggested{100, 80, 100 + scale.Px(400), 80 + scale.Px(260)};
+        ::SendMessageW(panel.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_EQ(panel.Scale(), scale);
+        EXPECT_TRUE(SameRect(ScreenRect(panel.Handle()), suggested));
+        ::UpdateWindow(panel.Handle());
+        PumpMessages(100);
+        const Capture shot = CaptureClient(panel.Handle());
+        ASSERT_EQ(shot.width, scale.Px(400));
+        SavePng(shot, OutputFolder() + (dpi == 144 ? L"\\cover_panel-150.png" : L"\\cover_panel-200.png"));
+        // The spinner's ink lies within its scaled square and reaches near its edges.
+        const int side = scale.Px(23);
+        const int left = (shot.width - side) / 2;
+        const int top = (shot.height - side) / 2 - scale.Px(40);
+        int inkLeft = shot.width, inkRight = -1, outside = 0;
+        // Half a side around the square: clear of the notice below it.
+        for (int y = top - side / 2; y < top + side + side / 2; ++y)
+            for (int x = left - side / 2; x < left + side + side / 2; ++x) {
+                if (SameColour(shot.At(x, y), 0x191919, 12))
+                    continue;
+                const bool inside = x >= left && x < left + side && y >= top && y < top + side;
+                outside += !inside;
+                if (inside) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(inkRight - inkLeft, side / 2) << "drawn at the scaled size, not the natural one";
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/GuiSupport.h"
 #include "ui/TestWindows.h"
 #include "ui/ImageButton.h"
+#include "framework/Dpi.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,41 @@ TEST_F(ImageButtonTest, TooltipOnlyForNonEmptyText)
         PumpUntil([&] { return !tipped.IsHover(); });
         ::DestroyWindow(tipped.Handle());
     }
+}
+
+// The tooltip control's font height in pixels.
+int ToolTipFontHeight(HWND tip)
+{
+    LOGFONTW look{};
+    const auto font = reinterpret_cast<HFONT>(::SendMessageW(tip, WM_GETFONT, 0, 0));
+    if (!font || !::GetObjectW(font, sizeof look, &look))
+        return 0;
+    return std::abs(static_cast<int>(look.lfHeight));
+}
+
+// At another scale (the parent sizes and places the button), the faces are
+// composed again from the artwork at that scale, and the tooltip takes the
+// system's tooltip font at that scale.
+TEST_F(ImageButtonTest, FacesAndTooltipFollowTheScale)
+{
+    ASSERT_TRUE(button.AttachControl(parent.AddButton(kButtonId, 60, 20, 28, 26)));
+    button.SetImages(kNormal, kHover, kPressed);
+    button.SetToolTipText(L"刷新", true);
+    ShowAndPaint();
+    const int fontAt100 = ToolTipFontHeight(button.ToolTipWindow());
+    ASSERT_GT(fontAt100, 0);
+    const ImagePixel opaque = FindPixelWithAlpha(kNormal, 255);
+    ASSERT_GE(opaque.x, 0);
+
+    button.SetScale(fw::Scale(192));
+    ::MoveWindow(ButtonWindow(), 60, 20, 56, 52, FALSE);
+    ::RedrawWindow(parent.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_NOCHILDREN);
+    ::RedrawWindow(ButtonWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpMessages(200);
+    EXPECT_TRUE(SameColour(ScreenColourAt(ButtonWindow(), 2 * opaque.x + 1, 2 * opaque.y + 1), opaque.argb & 0xFFFFFF, 48))
+        << "the image drawn at twice its size";
+    ASSERT_NE(button.ToolTipWindow(), nullptr);
+    EXPECT_NEAR(ToolTipFontHeight(button.ToolTipWindow()), 2 * fontAt100, 2);
 }
 
 TEST_F(ImageButtonTest, WithoutImagesDrawsNothing)

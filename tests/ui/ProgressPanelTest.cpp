@@ -103,6 +103,15 @@ TEST(ProgressPanel, TheBarFillsAsThePercentageRisesAndTheWindowTextSaysIt)
     ::UpdateWindow(hwnd);
     EXPECT_EQ(TextOf(hwnd), L"正在下载更新 1.2 MB");
     EXPECT_EQ(FilledBarPixels(hwnd), 0);
+
+    // On a monitor of another scale (sent as Windows sends WM_DPICHANGED; Wine
+    // never does) the whole bar is 400 units: 600 pixels at 150 %.
+    const RECT suggested{100, 80, 100 + 888 * 3 / 2, 80 + 534 * 3 / 2};
+    ::SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_TRUE(SameRect(ScreenRect(hwnd), suggested));
+    panel.SetProgress(2000000, 2000000);
+    ::UpdateWindow(hwnd);
+    EXPECT_EQ(FilledBarPixels(hwnd), 600);
     panel.Destroy();
 }
 

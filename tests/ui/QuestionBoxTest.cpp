@@ -2,6 +2,8 @@
 #include "support/GuiSupport.h"
 #include "ui/QuestionBox.h"
 #include "ui/PngResource.h"
+#include "framework/Dpi.h"
+#include "resource.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +178,69 @@ TEST(QuestionBox, SizeTextAndScreenshot)
     EXPECT_GT(ChangedPixels(plain.capture, full.capture, caption), 20);
 }
 
+// The box on a monitor of another scale. Wine never sends WM_DPICHANGED (every
+// monitor has one DPI here): the test sends it as Windows does, with the new DPI
+// and the suggested rectangle, and the box must take the DPI from the message.
+// Size, buttons and their clicks follow the scale; the text is drawn in the
+// caption and message areas scaled, and nowhere else.
+TEST(QuestionBox, FollowsADpiChange)
+{
+    struct Case {
+        UINT dpi;
+        bool okOnly;
+        const wchar_t* screenshot;
+    };
+    const Case cases[] = {
+        {144, false, L"question_box-150.png"},
+        {192, false, L"question_box-200.png"},
+        {144, true, L"question_box-notice-150.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        const fw::Scale scale(c.dpi);
+        MovePointer(POINT{5, 5});
+        ui::QuestionBox box;
+        box.SetText(L"关闭提示", L"是否退出《Orvane》登录器？");
+        if (c.okOnly)
+            box.SetOkOnly();
+        const INT_PTR result = RunModalWith(box, [&](HWND h) {
+            RECT was{};
+            ::GetWindowRect(h, &was);
+            const RECT suggested{40, 60, 40 + scale.Px(256), 60 + scale.Px(109)};
+            ::SendMessageW(h, WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(&suggested));
+            EXPECT_EQ(box.Scale(), scale);
+            EXPECT_TRUE(SameRect(ScreenRect(h), suggested));
+            // Each button's edges are its 100 % edges scaled.
+            struct Button {
+                int id;
+                RECT at100;
+            };
+            const Button buttons[] = {
+                {IDC_MSGBOX_CLOSE, {256 - 25, 10, 256 - 25 + 28, 36}},
+                {IDOK, c.okOnly ? RECT{91, 64, 173, 98} : RECT{45, 64, 127, 98}},
+                {IDCANCEL, {137, 64, 219, 98}},
+            };
+            for (const Button& b : buttons) {
+                if (b.id == IDCANCEL && c.okOnly)
+                    continue;
+                RECT rc = ScreenRect(::GetDlgItem(h, b.id));
+                ::MapWindowPoints(nullptr, h, reinterpret_cast<POINT*>(&rc), 2);
+                EXPECT_TRUE(SameRect(rc, scale.Px(b.at100))) << b.id;
+            }
+            PumpMessages(300);
+            const Capture shot = CaptureClient(h);
+            EXPECT_EQ(shot.width, scale.Px(256));
+            EXPECT_EQ(shot.height, scale.Px(109));
+            SavePng(shot, OutputFolder() + L"\\" + c.screenshot);
+            // Dragged by a point that is not a button, clicked on the scaled OK.
+            EXPECT_EQ(::SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(suggested.left + scale.Px(10), suggested.top + scale.Px(50))),
+                      HTCAPTION);
+            const RECT ok = scale.Px(buttons[1].at100);
+            ClickClient(h, (ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+        });
+        EXPECT_EQ(result, IDOK);
+    }
+}
 
 // An answer that reaches the box through a SendMessage from another thread is
 // handled inside the loop's wait, which a sent message does not end: the loop

@@ -3,6 +3,7 @@
 #include "Http.h"
 
 #include <exdispid.h>
+#include <mshtmhst.h>
 #include <windowsx.h>
 
 #include <deque>
@@ -335,6 +336,13 @@ STDMETHODIMP Browser::DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND,
     // What the feature controls said when the control was made, for the tests.
     ::SetPropW(m_server, L"StandInBrowserEmulation", reinterpret_cast<HANDLE>(m_emulationFound));
     ::SetPropW(m_server, L"StandInGpuRendering", reinterpret_cast<HANDLE>(m_gpuFound));
+    // The host's information, asked as the real control asks it when it activates.
+    if (auto ui = m_site.As<IDocHostUIHandler>(IID_IDocHostUIHandler)) {
+        DOCHOSTUIINFO hostInfo{};
+        hostInfo.cbSize = sizeof hostInfo;
+        if (SUCCEEDED(ui->GetHostInfo(&hostInfo)))
+            ::SetPropW(m_server, L"StandInHostFlags", reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(hostInfo.dwFlags)));
+    }
     if (verb == OLEIVERB_UIACTIVATE) {
         m_inPlaceSite->OnUIActivate();
         ::SetFocus(m_server);
@@ -440,6 +448,20 @@ STDMETHODIMP Browser::Refresh()
     return hr;
 }
 
+STDMETHODIMP Browser::ExecWB(OLECMDID command, OLECMDEXECOPT, VARIANT* in, VARIANT*)
+{
+    if (command != OLECMDID_OPTICAL_ZOOM)
+        return OLECMDERR_E_NOTSUPPORTED;
+    if (!m_document)
+        return OLECMDERR_E_DISABLED;
+    if (!in || V_VT(in) != VT_I4 || V_I4(in) < 10 || V_I4(in) > 1000)
+        return E_INVALIDARG;
+    m_zoom = V_I4(in);
+    if (m_server)
+        ::SetPropW(m_server, L"StandInOpticalZoom", reinterpret_cast<HANDLE>(static_cast<INT_PTR>(m_zoom)));
+    return S_OK;
+}
+
 void Browser::LoadPending()
 {
     const std::wstring url = std::exchange(m_pending, std::wstring());
@@ -466,6 +488,9 @@ void Browser::LoadPending()
     }
     m_pressedLink = -1;
     m_keys.clear();
+    m_zoom = 0;
+    if (m_server)
+        ::RemovePropW(m_server, L"StandInOpticalZoom");
     Show(L"");
 
     Args navigated;

@@ -97,6 +97,10 @@ public:
     STDMETHODIMP get_Document(IDispatch** ppDisp) override;
     STDMETHODIMP get_LocationURL(BSTR* url) override;
     STDMETHODIMP get_Name(BSTR* name) override;
+    // OLECMDID_OPTICAL_ZOOM with a VT_I4 percent (10 to 1000), once a document
+    // is loaded, as the real engine takes it: recorded as the property
+    // "StandInOpticalZoom". Every other command is not supported.
+    STDMETHODIMP ExecWB(OLECMDID command, OLECMDEXECOPT option, VARIANT* in, VARIANT* out) override;
 
     // IServiceProvider
     STDMETHODIMP QueryService(REFGUID service, REFIID riid, void** ppv) override;
@@ -135,6 +139,9 @@ private:
     // properties "StandInBrowserEmulation" and "StandInGpuRendering".
     UINT_PTR m_emulationFound = 0;
     UINT_PTR m_gpuFound = 0;
+    // The zoom percent the page is shown at: 0 (the engine's default) again with
+    // each new document, as the real engine starts each at its default.
+    LONG m_zoom = 0;
     std::wstring m_status;
     std::vector<ShownLink> m_links;
     int m_pressedLink = -1;
