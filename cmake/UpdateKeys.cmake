@@ -87,7 +87,8 @@ function(orvane_update_key_lines lines_var files_var text)
     endforeach()
     if(lines STREQUAL "")
         message(FATAL_ERROR "ORVANE_UPDATE_KEYS (\"${text}\") names no key: give one or more minisign public "
-                            "keys, or leave it unset for the build tree's own key (docs/publishing.md)")
+                            "keys, or set it empty for the build tree's own key (cmake -DORVANE_UPDATE_KEYS=\"\": the "
+                            "tree keeps a value once given; docs/publishing.md)")
     endif()
     list(REMOVE_DUPLICATES lines)
     set(${lines_var} "${lines}" PARENT_SCOPE)
