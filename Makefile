@@ -9,7 +9,10 @@
 #               with the update key ORVANE_UPDATE_SECRET_KEY (and ORVANE_UPDATE_PASSWORD),
 #               without which it makes no release; with Authenticode when a key is given:
 #               ORVANE_SIGN_PKCS12 (and ORVANE_SIGN_PASSWORD), or ORVANE_SIGN_CERT and
-#               ORVANE_SIGN_KEY; ORVANE_TIMESTAMP_URL for a time stamp (docs/publishing.md)
+#               ORVANE_SIGN_KEY; ORVANE_TIMESTAMP_URL for a time stamp (docs/publishing.md).
+#               It refuses the build tree's own development key ($(BUILD)/update-key),
+#               as the signing key or compiled into the client, unless
+#               ORVANE_TEST_RELEASE=yes says that this is a test release, never published
 # make clean  removes everything the build and its runs made in $(BUILD) (the tests'
 #             and the demo's Wine prefixes included), but the dependencies of
 #             $(BUILD)/deps, which take minutes to make again
@@ -18,7 +21,8 @@
 # different from those it was configured with, the tree is configured again.
 # ORVANE_UPDATE_KEYS: the minisign public keys compiled in (base64 lines or .pub
 # files, separated by commas); without it the tree makes and uses a key of its own
-# in $(BUILD)/update-key (docs/publishing.md).
+# in $(BUILD)/update-key (docs/publishing.md). An empty list (",") or a key that
+# is malformed or of another algorithm than Ed25519 stops the configuration.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_ARGS ?=
@@ -65,7 +69,8 @@ demo: configure
 # Given as make variables or in the environment, they reach scripts/release
 # through its environment (a password never goes on a command line there).
 RELEASE_SETTINGS = ORVANE_SIGN_PKCS12 ORVANE_SIGN_PASSWORD ORVANE_SIGN_CERT ORVANE_SIGN_KEY \
-                   ORVANE_TIMESTAMP_URL ORVANE_SIGN_CAFILE ORVANE_UPDATE_SECRET_KEY ORVANE_UPDATE_PASSWORD
+                   ORVANE_TIMESTAMP_URL ORVANE_SIGN_CAFILE ORVANE_UPDATE_SECRET_KEY ORVANE_UPDATE_PASSWORD \
+                   ORVANE_TEST_RELEASE
 export $(RELEASE_SETTINGS)
 
 release: configure

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace client {
 
@@ -49,41 +50,78 @@ bool WriteNames(const std::vector<std::wstring>& names)
                             static_cast<DWORD>(list.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
-// A name the feature controls may be keyed by: a file name, never a path.
-bool IsFileName(const std::wstring& name)
+// The form of every name the client writes the feature controls for: the file
+// name of its own executable ("Orvane.exe", the hand-over's "ktqvrztmp.exe", a
+// renamed download): no folder, no character a file name cannot hold, ending in
+// ".exe". Names are read back only in this form, so a damaged or altered list
+// cannot make the uninstall delete a value named "*" or another program's path.
+bool IsExecutableFileName(std::wstring_view name)
 {
-    return !name.empty() && name.size() < MAX_PATH && name.find_first_of(L"\\/:") == std::wstring::npos;
+    constexpr std::wstring_view kExtension = L".exe";
+    if (name.size() <= kExtension.size() || name.size() >= MAX_PATH)
+        return false;
+    for (const wchar_t c : name)
+        if (c < 0x20 || std::wstring_view(L"\\/:*?\"<>|").find(c) != std::wstring_view::npos)
+            return false;
+    const std::wstring_view extension = name.substr(name.size() - kExtension.size());
+    return ::CompareStringOrdinal(extension.data(), static_cast<int>(extension.size()), kExtension.data(),
+                                  static_cast<int>(kExtension.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The value `feature` holds for `name` when it is exactly the one the client
+// writes there; the uninstall leaves any other value alone.
+bool HoldsOurValue(const wchar_t* feature, const std::wstring& name, DWORD ours)
+{
+    DWORD value = 0;
+    DWORD bytes = sizeof(value);
+    return ::RegGetValueW(HKEY_CURRENT_USER, FeatureKey(feature).c_str(), name.c_str(), RRF_RT_REG_DWORD, nullptr,
+                          &value, &bytes) == ERROR_SUCCESS &&
+           value == ours;
 }
 
 } // namespace
 
-std::vector<std::wstring> PageEngineNames()
+std::vector<std::wstring> ReadPageEngineNames(const unsigned char* bytes, size_t size)
 {
+    // Whole UTF-16 units only (an odd last byte is no character), and only names
+    // that end in their NUL before the list's terminating empty name: an
+    // unterminated last piece is a cut list, not a name.
     std::vector<std::wstring> names;
-    DWORD bytes = 0;
-    if (::RegGetValueW(HKEY_CURRENT_USER, ProfileKeyPath().c_str(), kNamesValue, RRF_RT_REG_MULTI_SZ, nullptr,
-                       nullptr, &bytes) != ERROR_SUCCESS ||
-        bytes == 0 || bytes > kMaxNamesBytes)
-        return names;
-    std::wstring list(bytes / sizeof(wchar_t) + 2, L'\0');
-    if (::RegGetValueW(HKEY_CURRENT_USER, ProfileKeyPath().c_str(), kNamesValue, RRF_RT_REG_MULTI_SZ, nullptr,
-                       list.data(), &bytes) != ERROR_SUCCESS)
-        return names;
-    for (size_t start = 0; start < list.size();) {
-        const size_t end = list.find(L'\0', start);
-        const std::wstring name = list.substr(start, end - start);
-        if (IsFileName(name) && std::find(names.begin(), names.end(), name) == names.end())
-            names.push_back(name);
-        if (end == std::wstring::npos)
+    std::wstring name;
+    for (size_t at = 0; at + 1 < size; at += 2) {
+        const wchar_t c = static_cast<wchar_t>(bytes[at] | bytes[at + 1] << 8);
+        if (c != L'\0') {
+            name += c;
+            continue;
+        }
+        if (name.empty())
             break;
-        start = end + 1;
+        if (IsExecutableFileName(name) && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+        name.clear();
     }
     return names;
 }
 
+std::vector<std::wstring> PageEngineNames()
+{
+    fw::ScopedRegKey key;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, ProfileKeyPath().c_str(), 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
+        return {};
+    // One read into a buffer of the largest size taken: a longer list (or one that
+    // grew since) fails with ERROR_MORE_DATA and gives no names.
+    std::vector<unsigned char> list(kMaxNamesBytes);
+    DWORD type = 0;
+    DWORD bytes = static_cast<DWORD>(list.size());
+    if (::RegQueryValueExW(key.get(), kNamesValue, nullptr, &type, list.data(), &bytes) != ERROR_SUCCESS ||
+        type != REG_MULTI_SZ || bytes > list.size())
+        return {};
+    return ReadPageEngineNames(list.data(), bytes);
+}
+
 bool ChooseModernPageEngine(const std::wstring& exeName)
 {
-    if (!IsFileName(exeName))
+    if (!IsExecutableFileName(exeName))
         return false;
     // Remembered first, so a value written is never one the uninstall forgets.
     std::vector<std::wstring> names = PageEngineNames();
@@ -100,8 +138,10 @@ bool ChooseModernPageEngine(const std::wstring& exeName)
 void ForgetPageEngineChoices()
 {
     for (const std::wstring& name : PageEngineNames()) {
-        DeleteValue(kBrowserEmulation, name);
-        DeleteValue(kGpuRendering, name);
+        if (HoldsOurValue(kBrowserEmulation, name, kIe11Mode))
+            DeleteValue(kBrowserEmulation, name);
+        if (HoldsOurValue(kGpuRendering, name, 1))
+            DeleteValue(kGpuRendering, name);
     }
     fw::ScopedRegKey key;
     if (::RegOpenKeyExW(HKEY_CURRENT_USER, ProfileKeyPath().c_str(), 0, KEY_SET_VALUE, key.put()) == ERROR_SUCCESS)

@@ -6,6 +6,7 @@
 // client's profile key, so the uninstall removes exactly what we wrote.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,23 @@ inline constexpr unsigned long kIe11Mode = 11000;
 // Drawing with the graphics card.
 inline constexpr wchar_t kGpuRendering[] = L"FEATURE_GPU_RENDERING";
 
-// Writes both feature controls for `exeName` (a file name, no folder) and
-// remembers the name. Call before the process creates its first browser control.
-// False when a value could not be written (the pages then render as before).
+// Writes both feature controls for `exeName` (an executable's file name: no
+// folder, ending in ".exe") and remembers the name. Call before the process
+// creates its first browser control. False for another name, or when a value
+// could not be written (the pages then render as before).
 bool ChooseModernPageEngine(const std::wstring& exeName);
 
-// The file names the feature controls were written for.
+// The names in the stored list's bytes (REG_MULTI_SZ, UTF-16): each name whole,
+// ended by its NUL, up to the list's empty name; only executable file names, as
+// the client writes them, each once. Anything else in the bytes is passed over.
+std::vector<std::wstring> ReadPageEngineNames(const unsigned char* bytes, size_t size);
+
+// The file names the feature controls were written for, read from the profile
+// (at most 64 KiB of list; a longer one gives none).
 std::vector<std::wstring> PageEngineNames();
 
-// Removes the feature controls written for every remembered name, and the list.
+// Removes, for every remembered name, the feature controls that still hold the
+// value the client wrote (another value is someone else's), and the list.
 void ForgetPageEngineChoices();
 
 } // namespace client

@@ -35,10 +35,35 @@ struct SignatureLine {
 };
 static_assert(sizeof(SignatureLine) == 74);
 
-// Decodes standard base64 (with padding) into exactly `size` bytes; false for
-// anything else, blanks and line ends included.
+// True when `text` is exactly the standard base64 of `size` bytes as minisign
+// writes it: letters, digits, '+' and '/' only, then the padding '=' the size
+// asks for, and nothing else. The alphabet is checked here rather than left to
+// libsodium: its decoder (1.0.18, as Debian ships it) reads every byte from 0x80
+// to 0xFF as '/', so a line that is not the one signed would decode to the
+// signed bytes.
+bool IsMinisignBase64(std::string_view text, size_t size)
+{
+    const size_t padding = (3 - size % 3) % 3;
+    if (text.size() != (size + 2) / 3 * 4)
+        return false;
+    const size_t letters = text.size() - padding;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool inAlphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '+' || c == '/';
+        if (i < letters ? !inAlphabet : c != '=')
+            return false;
+    }
+    return true;
+}
+
+// Decodes the minisign base64 of exactly `size` bytes (see IsMinisignBase64);
+// false for anything else: other characters, blanks, line ends, a missing or
+// extra '=', or bits left over after the last byte.
 bool DecodeExactly(std::string_view text, unsigned char* out, size_t size)
 {
+    if (!IsMinisignBase64(text, size))
+        return false;
     size_t written = 0;
     const char* end = nullptr;
     return sodium_base642bin(out, size, text.data(), text.size(), nullptr, &written, &end,

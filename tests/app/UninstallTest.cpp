@@ -197,6 +197,21 @@ TEST_F(Uninstall, OkRemovesTheEntryAndStageTwoTheInstallation)
         // file chose it.
         for (const wchar_t* name : {L"Orvane.exe", L"ktqvrztmp.exe"})
             ASSERT_TRUE(client::ChooseModernPageEngine(name));
+        // A list altered to name "*" (ending in an odd byte, read once as "*" too),
+        // whose values here are not the client's: the uninstall leaves them.
+        const std::wstring names(L"Orvane.exe\0ktqvrztmp.exe\0*\0\0", 28);
+        std::vector<BYTE> list(reinterpret_cast<const BYTE*>(names.data()),
+                               reinterpret_cast<const BYTE*>(names.data() + names.size()));
+        list.push_back(0x2A);
+        ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, kProfileKey, L"PageEngineNames", REG_MULTI_SZ, list.data(),
+                                    static_cast<DWORD>(list.size())),
+                  ERROR_SUCCESS);
+        const DWORD foreignValue = 10001;
+        for (const wchar_t* feature : {client::kBrowserEmulation, client::kGpuRendering})
+            ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER,
+                                        (std::wstring(client::kFeatureControlKey) + L"\\" + feature).c_str(), L"*",
+                                        REG_DWORD, &foreignValue, sizeof(foreignValue)),
+                      ERROR_SUCCESS);
         EXPECT_TRUE(Lists(InstalledProgramsList()));
 
         EXPECT_EQ(RunStage1(IDOK), 0);
@@ -217,6 +232,11 @@ TEST_F(Uninstall, OkRemovesTheEntryAndStageTwoTheInstallation)
                           ERROR_SUCCESS)
                     << testing::PrintToString(key) << " " << testing::PrintToString(name);
             }
+            const std::wstring key = std::wstring(client::kFeatureControlKey) + L"\\" + feature;
+            EXPECT_EQ(::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"*", RRF_RT_ANY, nullptr, nullptr, nullptr),
+                      ERROR_SUCCESS)
+                << testing::PrintToString(key) << ": the value \"*\" was deleted";
+            ::RegDeleteKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"*");
         }
         EXPECT_EQ(PathExists(m_p.startMenu), c.gameFolderStays);
         EXPECT_EQ(PathExists(m_p.platformFolder), c.platformFolderStays);

@@ -39,6 +39,8 @@ TEST(BadProcessLines, HostLinesWithoutAFrameEndCleanly)
         L"-frameWnd=7 -gameurl=u -spCookie=" + noise,
         L"-frameWnd=7 -spCookie=" + Repeat(L";", 2000),
         L"-frameWnd=7 -gameurl=file:///C:/windows/win.ini -spCookie= ; = ;\t;\r\n",
+        L"-frameWnd=7 -gameurl=" + std::wstring(11000, L'\\'),
+        L"-frameWnd=7 -gameurl=http://127.0.0.1/play_gamecode?svname=" + std::wstring(11000, L'\\'),
     };
     const std::wstring exe = Client();
     for (const std::wstring& arguments : cases) {

@@ -254,6 +254,8 @@ TEST(BadCommandLines, NastyLinesHaveTheirDefinedReading)
         {std::wstring(40000, L'-') + L"u", StartMode::UninstallStage1, 0, L"", 0},
         {L"a.exe " + std::wstring(100000, L' ') + L"-frameWnd=3 -gameurl=" + std::wstring(100000, L'x'),
          StartMode::GameHost, 3, std::wstring(100000, L'x'), 0},
+        {L"\"" + std::wstring(11000, L'\\') + L"\" -frameWnd=3 -gameurl=" + std::wstring(11000, L'\\'),
+         StartMode::GameHost, 3, std::wstring(11000, L'\\'), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Show(c.line));
@@ -275,8 +277,10 @@ TEST(BadCommandLines, NastyLinesHaveTheirDefinedReading)
         CheckHostLine(exe, 12, L"http://h/play_gamecode?svname=1");
         CheckHostLine(exe, -1, L"http://h/" + std::wstring(3000, L'-') + L"u");
         CheckHostLine(exe, -1, L"http://h/" + std::wstring(40000, L'x'));
+        CheckHostLine(exe, 7, std::wstring(11000, L'\\'));
+        CheckHostLine(exe, 7, L"http://h/play_gamecode?svname=" + std::wstring(11000, L'\\'));
     }
-    Record("command lines (table)", std::size(cases) + 18);
+    Record("command lines (table)", std::size(cases) + 30);
 }
 
 // --- Hotkey texts ------------------------------------------------------------------------
@@ -506,6 +510,9 @@ TEST(BadGameUrls, NastyUrlsHaveTheirDefinedServerName)
         {L"svname", L""},
         {L"http://h/?svname=" + std::wstring(200000, L'x'), std::wstring(200000, L'x')},
         {L"http://h/?" + std::wstring(200000, L'%') + L"svname=z", L"z"},
+        // A game URL of backslashes once kept the client busy for seconds.
+        {std::wstring(11000, L'\\'), L""},
+        {L"http://h/play_gamecode?svname=" + std::wstring(11000, L'\\'), std::wstring(11000, L'\\')},
     };
     for (const auto& c : cases) {
         if (c.name) {

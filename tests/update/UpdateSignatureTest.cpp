@@ -228,6 +228,73 @@ TEST(UpdateSignature, ALegacySignatureIsTakenOnlyForASmallFile)
     }
 }
 
+// libsodium's decoder (1.0.18) reads any byte from 0x80 to 0xFF as '/': such a
+// line decodes to the signed bytes, yet it is not the text that was signed. Only
+// the standard alphabet with the padding minisign writes is read. slash.pub and
+// slash.minisig hold a '/' in each of their base64 lines.
+TEST(UpdateSignature, OnlyTheStandardBase64AsMinisignWritesItIsRead)
+{
+    const std::string keyFile = TextOf(L"slash.pub");
+    const std::string signature = TextOf(L"slash.minisig");
+    const std::optional<UpdateKey> key = ParseUpdateKey(keyFile);
+    ASSERT_TRUE(key);
+    ASSERT_EQ(CheckUpdateSignature(Made(L"file.bin"), signature, {*key}), L"");
+
+    // The text with the first '/' after `from` replaced by `byte`.
+    auto replaceSlash = [](std::string text, size_t from, char byte) {
+        const size_t at = text.find('/', from);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos)
+            text[at] = byte;
+        return text;
+    };
+    const size_t keyLine = keyFile.find('\n') + 1;
+    const size_t signatureLine = signature.find('\n') + 1;
+    const size_t globalLine = signature.find('\n', signature.find("\ntrusted comment: ") + 1) + 1;
+    for (const char byte : {'\x80', '\xAF', '\xFF', '_', '\0'}) {
+        SCOPED_TRACE(testing::Message() << "byte " << static_cast<int>(static_cast<unsigned char>(byte)));
+        EXPECT_FALSE(ParseUpdateKey(replaceSlash(keyFile, keyLine, byte)));
+        EXPECT_EQ(CheckUpdateSignature(Made(L"file.bin"), replaceSlash(signature, signatureLine, byte), {*key}),
+                  Damaged(logtext::kSignaturePartSignature));
+        EXPECT_EQ(CheckUpdateSignature(Made(L"file.bin"), replaceSlash(signature, globalLine, byte), {*key}),
+                  Damaged(logtext::kSignaturePartGlobal));
+    }
+
+    // The padding: one '=' after the signature line's 74 bytes, two after the
+    // global signature's 64, none after a key's 42; no more, no fewer.
+    const std::vector<std::string> lines = SplitLines(signature);
+    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines[1].substr(lines[1].size() - 2), std::string(1, lines[1][lines[1].size() - 2]) + "=");
+    ASSERT_EQ(lines[3].substr(lines[3].size() - 2), "==");
+    auto withLine = [&](size_t index, const std::string& text) {
+        std::vector<std::string> changed = lines;
+        changed[index] = text;
+        return JoinLines(changed);
+    };
+    const std::string keyText = SplitLines(keyFile).at(1);
+    const struct {
+        const char* name;
+        std::string signature;
+        const wchar_t* part;
+    } cases[] = {
+        {"signature line without its '='", withLine(1, lines[1].substr(0, lines[1].size() - 1)),
+         logtext::kSignaturePartSignature},
+        {"signature line with '=' twice", withLine(1, lines[1] + "="), logtext::kSignaturePartSignature},
+        {"global signature with one '='", withLine(3, lines[3].substr(0, lines[3].size() - 1)),
+         logtext::kSignaturePartGlobal},
+        {"global signature without padding", withLine(3, lines[3].substr(0, lines[3].size() - 2)),
+         logtext::kSignaturePartGlobal},
+        {"'=' inside the signature line", withLine(1, lines[1].substr(0, 40) + "=" + lines[1].substr(41)),
+         logtext::kSignaturePartSignature},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CheckUpdateSignature(Made(L"file.bin"), c.signature, {*key}), Damaged(c.part));
+    }
+    EXPECT_FALSE(ParseUpdateKey(keyText + "="));
+    EXPECT_FALSE(ParseUpdateKey(keyText + "=="));
+}
+
 TEST(UpdateSignature, AnyChangeToTheSignedPartsOrGarbageIsRefusedWithoutHarm)
 {
     const UpdateKey a = KeyOf(L"a.pub");
