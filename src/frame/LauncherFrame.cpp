@@ -218,8 +218,7 @@ void LauncherFrame::OnDpiChanged(UINT dpi, const RECT& suggested)
     // The new size reaches the strip's buttons and the host through WM_SIZE; with
     // a size that did not change (a frame that fills its monitor) they are laid
     // out here.
-    ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    fw::TakeSuggestedRect(Handle(), suggested);
     m_strip.LayoutButtons();
     m_host.Relayout(m_states.FullScreen());
     // The strip first, at once: the buttons compose their new faces from the

@@ -73,6 +73,15 @@ void KeepDialogLayoutOnDpiChange(HWND dialog);
 // from the system: the system may not have caught up while the message is sent.
 inline UINT DpiOfMessage(WPARAM wParam) { return LOWORD(wParam); }
 
+// Moves and sizes `window` to the rectangle a WM_DPICHANGED suggests (screen
+// pixels; the window's place and size on the monitor of the new DPI), without
+// activating it or changing its Z order.
+inline void TakeSuggestedRect(HWND window, const RECT& suggested)
+{
+    ::SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // A monitor: its whole rectangle and its work area (without the taskbar), in
 // screen pixels.
 struct MonitorArea {

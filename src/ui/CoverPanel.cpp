@@ -49,9 +49,7 @@ bool CoverPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         return true;
     case WM_DPICHANGED: {  // the DPI is the message's; the owner lays the cover over itself again
         SetScale(fw::Scale(fw::DpiOfMessage(wParam)));
-        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
-        ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                       suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        fw::TakeSuggestedRect(Handle(), *reinterpret_cast<const RECT*>(lParam));
         result = 0;
         return true;
     }

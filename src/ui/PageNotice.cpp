@@ -55,8 +55,7 @@ void PageNotice::SetScale(fw::Scale scale)
 void PageNotice::OnDpiChanged(UINT dpi, const RECT& suggested)
 {
     SetScale(fw::Scale(dpi));
-    ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    fw::TakeSuggestedRect(Handle(), suggested);
 }
 
 void PageNotice::Say(const std::wstring& line, bool offerWait)
