@@ -27,9 +27,41 @@ bool CopyPremultiplied(Gdiplus::GpImage* image, int width, int height, void* bit
     return true;
 }
 
+// `image` resampled to `size` with the high-quality bicubic filter, as a
+// premultiplied bitmap; null when GDI+ refuses a step.
+fw::gdip::Image Resample(Gdiplus::GpImage* image, SIZE design, SIZE size)
+{
+    using namespace fw::gdip;
+    Image scaled = CreateOrNull<Image, Gdiplus::GpBitmap>(GdipCreateBitmapFromScan0, static_cast<INT>(size.cx),
+                                                          static_cast<INT>(size.cy), 0, PixelFormat32bppPARGB,
+                                                          static_cast<BYTE*>(nullptr));
+    if (!scaled)
+        return nullptr;
+    const Graphics graphics = CreateOrNull<Graphics>(GdipGetImageGraphicsContext, scaled.get());
+    if (!graphics)
+        return nullptr;
+    Gdiplus::GpGraphics* g = graphics.get();
+    // The pixels replace the empty bitmap's, alpha included, rather than being
+    // blended onto it.
+    GdipSetCompositingMode(g, Gdiplus::CompositingModeSourceCopy);
+    GdipSetInterpolationMode(g, Gdiplus::InterpolationModeHighQualityBicubic);
+    GdipSetPixelOffsetMode(g, Gdiplus::PixelOffsetModeHighQuality);
+    // The filter reads past the picture's edges; mirrored pixels there keep the
+    // outermost row from fading into a half-transparent seam.
+    const ImageAttributes attributes = CreateOrNull<ImageAttributes>(GdipCreateImageAttributes);
+    if (attributes)
+        GdipSetImageAttributesWrapMode(attributes.get(), Gdiplus::WrapModeTileFlipXY, 0, FALSE);
+    if (GdipDrawImageRectRectI(g, image, 0, 0, size.cx, size.cy, 0, 0, design.cx, design.cy, Gdiplus::UnitPixel,
+                               attributes.get(), nullptr, nullptr) != Gdiplus::Ok)
+        return nullptr;
+    return scaled;
+}
+
 // Fills `bits` (a top-down 32-bit buffer of `size`) with `image` as premultiplied
-// alpha and draws `label` over it. False when GDI+ could not draw on the buffer.
-bool ComposeInto(void* bits, SIZE size, Gdiplus::GpImage* image, const CornerText& label)
+// alpha and draws `label` over it at `scale`. False when GDI+ could not draw on
+// the buffer.
+bool ComposeInto(void* bits, SIZE size, Gdiplus::GpImage* image, const CornerText& label, SIZE design,
+                 fw::Scale scale)
 {
     const int width = size.cx;
     const int height = size.cy;
@@ -52,8 +84,12 @@ bool ComposeInto(void* bits, SIZE size, Gdiplus::GpImage* image, const CornerTex
     // Grey-scale smoothing, since ClearType colour fringes look wrong over
     // see-through pixels.
     UseSmoothText(g);
-    DrawStyledText(g, label.style, label.text, static_cast<float>(width - label.fromRight),
-                   static_cast<float>(height - label.fromBottom), static_cast<float>(label.width),
+    // The text is laid out in design units and drawn through the scale, so its
+    // glyphs are rasterised at the device's size rather than stretched.
+    const float factor = scale.Px(1.0f);
+    GdipScaleWorldTransform(g, factor, factor, Gdiplus::MatrixOrderPrepend);
+    DrawStyledText(g, label.style, label.text, static_cast<float>(design.cx - label.fromRight),
+                   static_cast<float>(design.cy - label.fromBottom), static_cast<float>(label.width),
                    static_cast<float>(label.height));
     return true;
 }
@@ -89,20 +125,37 @@ SIZE LayeredArtwork::Size()
     return SIZE{static_cast<LONG>(m_image->Width()), static_cast<LONG>(m_image->Height())};
 }
 
-bool LayeredArtwork::Present(HWND window, const CornerText& label)
+Gdiplus::GpImage* LayeredArtwork::PictureAt(fw::Scale scale)
 {
-    SIZE size = Size();
-    if (size.cx <= 0 || size.cy <= 0)
+    if (!m_image)
+        return nullptr;
+    if (scale.IsDefault())
+        return m_image->Get();
+    if (!m_scaled || !(m_scaledAt == scale)) {
+        m_scaled = Resample(m_image->Get(), Size(), scale.Px(Size()));
+        m_scaledAt = scale;
+    }
+    return m_scaled.get();
+}
+
+bool LayeredArtwork::Present(HWND window, const CornerText& label, fw::Scale scale)
+{
+    const SIZE design = Size();
+    if (design.cx <= 0 || design.cy <= 0)
+        return false;
+    SIZE size = scale.Px(design);
+    Gdiplus::GpImage* picture = PictureAt(scale);
+    if (!picture || size.cx <= 0 || size.cy <= 0)
         return false;
 
     const fw::ClientDC screen(window);
     const fw::DcRef reference(screen.Get());
     void* bits = nullptr;
-    fw::Bitmap picture = fw::CreateAlphaBitmap(reference, size.cx, size.cy, &bits);
-    if (!picture || !ComposeInto(bits, size, m_image->Get(), label))
+    fw::Bitmap canvas = fw::CreateAlphaBitmap(reference, size.cx, size.cy, &bits);
+    if (!canvas || !ComposeInto(bits, size, picture, label, design, scale))
         return false;
     fw::MemoryDC memory;
-    if (!memory.Create(reference, std::move(picture)))
+    if (!memory.Create(reference, std::move(canvas)))
         return false;
 
     const LONG_PTR exStyle = ::GetWindowLongPtrW(window, GWL_EXSTYLE);
