@@ -195,18 +195,14 @@ void WindowStates::KeepOnAMonitor()
         return;
     }
     if (!::EqualRect(&place, &normal)) {
-        // The normal placement moves first, so that the system maximises the frame
-        // on the monitor it now belongs to; the state then fills that monitor.
-        WINDOWPLACEMENT placement{};
-        placement.length = sizeof placement;
-        ::GetWindowPlacement(m_frame, &placement);
-        const fw::MonitorArea target = fw::MonitorOfRect(place);
-        placement.rcNormalPosition = place;
-        ::OffsetRect(&placement.rcNormalPosition, target.whole.left - target.work.left,
-                     target.whole.top - target.work.top);
-        placement.showCmd = SW_SHOWMAXIMIZED;
-        placement.flags = 0;
-        ::SetWindowPlacement(m_frame, &placement);
+        // The normal placement moves first, then the state fills the monitor it
+        // now belongs to. Restored by ShowWindow, not SC_RESTORE, whose handling
+        // would bring the work area back after it.
+        ::ShowWindow(m_frame, SW_RESTORE);
+        ::SetWindowPos(m_frame, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        Enter(state);
+        return;
     }
     RECT placed{};
     ::GetWindowRect(m_frame, &placed);

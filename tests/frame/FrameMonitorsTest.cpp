@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 using namespace testing_support;
@@ -61,19 +64,20 @@ fw::MonitorArea SecondMonitor()
 
 std::string Text(const RECT& rc)
 {
-    return "(" + std::to_string(rc.left) + "," + std::to_string(rc.top) + ")-(" + std::to_string(rc.right) + "," +
-           std::to_string(rc.bottom) + ")";
+    char text[64];
+    std::snprintf(text, std::size(text), "(%ld,%ld)-(%ld,%ld)", rc.left, rc.top, rc.right, rc.bottom);
+    return text;
 }
 
-// The normal placement a player gives the frame on `monitor`: dragged there at its
-// normal size.
+// The normal placement a player gives the restored frame on the monitor of
+// `work`: dragged there at its normal size.
 RECT NormalPlaceOn(const RECT& work, HWND frame)
 {
     const RECT now = WindowRectOf(frame);
     const LONG width = now.right - now.left;
     const LONG height = now.bottom - now.top;
-    const LONG x = work.left + (work.right - work.left - width) / 2 + 30;
-    const LONG y = work.top + (work.bottom - work.top - height) / 2 + 20;
+    const LONG x = work.left + (work.right - work.left - width) / 3;
+    const LONG y = work.top + (work.bottom - work.top - height) / 3;
     return RECT{x, y, x + width, y + height};
 }
 
@@ -104,6 +108,7 @@ TEST(FrameOnTwoMonitors, EveryStateStaysOnTheMonitorTheFrameStandsOn)
     const fw::MonitorArea second = SecondMonitor();
     ASSERT_NE(second.monitor, nullptr) << "this test needs a display with two monitors";
     RunTestFrame([&](HWND hwnd) {
+        Command(hwnd, IDC_FRAME_RESTORE);
         const RECT normal = NormalPlaceOn(second.work, hwnd);
         PlaceNormal(hwnd, normal);
         ASSERT_TRUE(SameRect(WindowRectOf(hwnd), normal)) << Text(WindowRectOf(hwnd));
