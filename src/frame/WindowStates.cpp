@@ -70,6 +70,9 @@ void WindowStates::Enter(FrameState state)
         m_strip.Invalidate();
         break;
     case FrameState::Normal:
+        // Restored from full screen too: the frame is no longer full screen (its
+        // strip, the host's place and the display checks go by this).
+        m_fullScreen = false;
         m_maximized = false;
         ::SendMessageW(m_frame, WM_SYSCOMMAND, SC_RESTORE, 0);
         m_strip.LayoutButtons();

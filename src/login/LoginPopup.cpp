@@ -33,6 +33,8 @@ LoginPopup::~LoginPopup()
 bool LoginPopup::OnInitDialog()
 {
     const HWND hwnd = Handle();
+    // Its owner gives it its scale and place when the DPI changes.
+    fw::KeepOwnLayoutOnDpiChange(hwnd);
     ::SetWindowPos(hwnd, nullptr, 0, 0, m_scale.Px(kWidth), m_scale.Px(kHeight), SWP_NOZORDER);
     ::SetWindowLongPtrW(hwnd, GWL_EXSTYLE, ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
     ::SetLayeredWindowAttributes(hwnd, kColourKey, 255, LWA_COLORKEY | LWA_ALPHA);
@@ -139,6 +141,9 @@ bool LoginPopup::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
             return true;
         }
         break;
+    case WM_DPICHANGED:  // the login window, told the same, lays the popup out again
+        result = 0;
+        return true;
     case WM_DESTROY:  // the control leaves while its windows still exist
         m_browser.reset();
         break;

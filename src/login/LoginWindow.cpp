@@ -74,6 +74,7 @@ bool LoginWindow::OnInitDialog()
 {
     const HWND hwnd = Handle();
     ::SetWindowTextW(hwnd, fw::LoadResString(IDS_LAUNCHER_TITLE).c_str());
+    fw::KeepOwnLayoutOnDpiChange(hwnd);
 
     m_imageSize = m_artwork.Size();
     m_versionLabel = ui::CornerText{update::GetFileVersionText(fw::ModulePath()), ui::TextStyle::LoginVersion,
@@ -298,7 +299,7 @@ void LoginWindow::PlacePopup(bool raise)
     UINT flags = SWP_NOACTIVATE;
     if (!raise)
         flags |= SWP_NOZORDER;
-    const fw::Scale& scale = m_scale;
+    const fw::Scale scale = m_scale;
     ::SetWindowPos(popup, HWND_TOP, rc.left + scale.Px(kPopupLeft), rc.top + scale.Px(kPopupTop),
                    scale.Px(LoginPopup::kWidth), scale.Px(LoginPopup::kHeight), flags);
     // The popup shows once the login window does: shown before it, Wine without a
@@ -331,10 +332,13 @@ bool LoginWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         PlacePopup(!(pos->flags & SWP_NOZORDER) || (pos->flags & SWP_SHOWWINDOW));
         break;
     }
-    case WM_DPICHANGED:  // moved to a monitor of another scale
-        OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+    case WM_DPICHANGED: {  // moved to a monitor of another scale
+        // Without a suggestion the window is fitted where it stands.
+        const RECT suggested = lParam ? *reinterpret_cast<const RECT*>(lParam) : WindowRect();
+        OnDpiChanged(LOWORD(wParam), suggested);
         result = 0;
         return true;
+    }
     case WM_UPDATE_EVENT:  // the update's thread reports
         OnUpdateEvent(wParam);
         result = 0;

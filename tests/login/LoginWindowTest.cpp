@@ -589,26 +589,30 @@ TEST(LoginWindowScale, DrawsTheWindowItsPopupAndPageAtTheMonitorsScaleAndFollows
         const struct {
             const char* name;
             UINT dpi;
-            bool fits;  // the window fits the work area at that DPI
+            bool suggests;  // lParam holds the suggested rectangle (null otherwise)
+            bool fits;      // the window fits the work area at that DPI, at the suggested place
         } rows[] = {
-            {"to a monitor of another scale", other, true},
+            {"to a monitor of another scale", other, true, true},
             // Too large for this work area: the fitted scale, centred.
-            {"to a scale too large for the monitor", scale.Dpi() * 3, false},
-            {"back to the first scale", scale.Dpi(), true},
+            {"to a scale too large for the monitor", scale.Dpi() * 3, true, false},
+            // A message without its rectangle: fitted where the window stands.
+            {"without a suggested rectangle", other, false, false},
+            {"back to the first scale", scale.Dpi(), true, true},
         };
         for (const auto& row : rows) {
             SCOPED_TRACE(row.name);
             const fw::Scale to(row.dpi);
             const SIZE size = to.Px(SIZE{1351, 747});
             RECT suggested{work.left + 10, work.top + 20, work.left + 10 + size.cx, work.top + 20 + size.cy};
-            ::SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(row.dpi, row.dpi), reinterpret_cast<LPARAM>(&suggested));
+            ::SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(row.dpi, row.dpi),
+                           row.suggests ? reinterpret_cast<LPARAM>(&suggested) : 0);
             Settle(hwnd);
             if (row.fits) {
                 ExpectLaidOutAt(login, hwnd, popup, to);
                 EXPECT_TRUE(SameRect(WindowRectOf(hwnd), suggested)) << Text(WindowRectOf(hwnd));
             } else {
                 const fw::Scale fitted = login.window.Scale();
-                EXPECT_LT(fitted.Dpi(), row.dpi);
+                EXPECT_LE(fitted.Dpi(), row.dpi);
                 ExpectLaidOutAt(login, hwnd, popup, fitted);
                 RECT rc = WindowRectOf(hwnd), inside{};
                 ::IntersectRect(&inside, &rc, &work);
