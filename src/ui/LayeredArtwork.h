@@ -9,15 +9,16 @@
 #pragma once
 
 #include "framework/Dpi.h"
-#include "framework/GdiPlus.h"
 #include "framework/Thread.h"
 #include "ui/Drawing.h"
 #include "ui/PngResource.h"
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -32,6 +33,12 @@ struct CornerText {
     int width;
     int height;
 };
+
+// `source` (width × height premultiplied ARGB pixels, rows top-down) resampled to
+// `size` with a bicubic filter (Catmull-Rom, widened when shrinking so that every
+// source pixel counts), alpha included. Every result is premultiplied again: no
+// channel above its alpha. Empty when either size is empty or `source` is short.
+std::vector<std::uint32_t> ResamplePremultiplied(const std::vector<std::uint32_t>& source, SIZE from, SIZE size);
 
 class LayeredArtwork {
 public:
@@ -53,9 +60,9 @@ public:
 private:
     // Waits for the decoder, or decodes here when it never started.
     void Finish();
-    // The picture at `scale`: the decoded one at the design scale, otherwise the
-    // kept resampled copy, made first when the scale is new. Null when it cannot be.
-    Gdiplus::GpImage* PictureAt(fw::Scale scale);
+    // The picture resampled at `scale` (not the design scale): the kept copy,
+    // made first when the scale is new. Null when it cannot be made.
+    const std::vector<std::uint32_t>* ScaledAt(fw::Scale scale);
 
     UINT m_id;
     bool m_decoding = false;
@@ -64,7 +71,7 @@ private:
     // (with its stream and memory block) for as long as the window shows it.
     std::unique_ptr<PngImage> m_image;
     // The picture resampled at m_scaledAt (premultiplied ARGB), kept for redraws.
-    fw::gdip::Image m_scaled;
+    std::vector<std::uint32_t> m_scaled;
     fw::Scale m_scaledAt;
     // Declared last, so it is joined before the picture goes.
     fw::Thread m_decoder;
