@@ -58,7 +58,15 @@ LoginSeams PlayerLoginSeams()
 }
 
 LoginWindow::LoginWindow(LoginSeams seams)
-    : fw::Dialog(IDD_LOGIN), m_seams(std::move(seams)), m_artwork(IDB_LOGIN_BACKGROUND)
+    : fw::Dialog(IDD_LOGIN),
+      m_seams(std::move(seams)),
+      // The artwork is resampled for the scale the window will most likely open at
+      // while the window is made; a different one is resampled when it is known.
+      m_artwork(IDB_LOGIN_BACKGROUND,
+                [](SIZE design) {
+                    const fw::MonitorArea monitor = MonitorWherePlayerWorks(nullptr);
+                    return FitLoginWindow(monitor.work, fw::DpiOfMonitor(monitor.monitor), design).scale;
+                })
 {
 }
 

@@ -202,12 +202,22 @@ bool ComposeInto(void* bits, SIZE size, Gdiplus::GpImage* image, const std::vect
 
 } // namespace
 
-LayeredArtwork::LayeredArtwork(UINT id) : m_id(id)
+LayeredArtwork::LayeredArtwork(UINT id, std::function<fw::Scale(SIZE)> expectedScale)
+    : m_id(id), m_expectedScale(std::move(expectedScale))
 {
-    // Decoding is the longest step before the window can show; it runs while the
-    // system makes the window, the process's first.
-    m_decoding =
-        m_decoder.Start([this](const fw::StopSignal&) { m_image = LoadPngResource(m_id); }, L"the artwork decoder");
+    // Decoding, and resampling at another scale, are the longest steps before the
+    // window can show; they run while the system makes the window, the process's first.
+    m_decoding = m_decoder.Start(
+        [this](const fw::StopSignal&) {
+            m_image = LoadPngResource(m_id);
+            if (!m_image || !m_expectedScale)
+                return;
+            const fw::Scale scale = m_expectedScale(SIZE{static_cast<LONG>(m_image->Width()),
+                                                         static_cast<LONG>(m_image->Height())});
+            if (!scale.IsDefault())
+                Resample(scale);
+        },
+        L"the artwork decoder");
 }
 
 LayeredArtwork::~LayeredArtwork() = default;
@@ -235,15 +245,19 @@ const std::vector<std::uint32_t>* LayeredArtwork::ScaledAt(fw::Scale scale)
 {
     if (!m_image)
         return nullptr;
-    if (m_scaled.empty() || !(m_scaledAt == scale)) {
-        const SIZE design = Size();
-        std::vector<std::uint32_t> source(static_cast<size_t>(design.cx) * static_cast<size_t>(design.cy));
-        m_scaled.clear();
-        if (CopyPremultiplied(m_image->Get(), design.cx, design.cy, source.data()))
-            m_scaled = ResamplePremultiplied(source, design, scale.Px(design));
-        m_scaledAt = scale;
-    }
+    if (m_scaled.empty() || !(m_scaledAt == scale))
+        Resample(scale);
     return m_scaled.empty() ? nullptr : &m_scaled;
+}
+
+void LayeredArtwork::Resample(fw::Scale scale)
+{
+    const SIZE design{static_cast<LONG>(m_image->Width()), static_cast<LONG>(m_image->Height())};
+    std::vector<std::uint32_t> source(static_cast<size_t>(design.cx) * static_cast<size_t>(design.cy));
+    m_scaled.clear();
+    if (CopyPremultiplied(m_image->Get(), design.cx, design.cy, source.data()))
+        m_scaled = ResamplePremultiplied(source, design, scale.Px(design));
+    m_scaledAt = scale;
 }
 
 bool LayeredArtwork::Present(HWND window, const CornerText& label, fw::Scale scale)

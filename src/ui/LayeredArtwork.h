@@ -16,6 +16,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,8 +44,11 @@ std::vector<std::uint32_t> ResamplePremultiplied(const std::vector<std::uint32_t
 class LayeredArtwork {
 public:
     // Starts decoding PNG resource `id` of this executable at once (here, when no
-    // thread can be started, on the first call that needs the picture).
-    explicit LayeredArtwork(UINT id);
+    // thread can be started, on the first call that needs the picture). With
+    // `expectedScale`, the decoder then asks it for the scale the picture will be
+    // shown at (given the picture's design size) and resamples it there too, while
+    // the window is still being made.
+    explicit LayeredArtwork(UINT id, std::function<fw::Scale(SIZE)> expectedScale = {});
     LayeredArtwork(const LayeredArtwork&) = delete;
     LayeredArtwork& operator=(const LayeredArtwork&) = delete;
     ~LayeredArtwork();
@@ -60,6 +64,8 @@ public:
 private:
     // Waits for the decoder, or decodes here when it never started.
     void Finish();
+    // Resamples the picture at `scale` into m_scaled (empty when it cannot be).
+    void Resample(fw::Scale scale);
     // The picture resampled at `scale` (not the design scale): the kept copy,
     // made first when the scale is new. Null when it cannot be made.
     const std::vector<std::uint32_t>* ScaledAt(fw::Scale scale);
@@ -67,6 +73,7 @@ private:
     UINT m_id;
     bool m_decoding = false;
     bool m_finished = false;
+    std::function<fw::Scale(SIZE)> m_expectedScale;
     // Written by the decoder, read once it has been joined. The picture is kept
     // (with its stream and memory block) for as long as the window shows it.
     std::unique_ptr<PngImage> m_image;
