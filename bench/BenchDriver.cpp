@@ -13,6 +13,9 @@
 //                                     Each step seen is printed ("step NAME what");
 //                                     with the folder SHOTS (the demo's road), a
 //                                     screenshot of the screen is saved at each.
+//   bench_driver login EXE            "Orvane.exe 1": start to login window shown
+//                                     and drawn (at the display's scale), then
+//                                     the launcher is ended
 //   bench_driver download BASE_URL    the self-update against the platform at
 //                                     BASE_URL, which announces a file that is no
 //                                     program: its download, MD5 and checks, timed
@@ -21,6 +24,7 @@
 // Exit status 0 when every step was seen; the first missing step is named on stderr.
 #include "client/Places.h"
 #include "frame/CacheClean.h"
+#include "framework/Dpi.h"
 #include "framework/Strings.h"
 #include "resource.h"
 #include "support/GuiSupport.h"
@@ -161,6 +165,28 @@ int RunWindow(const std::wstring& exe, DWORD restMs)
     return program.WaitForExit(kLimitMs) == 0 ? 0 : Missing("the minimal program did not end with 0");
 }
 
+int RunLogin(const std::wstring& exe)
+{
+    const Stopwatch start;
+    ChildProcess launcher(exe, L"Orvane.exe 1");
+    if (!launcher.Started())
+        return Missing("Orvane.exe did not start");
+    // The window at the display's scale (the screen is chosen so that it fits).
+    const fw::Scale scale(fw::SystemDpi());
+    const HWND login = PollFor([&] {
+        return WaitForProcessWindow(launcher.Id(), kLauncherTitle, scale.Px(kLoginWidth), scale.Px(kLoginHeight), 0);
+    });
+    if (!login)
+        return Missing("no login window at the display's scale");
+    Report("login_shown_ms", start.Milliseconds());
+    if (!WaitUntilDrawn(login, kLimitMs))
+        return Missing("the login window is not drawn");
+    Report("login_drawn_ms", start.Milliseconds());
+    // Nothing after the window is measured: the launcher is ended at once.
+    launcher.WaitForExitOrEnd(0);
+    return 0;
+}
+
 int RunRoad(const std::wstring& exe, DWORD restMs, const std::wstring& shots)
 {
     Steps steps(shots);
@@ -275,10 +301,12 @@ int wmain(int argc, wchar_t** argv)
         return RunWindow(argv[2], static_cast<DWORD>(_wtoi(argv[3])));
     if (mode == L"road" && (argc == 4 || argc == 5))
         return RunRoad(argv[2], static_cast<DWORD>(_wtoi(argv[3])), argc == 5 ? argv[4] : L"");
+    if (mode == L"login" && argc == 3)
+        return RunLogin(argv[2]);
     if (mode == L"download" && argc == 3)
         return RunDownload(argv[2]);
     if (mode == L"clean" && argc == 3)
         return RunClean(argv[2]);
-    std::fprintf(stderr, "usage: bench_driver window EXE REST_MS | road EXE REST_MS [SHOTS] | download BASE_URL | clean FOLDER\n");
+    std::fprintf(stderr, "usage: bench_driver window EXE REST_MS | road EXE REST_MS [SHOTS] | login EXE | download BASE_URL | clean FOLDER\n");
     return 2;
 }

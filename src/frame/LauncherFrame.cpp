@@ -6,6 +6,7 @@
 #include "frame/HostWatchdog.h"
 #include "frame/ServerName.h"
 #include "framework/Application.h"
+#include "framework/Dpi.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
 #include "resource.h"
@@ -99,8 +100,8 @@ bool LauncherFrame::OnInitDialog()
     // the frame draws its own strip, so the caption goes. The minimise box lets the
     // taskbar button minimise the frame (the system menu comes from the template).
     ::SetWindowLongW(hwnd, GWL_STYLE, (::GetWindowLongW(hwnd, GWL_STYLE) & ~WS_CAPTION) | WS_MINIMIZEBOX);
-    ::SetWindowPos(hwnd, HWND_TOP, 0, 0, m_scale.Px(kNormalFrameWidth), m_scale.Px(kNormalFrameHeight),
-                   SWP_FRAMECHANGED);
+    const SIZE normal = NormalFrameSize(m_scale.Dpi());
+    ::SetWindowPos(hwnd, HWND_TOP, 0, 0, normal.cx, normal.cy, SWP_FRAMECHANGED);
 
     // The dialog class has no icon: this one is what the taskbar and the window
     // switcher show. A window keeps the icon it is given, so it is given once.
@@ -194,6 +195,9 @@ bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         break;
     case WM_GETMINMAXINFO:  // the user cannot make it smaller than 400 × 400 design units
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = m_scale.Px(POINT{400, 400});
+        break;
+    case WM_DISPLAYCHANGE:  // a monitor gone or resized: the frame stays whole on one
+        m_states.KeepOnAMonitor();
         break;
     case WM_WINDOWPOSCHANGED:  // a host that is not a child, and the page notice, follow moves, shows and hides
         m_host.FollowFrame(*reinterpret_cast<const WINDOWPOS*>(lParam));

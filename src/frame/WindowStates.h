@@ -2,6 +2,9 @@
 // buttons, normal (1000 × 700 as placed by the player), full screen for the game
 // page alone, minimised, and hidden (the boss key, the tray). Each change leaves
 // the window's place, the title strip's buttons and the game host in agreement.
+// Every state belongs to the monitor the frame stands on: the work area and full
+// screen fill that monitor, the normal placement stays on it, and a frame whose
+// monitor has gone comes back whole on the primary one.
 #pragma once
 
 #include <windows.h>
@@ -10,9 +13,19 @@ namespace frame {
 
 class GameHostLink;
 
-// The frame's size in the normal state, and the size it opens with.
+// The frame's size in the normal state, and the size it opens with, in design
+// units (scaled by the frame's monitor).
 constexpr int kNormalFrameWidth = 1000;
 constexpr int kNormalFrameHeight = 700;
+
+// The normal size in pixels for a frame at `dpi`.
+SIZE NormalFrameSize(UINT dpi);
+
+// Where a frame whose normal placement is `normal` (screen pixels) goes back to
+// when `monitorOfNormal` no longer shows it whole (a monitor gone, a resolution
+// changed): on `fallback`'s work area, whole, centred at its own size or the work
+// area's where that is smaller. `normal` itself when it still fits.
+RECT NormalPlaceOnMonitors(const RECT& normal, bool monitorShowsIt, const RECT& ownWork, const RECT& fallback);
 
 class TitleStrip;
 
@@ -58,10 +71,19 @@ public:
     bool RestoreNeedsWorkArea() const { return m_maximized; }
     // Maximised over the work area, beside a taskbar on the left or at the top.
     void MaximizeToWorkArea();
-    // Centres the frame on the work area at its present size.
+    // Centres the frame on its monitor's work area at its present size.
     void CenterOnScreen();
+    // The displays changed, or the frame is shown again: a frame whose monitor
+    // has gone comes back whole on the primary, in the state it had; a monitor
+    // whose size changed is filled again.
+    void KeepOnAMonitor();
 
 private:
+    // The state the frame is in now.
+    FrameState Current() const;
+    // The rectangle the state fills on the frame's monitor (not for Normal).
+    RECT TargetOf(FrameState state) const;
+
     TitleStrip& m_strip;
     GameHostLink& m_host;
     HWND m_frame = nullptr;

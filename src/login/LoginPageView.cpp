@@ -11,6 +11,13 @@ LoginPageView::LoginPageView(HWND host, const RECT& pageRect, std::function<void
 {
 }
 
+void LoginPageView::SetPageRect(const RECT& pageRect)
+{
+    m_pageRect = pageRect;
+    if (m_firstDocumentSeen)
+        m_browser.SetBrowserRect(m_pageRect);
+}
+
 void LoginPageView::OnDocumentComplete(const std::wstring&)
 {
     if (!m_firstDocumentSeen) {

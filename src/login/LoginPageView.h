@@ -30,6 +30,9 @@ public:
     bool Activate() { return m_browser.Activate(); }
     bool Navigate(std::wstring_view url) { return m_browser.Navigate(url); }
     bool SetBrowserRect(const RECT& rect) { return m_browser.SetBrowserRect(rect); }
+    // Moves the page's place (a new scale); the control goes there at once once
+    // its first document has shown, and with that document otherwise.
+    void SetPageRect(const RECT& pageRect);
     IWebBrowser2* GetWebBrowser() { return m_browser.GetWebBrowser(); }
     HWND GetIEServerWindow() { return m_browser.GetIEServerWindow(); }
     // The container itself, for what the popup does not need.

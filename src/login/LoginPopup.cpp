@@ -33,14 +33,18 @@ LoginPopup::~LoginPopup()
 bool LoginPopup::OnInitDialog()
 {
     const HWND hwnd = Handle();
-    ::SetWindowPos(hwnd, nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER);
+    // Its owner gives it its scale and place when the DPI changes.
+    fw::KeepOwnLayoutOnDpiChange(hwnd);
+    ::SetWindowPos(hwnd, nullptr, 0, 0, m_scale.Px(kWidth), m_scale.Px(kHeight), SWP_NOZORDER);
     ::SetWindowLongPtrW(hwnd, GWL_EXSTYLE, ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
     ::SetLayeredWindowAttributes(hwnd, kColourKey, 255, LWA_COLORKEY | LWA_ALPHA);
     const RECT rc = ClientRect();
 
-    const RECT pageRect{rc.left, rc.top + kPageTop, rc.right - kPageRightMargin, rc.bottom};
+    const RECT pageRect{rc.left, rc.top + m_scale.Px(kPageTop), rc.right - m_scale.Px(kPageRightMargin), rc.bottom};
     PopupOwner& owner = m_owner;
     m_browser = std::make_unique<LoginPageView>(hwnd, pageRect, [&owner] { owner.OnFirstPageLoaded(); });
+    // Zoomed before the first page loads, so it never shows at the design size.
+    m_browser->Container().SetPageScale(m_scale);
     m_browser->Activate();
     m_browser->Navigate(m_owner.LoginPageUrl());
     // Nothing of the browser shows until its first document has completed.
@@ -51,10 +55,9 @@ bool LoginPopup::OnInitDialog()
     m_close.SetBackgroundColour(kColourKey);
     BindControl(m_minimize, IDC_LOGIN_MINIMIZE);
     m_minimize.SetImages(IDB_LOGIN_MIN, IDB_LOGIN_MIN_HOVER, IDB_LOGIN_MIN_PRESSED);
-    ::SetWindowPos(Item(IDC_LOGIN_MINIMIZE), nullptr, rc.right - 165, 26, 32, 34, SWP_NOZORDER);
     BindControl(m_close, IDC_LOGIN_CLOSE);
     m_close.SetImages(IDB_LOGIN_CLOSE, IDB_LOGIN_CLOSE_HOVER, IDB_LOGIN_CLOSE_PRESSED);
-    ::SetWindowPos(Item(IDC_LOGIN_CLOSE), nullptr, rc.right - 143, rc.top - 2, 42, 44, SWP_NOZORDER);
+    Layout();
 
     // Bitmap 318 is the colour key throughout: the dialog's whole background is see-through.
     // The brush keeps its own copy of the pattern.
@@ -62,6 +65,35 @@ bool LoginPopup::OnInitDialog()
         pattern)
         m_background.reset(::CreatePatternBrush(pattern.get()));
     return true;
+}
+
+void LoginPopup::SetScale(fw::Scale scale)
+{
+    if (m_scale == scale)
+        return;
+    m_scale = scale;
+    if (!IsWindow())
+        return;
+    ::SetWindowPos(Handle(), nullptr, 0, 0, m_scale.Px(kWidth), m_scale.Px(kHeight),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Layout();
+    if (m_browser) {
+        m_browser->Container().SetPageScale(m_scale);
+        const RECT rc = ClientRect();
+        m_browser->SetPageRect(
+            RECT{rc.left, rc.top + m_scale.Px(kPageTop), rc.right - m_scale.Px(kPageRightMargin), rc.bottom});
+    }
+    ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void LoginPopup::Layout()
+{
+    const RECT rc = ClientRect();
+    // Measured from the popup's right edge, as the artwork's frame around them is.
+    ::SetWindowPos(Item(IDC_LOGIN_MINIMIZE), nullptr, rc.right - m_scale.Px(165), m_scale.Px(26), m_scale.Px(32),
+                   m_scale.Px(34), SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(Item(IDC_LOGIN_CLOSE), nullptr, rc.right - m_scale.Px(143), rc.top - m_scale.Px(2), m_scale.Px(42),
+                   m_scale.Px(44), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool LoginPopup::OnCommand(UINT id, UINT, HWND)
@@ -109,6 +141,9 @@ bool LoginPopup::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
             return true;
         }
         break;
+    case WM_DPICHANGED:  // the login window, told the same, lays the popup out again
+        result = 0;
+        return true;
     case WM_DESTROY:  // the control leaves while its windows still exist
         m_browser.reset();
         break;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/Dialog.h"
+#include "framework/Dpi.h"
 #include "framework/Gdi.h"
 #include "login/LoginPageView.h"
 #include "login/PopupOwner.h"
@@ -24,6 +25,12 @@ public:
     // The browser, once the popup has opened; null before and after.
     LoginPageView* Browser() const { return m_browser.get(); }
 
+    // The scale the popup is laid out at, and its login page zoomed with: that of
+    // the login window. Given before the popup opens, and again on every change
+    // (the popup's size, buttons and page follow at once).
+    void SetScale(fw::Scale scale);
+    fw::Scale Scale() const { return m_scale; }
+
     // Enter goes to the page without the dialog keyboard; Tab and Ctrl+A, C, V, X
     // go to the page as accelerators; Space and Escape go nowhere; every other
     // key takes the usual route.
@@ -33,6 +40,7 @@ public:
     // document takes no accelerators at all.
     fw::KeyRoute OnKey(UINT command, MSG& msg) override;
 
+    // In design units.
     static constexpr int kWidth = 1050;
     static constexpr int kHeight = 594;
     // The page's place: below the popup's top band, left of its right margin.
@@ -48,6 +56,8 @@ protected:
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
+    // The popup's size, its two buttons and the page's place at m_scale.
+    void Layout();
     // Command ID_LOGIN_NAVIGATED: a game URL goes to the owner.
     void OnNavigated();
     // The close button and the system close: the exit question.
@@ -57,6 +67,7 @@ private:
     bool ForwardKeyToPage(const MSG& msg, bool& supported);
 
     PopupOwner& m_owner;
+    fw::Scale m_scale;
     ui::ImageButton m_minimize;
     ui::ImageButton m_close;
     fw::Brush m_background;

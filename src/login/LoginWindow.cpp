@@ -24,6 +24,20 @@ bool AskExit(HWND owner)
     return ui::AskYesNo(owner, fw::LoadResString(IDS_LOGIN_EXIT_CAPTION), fw::LoadResString(IDS_LOGIN_EXIT_QUESTION));
 }
 
+// The monitor where the player is working: the one holding the foreground window
+// (not the desktop, which spans them all), else the cursor's, else the primary.
+fw::MonitorArea MonitorWherePlayerWorks(HWND self)
+{
+    const HWND foreground = ::GetForegroundWindow();
+    if (foreground && foreground != self && foreground != ::GetDesktopWindow() && foreground != ::GetShellWindow() &&
+        ::IsWindowVisible(foreground) && !::IsIconic(foreground))
+        return fw::MonitorOfWindow(foreground);
+    POINT cursor{};
+    if (::GetCursorPos(&cursor))
+        return fw::MonitorOfPoint(cursor);
+    return fw::PrimaryMonitor();
+}
+
 } // namespace
 
 LoginSeams PlayerLoginSeams()
@@ -44,7 +58,15 @@ LoginSeams PlayerLoginSeams()
 }
 
 LoginWindow::LoginWindow(LoginSeams seams)
-    : fw::Dialog(IDD_LOGIN), m_seams(std::move(seams)), m_artwork(IDB_LOGIN_BACKGROUND)
+    : fw::Dialog(IDD_LOGIN),
+      m_seams(std::move(seams)),
+      // The artwork is resampled for the scale the window will most likely open at
+      // while the window is made; a different one is resampled when it is known.
+      m_artwork(IDB_LOGIN_BACKGROUND,
+                [](SIZE design) {
+                    const fw::MonitorArea monitor = MonitorWherePlayerWorks(nullptr);
+                    return FitLoginWindow(monitor.work, fw::DpiOfMonitor(monitor.monitor), design).scale;
+                })
 {
 }
 
@@ -60,14 +82,16 @@ bool LoginWindow::OnInitDialog()
 {
     const HWND hwnd = Handle();
     ::SetWindowTextW(hwnd, fw::LoadResString(IDS_LAUNCHER_TITLE).c_str());
+    fw::KeepOwnLayoutOnDpiChange(hwnd);
 
     m_imageSize = m_artwork.Size();
-    m_artwork.Present(hwnd, ui::CornerText{update::GetFileVersionText(fw::ModulePath()), ui::TextStyle::LoginVersion,
-                                           kVersionFromRight, kVersionFromBottom, kVersionWidth, kVersionHeight});
-
+    m_versionLabel = ui::CornerText{update::GetFileVersionText(fw::ModulePath()), ui::TextStyle::LoginVersion,
+                                    kVersionFromRight, kVersionFromBottom, kVersionWidth, kVersionHeight};
     // A minimise box lets the taskbar minimise the window.
     ::SetWindowLongPtrW(hwnd, GWL_STYLE, ::GetWindowLongPtrW(hwnd, GWL_STYLE) | WS_MINIMIZEBOX);
-    CenterOnWorkArea();
+
+    const fw::MonitorArea monitor = MonitorWherePlayerWorks(hwnd);
+    ApplyPlacement(FitLoginWindow(monitor.work, fw::DpiOfMonitor(monitor.monitor), m_imageSize));
 
     // The artwork shows as soon as this returns; the popup with its browser and
     // the installation, which take the longest, follow once the window is up.
@@ -83,6 +107,7 @@ void LoginWindow::OnShown()
     if (fw::Application* application = fw::Application::Current())
         application->EnableControlContainer();
     m_popup = std::make_unique<LoginPopup>(static_cast<PopupOwner&>(*this));
+    m_popup->SetScale(m_scale);
     m_popup->Create(Handle());
     PlacePopup(true);
 
@@ -231,19 +256,35 @@ void LoginWindow::EnablePage(bool enable)
     }
 }
 
-POINT CentredInWorkArea(const RECT& work, SIZE size)
+void LoginWindow::ApplyPlacement(const LoginPlacement& placement)
 {
-    const LONG x = work.left + ((work.right - work.left) - size.cx) / 2;
-    const LONG y = work.top + ((work.bottom - work.top) - size.cy) / 2;
-    return POINT{x < work.left ? work.left : x, y < work.top ? work.top : y};
+    m_scale = placement.scale;
+    const RECT& at = placement.window;
+    // Moved first: the artwork goes to the window's place at its new size.
+    ::SetWindowPos(Handle(), nullptr, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    m_artwork.Present(Handle(), m_versionLabel, m_scale);
 }
 
-void LoginWindow::CenterOnWorkArea()
+void LoginWindow::OnDpiChanged(UINT dpi, const RECT& suggested)
 {
-    const RECT work = fw::WorkArea();
-    const RECT rc = WindowRect();
-    const POINT at = CentredInWorkArea(work, SIZE{rc.right - rc.left, rc.bottom - rc.top});
-    ::SetWindowPos(Handle(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The DPI comes from the message, not from the system: the message says what
+    // the window's new monitor has.
+    const fw::MonitorArea monitor = fw::MonitorOfRect(suggested);
+    LoginPlacement placement = FitLoginWindow(monitor.work, dpi, m_imageSize);
+    if (placement.scale.Dpi() == fw::Scale(dpi).Dpi()) {
+        // The whole window fits at the monitor's own scale: it goes where the
+        // system suggests (under the pointer of a drag) if it fits there too.
+        const SIZE size = placement.scale.Px(m_imageSize);
+        const RECT there{suggested.left, suggested.top, suggested.left + size.cx, suggested.top + size.cy};
+        RECT inside{};
+        if (::IntersectRect(&inside, &there, &monitor.work) && ::EqualRect(&inside, &there))
+            placement.window = there;
+    }
+    ApplyPlacement(placement);
+    if (m_popup && m_popup->IsWindow())
+        m_popup->SetScale(m_scale);
+    PlacePopup(false);
 }
 
 void LoginWindow::PlacePopup(bool raise)
@@ -266,8 +307,9 @@ void LoginWindow::PlacePopup(bool raise)
     UINT flags = SWP_NOACTIVATE;
     if (!raise)
         flags |= SWP_NOZORDER;
-    ::SetWindowPos(popup, HWND_TOP, rc.left + kPopupLeft, rc.top + kPopupTop, LoginPopup::kWidth,
-                   LoginPopup::kHeight, flags);
+    const fw::Scale scale = m_scale;
+    ::SetWindowPos(popup, HWND_TOP, rc.left + scale.Px(kPopupLeft), rc.top + scale.Px(kPopupTop),
+                   scale.Px(LoginPopup::kWidth), scale.Px(LoginPopup::kHeight), flags);
     // The popup shows once the login window does: shown before it, Wine without a
     // window manager stacks the popup under the login window whatever the z-order says.
     if (!::IsWindowVisible(popup) && ::IsWindowVisible(Handle()))
@@ -275,9 +317,10 @@ void LoginWindow::PlacePopup(bool raise)
     if (!panel)
         return;
     // The panel covers the page's place in the popup, above it.
-    ::SetWindowPos(panel, HWND_TOP, rc.left + kPopupLeft, rc.top + kPopupTop + LoginPopup::kPageTop,
-                   LoginPopup::kWidth - LoginPopup::kPageRightMargin, LoginPopup::kHeight - LoginPopup::kPageTop,
-                   flags);
+    ::SetWindowPos(panel, HWND_TOP, rc.left + scale.Px(kPopupLeft),
+                   rc.top + scale.Px(kPopupTop + LoginPopup::kPageTop),
+                   scale.Px(LoginPopup::kWidth - LoginPopup::kPageRightMargin),
+                   scale.Px(LoginPopup::kHeight - LoginPopup::kPageTop), flags);
     if (!::IsWindowVisible(panel) && ::IsWindowVisible(popup))
         ::ShowWindow(panel, SW_SHOWNOACTIVATE);
 }
@@ -296,6 +339,13 @@ bool LoginWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
         PlacePopup(!(pos->flags & SWP_NOZORDER) || (pos->flags & SWP_SHOWWINDOW));
         break;
+    }
+    case WM_DPICHANGED: {  // moved to a monitor of another scale
+        // Without a suggestion the window is fitted where it stands.
+        const RECT suggested = lParam ? *reinterpret_cast<const RECT*>(lParam) : WindowRect();
+        OnDpiChanged(LOWORD(wParam), suggested);
+        result = 0;
+        return true;
     }
     case WM_UPDATE_EVENT:  // the update's thread reports
         OnUpdateEvent(wParam);

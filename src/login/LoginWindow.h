@@ -10,10 +10,13 @@
 // The window wires its parts: the artwork (ui::LayeredArtwork), how the login
 // ends (LoginEnding, which it tells what happens and whose actions it carries
 // out), the popup and the panel, which it places over the artwork, and the keys.
+// It opens on the monitor where the player works, at that monitor's scale or a
+// smaller one where it would not fit (LoginPlacement), and follows WM_DPICHANGED.
 #pragma once
 
 #include "framework/Dialog.h"
 #include "login/LoginEnding.h"
+#include "login/LoginPlacement.h"
 #include "login/LoginPopup.h"
 #include "login/PopupOwner.h"
 #include "ui/LayeredArtwork.h"
@@ -25,11 +28,6 @@
 #include <string>
 
 namespace login {
-
-// Where a window of `size` goes in `work`: centred, but never with its top-left
-// corner outside the work area (a screen smaller than the artwork keeps the
-// window's top and left edges, with the version text and the buttons, on it).
-POINT CentredInWorkArea(const RECT& work, SIZE size);
 
 // What the login window starts or opens outside itself.
 struct LoginSeams {
@@ -61,12 +59,15 @@ public:
     LoginPopup* Popup() const { return m_popup.get(); }
     // The panel while the update holds a game or a download runs; null otherwise.
     ui::ProgressPanel* Progress() const { return m_progress.get(); }
+    // The artwork's size in design units.
     int ImageWidth() const { return m_imageSize.cx; }
     int ImageHeight() const { return m_imageSize.cy; }
+    // The scale the window, its popup and the login page are drawn at.
+    fw::Scale Scale() const { return m_scale; }
 
     std::span<const fw::KeyBinding> Keys() const override;
 
-    // The popup's place relative to the login window's top-left corner.
+    // The popup's place relative to the login window's top-left corner, in design units.
     static constexpr int kPopupLeft = 240;
     static constexpr int kPopupTop = 60;
     // Posted by the update's thread; wParam is an update::BackgroundUpdate::Event.
@@ -110,7 +111,12 @@ private:
     // Moves the popup to its place over the artwork and shows it; `raise` puts it
     // back above the login window after the login window was shown or raised.
     void PlacePopup(bool raise);
-    void CenterOnWorkArea();
+    // WM_DPICHANGED: the window moved to a monitor of `dpi`; `suggested` is where
+    // the system would put it. The window takes it where it fits there, otherwise
+    // the fitted place on that monitor, and redraws itself and its popup.
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
+    // Moves the window to `window` at `scale` and draws the artwork there.
+    void ApplyPlacement(const LoginPlacement& placement);
     // WM_TIMER kProgressTimer: the panel shows how far the download is.
     void OnProgressTimer();
     // The panel over the page: that the client is checking (and the wait of the
@@ -131,6 +137,8 @@ private:
     // Declared after the popup, so it goes first.
     ui::LayeredArtwork m_artwork;
     SIZE m_imageSize{0, 0};
+    fw::Scale m_scale;
+    ui::CornerText m_versionLabel;
 };
 
 } // namespace login

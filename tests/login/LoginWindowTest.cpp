@@ -3,6 +3,7 @@
 // on the test's main thread; a driver thread acts as the player. The installation
 // and the start of the update check are replaced by counters (through the
 // window's seams), so the login itself runs as the player's does.
+#include "framework/Dpi.h"
 #include "login/LoginWindow.h"
 #include "login/LoginPopup.h"
 #include "login/LoginPageView.h"
@@ -17,6 +18,7 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -519,6 +521,106 @@ TEST(LoginPopup, TellsItsOwnerOfTheFirstPageEveryGameAndTheClose)
     EXPECT_EQ(FindOwnedQuestionBox(hwnd), nullptr);
     EXPECT_TRUE(::IsWindow(hwnd));
     popup.Destroy();
+}
+
+// A design rectangle at `scale`, as the window lays it out: each edge rounded
+// to the nearest pixel, so a comparison allows one pixel either way.
+bool NearScaled(const RECT& actual, const RECT& design, const fw::Scale& scale)
+{
+    const RECT expected = scale.Px(design);
+    return std::abs(actual.left - expected.left) <= 1 && std::abs(actual.top - expected.top) <= 1 &&
+           std::abs(actual.right - expected.right) <= 1 && std::abs(actual.bottom - expected.bottom) <= 1;
+}
+
+RECT RelativeTo(HWND origin, RECT rc)
+{
+    const RECT at = WindowRectOf(origin);
+    ::OffsetRect(&rc, -at.left, -at.top);
+    return rc;
+}
+
+// The window, its popup, their buttons, the page's place and its zoom at `scale`.
+void ExpectLaidOutAt(TestLogin& login, HWND hwnd, HWND popup, const fw::Scale& scale)
+{
+    EXPECT_EQ(login.window.Scale().Dpi(), scale.Dpi());
+    const RECT rc = WindowRectOf(hwnd);
+    EXPECT_TRUE(NearScaled(RelativeTo(hwnd, rc), RECT{0, 0, 1351, 747}, scale)) << Text(rc);
+    EXPECT_TRUE(NearScaled(RelativeTo(hwnd, WindowRectOf(popup)), RECT{240, 60, 1290, 654}, scale))
+        << Text(WindowRectOf(popup));
+    EXPECT_TRUE(NearScaled(RelativeTo(popup, WindowRectOf(::GetDlgItem(popup, IDC_LOGIN_MINIMIZE))),
+                           RECT{885, 26, 917, 60}, scale));
+    EXPECT_TRUE(NearScaled(RelativeTo(popup, WindowRectOf(::GetDlgItem(popup, IDC_LOGIN_CLOSE))),
+                           RECT{907, -2, 949, 42}, scale));
+    EXPECT_TRUE(NearScaled(ControlRectIn(popup, login.server), RECT{0, 60, 888, 594}, scale))
+        << Text(ControlRectIn(popup, login.server));
+    EXPECT_EQ(login.Popup()->Browser()->Container().PageScale().Dpi(), scale.Dpi());
+    // An opaque point of the artwork, scaled, still drags the window.
+    const POINT inside = scale.Px(POINT{700, 400});
+    EXPECT_EQ(::SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(rc.left + inside.x, rc.top + inside.y)), HTCAPTION);
+}
+
+// Run at 100 % with the other login tests, and again in prefixes of their own
+// at LogPixels 144 and 192 (tests/CMakeLists.txt), on a screen where the window
+// fits at the monitor's own scale.
+TEST(LoginWindowScale, DrawsTheWindowItsPopupAndPageAtTheMonitorsScaleAndFollowsADpiChange)
+{
+    fw::EnableDpiAwareness();
+    const fw::Scale scale(fw::DpiOfMonitor(fw::PrimaryMonitor().monitor));
+    TestLogin login(PageUrl(L"login.html"));
+    const INT_PTR result = RunLogin(login, [&](HWND hwnd, HWND popup) {
+        ASSERT_TRUE(PumpUntil([&] { return login.firstPageRuns == 1; }, 20000));
+        Settle(hwnd);
+        {
+            SCOPED_TRACE("opened");
+            ExpectLaidOutAt(login, hwnd, popup, scale);
+        }
+        // Centred on the work area of the only monitor.
+        const RECT work = fw::PrimaryMonitor().work;
+        const RECT opened = WindowRectOf(hwnd);
+        EXPECT_LE(std::abs((opened.left - work.left) - (work.right - opened.right)), 1);
+        EXPECT_LE(std::abs((opened.top - work.top) - (work.bottom - opened.bottom)), 1);
+        PumpMessages(300);
+        SaveScreenshot(hwnd, (L"login_scale_" + std::to_wstring(scale.Percent()) + L".png").c_str());
+
+        // Wine never sends WM_DPICHANGED (every monitor has one DPI there): the test
+        // sends it as the system does when the window reaches a monitor of another
+        // scale, with the DPI in wParam and the suggested rectangle in lParam.
+        const UINT other = scale.Dpi() == 96 ? 72 : 96;
+        const struct {
+            const char* name;
+            UINT dpi;
+            bool suggests;  // lParam holds the suggested rectangle (null otherwise)
+            bool fits;      // the window fits the work area at that DPI, at the suggested place
+        } rows[] = {
+            {"to a monitor of another scale", other, true, true},
+            // Too large for this work area: the fitted scale, centred.
+            {"to a scale too large for the monitor", scale.Dpi() * 3, true, false},
+            // A message without its rectangle: fitted where the window stands.
+            {"without a suggested rectangle", other, false, false},
+            {"back to the first scale", scale.Dpi(), true, true},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            const fw::Scale to(row.dpi);
+            const SIZE size = to.Px(SIZE{1351, 747});
+            RECT suggested{work.left + 10, work.top + 20, work.left + 10 + size.cx, work.top + 20 + size.cy};
+            ::SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(row.dpi, row.dpi),
+                           row.suggests ? reinterpret_cast<LPARAM>(&suggested) : 0);
+            Settle(hwnd);
+            if (row.fits) {
+                ExpectLaidOutAt(login, hwnd, popup, to);
+                EXPECT_TRUE(SameRect(WindowRectOf(hwnd), suggested)) << Text(WindowRectOf(hwnd));
+            } else {
+                const fw::Scale fitted = login.window.Scale();
+                EXPECT_LE(fitted.Dpi(), row.dpi);
+                ExpectLaidOutAt(login, hwnd, popup, fitted);
+                RECT rc = WindowRectOf(hwnd), inside{};
+                ::IntersectRect(&inside, &rc, &work);
+                EXPECT_TRUE(SameRect(inside, rc)) << Text(rc);
+            }
+        }
+    });
+    EXPECT_EQ(result, 0);
 }
 
 TEST(LoginWindowPlace, CentredWhereItFitsAndNeverAboveOrLeftOfTheWorkArea)
