@@ -89,6 +89,9 @@ void LoginPopup::SetScale(fw::Scale scale)
 void LoginPopup::Layout()
 {
     const RECT rc = ClientRect();
+    // The buttons compose their faces at the popup's scale before they are sized to it.
+    m_minimize.SetScale(m_scale);
+    m_close.SetScale(m_scale);
     // Measured from the popup's right edge, as the artwork's frame around them is.
     ::SetWindowPos(Item(IDC_LOGIN_MINIMIZE), nullptr, rc.right - m_scale.Px(165), m_scale.Px(26), m_scale.Px(32),
                    m_scale.Px(34), SWP_NOZORDER | SWP_NOACTIVATE);

@@ -211,8 +211,10 @@ void LoginWindow::ShowPanel(bool checking)
         if (panel->Create(owner))
             m_progress = std::move(panel);
     }
-    if (m_progress)
+    if (m_progress) {
+        m_progress->SetScale(m_scale);
         m_progress->SetChecking(checking);
+    }
     // The page stays loaded but takes no input until the update has ended.
     EnablePage(false);
     PlacePopup(true);
@@ -284,6 +286,8 @@ void LoginWindow::OnDpiChanged(UINT dpi, const RECT& suggested)
     ApplyPlacement(placement);
     if (m_popup && m_popup->IsWindow())
         m_popup->SetScale(m_scale);
+    if (m_progress)
+        m_progress->SetScale(m_scale);
     PlacePopup(false);
 }
 

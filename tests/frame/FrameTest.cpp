@@ -570,9 +570,11 @@ TEST_F(Frame, FollowsADpiChange)
                 EXPECT_EQ(now.top, scale.Px(static_cast<int>(was.top)));
                 EXPECT_EQ(now.bottom, scale.Px(static_cast<int>(was.bottom)));
                 // No button comes over another that it was not over at 100 %.
-                for (size_t j = 0; j < i; ++j)
-                    if (!Overlap(at96[i], at96[j]))
+                for (size_t j = 0; j < i; ++j) {
+                    if (!Overlap(at96[i], at96[j])) {
                         EXPECT_FALSE(Overlap(now, ButtonRect(hwnd, kStripButtons[j]))) << kStripButtons[j];
+                    }
+                }
             }
             ASSERT_FALSE(g_hostMessages.empty());
             EXPECT_EQ(g_hostMessages.back().message, frame::WM_GAMEWND_RELAYOUT);

@@ -1,5 +1,5 @@
 // The client on a display at 150 %: this program runs in a prefix of its own whose
-// LogPixels is 144 (tests/wine-run --logpixels), as on a player's 150 % monitor.
+// LogPixels is 144 (tests/wine-run --private wine-dpi --dpi 144), as on a player's 150 % monitor.
 // Unlike the tests that send WM_DPICHANGED, nothing tells the windows their scale
 // here: each must take it from the system when it opens.
 #include "FrameDriver.h"
