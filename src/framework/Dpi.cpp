@@ -112,11 +112,4 @@ MonitorArea PrimaryMonitor() { return AreaOf(::MonitorFromPoint(POINT{0, 0}, MON
 
 bool IsOnSomeMonitor(const RECT& rect) { return ::MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) != nullptr; }
 
-void KeepOwnLayoutOnDpiChange(HWND dialog)
-{
-    using SetBehavior = BOOL(WINAPI*)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
-    if (const auto set = SystemFunction<SetBehavior>(L"user32.dll", "SetDialogDpiChangeBehavior"))
-        set(dialog, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
-}
-
 } // namespace fw

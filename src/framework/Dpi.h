@@ -100,10 +100,4 @@ MonitorArea PrimaryMonitor();
 // Whether any monitor shows a part of `rect` (false once its monitor is gone).
 bool IsOnSomeMonitor(const RECT& rect);
 
-// A dialog that lays itself out on WM_DPICHANGED: the dialog manager neither
-// resizes it nor moves its controls or changes their fonts (it would on its own
-// for a per-monitor v2 dialog, Windows 10 1703 on). Nothing where the system
-// has no such behaviour.
-void KeepOwnLayoutOnDpiChange(HWND dialog);
-
 } // namespace fw

@@ -34,7 +34,7 @@ bool LoginPopup::OnInitDialog()
 {
     const HWND hwnd = Handle();
     // Its owner gives it its scale and place when the DPI changes.
-    fw::KeepOwnLayoutOnDpiChange(hwnd);
+    fw::KeepDialogLayoutOnDpiChange(hwnd);
     ::SetWindowPos(hwnd, nullptr, 0, 0, m_scale.Px(kWidth), m_scale.Px(kHeight), SWP_NOZORDER);
     ::SetWindowLongPtrW(hwnd, GWL_EXSTYLE, ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
     ::SetLayeredWindowAttributes(hwnd, kColourKey, 255, LWA_COLORKEY | LWA_ALPHA);

@@ -82,7 +82,7 @@ bool LoginWindow::OnInitDialog()
 {
     const HWND hwnd = Handle();
     ::SetWindowTextW(hwnd, fw::LoadResString(IDS_LAUNCHER_TITLE).c_str());
-    fw::KeepOwnLayoutOnDpiChange(hwnd);
+    fw::KeepDialogLayoutOnDpiChange(hwnd);
 
     m_imageSize = m_artwork.Size();
     m_versionLabel = ui::CornerText{update::GetFileVersionText(fw::ModulePath()), ui::TextStyle::LoginVersion,
