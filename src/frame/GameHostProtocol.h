@@ -26,6 +26,10 @@ constexpr UINT WM_GAMEWND_RELOAD = WM_APP + 2;
 // another scale takes the new DPI from WM_DPICHANGED, and the host's page and the
 // strip's height follow the frame, not the host's own monitor.
 constexpr UINT WM_GAMEWND_RELAYOUT = WM_APP + 3;
+// Frame to host: wParam 1 silences the host's own audio session, 0 gives it its
+// sound back. Told at every attach and every change (the player's choice, the boss
+// key): the host keeps the last word and applies it once a session exists.
+constexpr UINT WM_GAMEWND_SOUND = WM_APP + 4;
 
 // The game-host command line for `frame` (client::HostCommandLine): window
 // handles are 32-bit values even in 64-bit processes and travel as a signed

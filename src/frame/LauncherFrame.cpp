@@ -5,6 +5,7 @@
 #include "frame/GameHostProtocol.h"
 #include "frame/HostWatchdog.h"
 #include "frame/ServerName.h"
+#include "client/Settings.h"
 #include "framework/Application.h"
 #include "framework/Dpi.h"
 #include "framework/Process.h"
@@ -112,6 +113,8 @@ bool LauncherFrame::OnInitDialog()
     m_states.Enter(FrameState::WorkArea);
 
     m_cleaning.Create(hwnd, m_seams.startCacheCleaner);
+    m_sound = SoundSwitch(SoundOffFromSetting(client::ReadSystemSetting(L"Setting", L"soundoff", L"0")));
+    ShowSound();
 
     m_hotKeys.Register(hwnd);
     m_hotKeys.HoldFullScreenKey(IsActive());
@@ -199,6 +202,10 @@ bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     case WM_DISPLAYCHANGE:  // a monitor gone or resized: the frame stays whole on one
         m_states.KeepOnAMonitor();
         break;
+    case WM_SHOWWINDOW:  // hidden or shown by ShowWindow: the sound follows
+        if (lParam == 0)
+            OnShowWindow(wParam != FALSE);
+        break;
     case WM_WINDOWPOSCHANGED:  // a host that is not a child, and the page notice, follow moves, shows and hides
         m_host.FollowFrame(*reinterpret_cast<const WINDOWPOS*>(lParam));
         break;
@@ -270,8 +277,39 @@ void LauncherFrame::OnGameHostAttach(HWND host)
 {
     // The host placed itself below the strip; the frame may have gone full screen
     // while the host was starting.
-    if (m_host.Attach(Handle(), host))
+    if (m_host.Attach(Handle(), host)) {
         m_host.Relayout(m_states.FullScreen());
+        TellHostSound();
+    }
+}
+
+void LauncherFrame::OnShowWindow(bool shown)
+{
+    const bool before = m_sound.HostSilent();
+    m_sound.FrameHidden(!shown);
+    if (m_sound.HostSilent() != before)
+        TellHostSound();
+}
+
+void LauncherFrame::ToggleSound()
+{
+    m_sound.Toggle();
+    client::WriteSystemSetting(L"Setting", L"soundoff", SoundOffSettingText(m_sound.PlayerSoundOff()));
+    ShowSound();
+    TellHostSound();
+}
+
+void LauncherFrame::ShowSound()
+{
+    m_strip.ShowSoundOff(m_sound.PlayerSoundOff());
+    m_tray.SetSoundOff(m_sound.PlayerSoundOff());
+}
+
+void LauncherFrame::TellHostSound()
+{
+    // Posted: a hung host cannot hold the frame, and takes it when it answers again.
+    if (const HWND host = m_host.Host())
+        ::PostMessageW(host, WM_GAMEWND_SOUND, m_sound.HostSilent() ? 1 : 0, 0);
 }
 
 bool LauncherFrame::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)
@@ -304,6 +342,10 @@ bool LauncherFrame::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)
         return true;
     case IDC_FRAME_SERVER:
         SelectNewServer();
+        return true;
+    case IDC_FRAME_SOUND:
+    case ID_MENU_SOUND:
+        ToggleSound();
         return true;
     case IDC_FRAME_CLOSE:
     case ID_MENU_EXIT:

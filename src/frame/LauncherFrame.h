@@ -8,6 +8,7 @@
 #include "frame/CleaningCover.h"
 #include "frame/FrameHotKeys.h"
 #include "frame/GameHostLink.h"
+#include "frame/SoundSwitch.h"
 #include "frame/TitleStrip.h"
 #include "frame/TrayIcon.h"
 #include "frame/WindowStates.h"
@@ -73,6 +74,14 @@ private:
     void OnDpiChanged(UINT dpi, const RECT& suggested);
     // Hands `scale` to every part drawn at the frame's scale.
     void ApplyScale(fw::Scale scale);
+    // WM_SHOWWINDOW: the frame hidden or shown, by the boss key, its button or
+    // the tray: the game falls silent while hidden and gets its sound back after.
+    void OnShowWindow(bool shown);
+    // The sound button and the tray item: the player's choice turns over and is kept.
+    void ToggleSound();
+    // The button and the tray item show the player's choice; the host is told what to do.
+    void ShowSound();
+    void TellHostSound();
 
     // The exit question; OK ends the frame and the game host.
     void ConfirmExit();
@@ -90,6 +99,7 @@ private:
     TrayIcon m_tray;
     FrameHotKeys m_hotKeys;
     CleaningCover m_cleaning;
+    SoundSwitch m_sound;
     // Tells the frame of every change of the foreground window, so that the
     // full-screen key follows the player at once.
     HWINEVENTHOOK m_foregroundHook = nullptr;
