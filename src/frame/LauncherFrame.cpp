@@ -68,7 +68,8 @@ FrameSeams PlayerFrameSeams()
 }
 
 LauncherFrame::LauncherFrame(std::wstring gameUrl, FrameSeams seams)
-    : fw::Dialog(IDD_LAUNCHER_FRAME), m_gameUrl(std::move(gameUrl)), m_seams(std::move(seams))
+    : fw::Dialog(IDD_LAUNCHER_FRAME), m_gameUrl(std::move(gameUrl)), m_seams(std::move(seams)),
+      m_screenshots(m_seams.screenshots)
 {
 }
 
@@ -115,9 +116,10 @@ bool LauncherFrame::OnInitDialog()
     m_cleaning.Create(hwnd, m_seams.startCacheCleaner);
     m_sound = SoundSwitch(SoundOffFromSetting(client::ReadSystemSetting(L"Setting", L"soundoff", L"0")));
     ShowSound();
+    m_screenshots.Create(hwnd);
 
     m_hotKeys.Register(hwnd);
-    m_hotKeys.HoldFullScreenKey(IsActive());
+    m_hotKeys.HoldActiveKeys(IsActive());
     SetTimer(kActivityTimer, kActivityCheckMs);
     t_frameOfThread = hwnd;
     m_foregroundHook = ::SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
@@ -147,7 +149,7 @@ bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         // A host that is not a child is put back between the frame and its own windows.
         m_host.FrameActivated(wParam, reinterpret_cast<HWND>(lParam));
         if (LOWORD(wParam) != WA_INACTIVE)
-            m_hotKeys.HoldFullScreenKey(true);
+            m_hotKeys.HoldActiveKeys(true);
         result = 0;
         return true;
     case WM_GAMEWND_ATTACH:
@@ -221,6 +223,7 @@ void LauncherFrame::ApplyScale(fw::Scale scale)
     m_strip.SetScale(scale);
     m_host.SetScale(scale);
     m_cleaning.SetScale(scale);
+    m_screenshots.SetScale(scale);
 }
 
 void LauncherFrame::OnDpiChanged(UINT dpi, const RECT& suggested)
@@ -252,7 +255,9 @@ void LauncherFrame::OnTimer(WPARAM id)
         m_states.MaximizeToWorkArea();
         KillTimer(kRestoreTimer);
     } else if (id == kActivityTimer) {
-        m_hotKeys.HoldFullScreenKey(IsActive());
+        m_hotKeys.HoldActiveKeys(IsActive());
+    } else if (id == kScreenshotTimer) {
+        m_screenshots.Take(m_host.State(), PageOnScreen());
     }
 }
 
@@ -262,6 +267,27 @@ void LauncherFrame::OnHotKey(int id)
         m_states.BossKey();
     else if (id == kFullScreenHotKey && IsActive())
         m_states.ToggleFullScreen();
+    else if (id == kScreenshotHotKey && IsActive())
+        AskScreenshot();
+}
+
+void LauncherFrame::AskScreenshot()
+{
+    if (!::IsWindowVisible(Handle()))
+        m_states.ToggleVisible();
+    if (::IsIconic(Handle()))
+        ::ShowWindow(Handle(), SW_RESTORE);
+    m_screenshots.Ask(m_host.State(), PageOnScreen());
+}
+
+RECT LauncherFrame::PageOnScreen() const
+{
+    RECT page{};
+    ::GetClientRect(Handle(), &page);
+    if (!m_states.FullScreen())
+        page.top += m_strip.Height();
+    ::MapWindowPoints(Handle(), nullptr, reinterpret_cast<POINT*>(&page), 2);
+    return page;
 }
 
 bool LauncherFrame::IsActive() const
@@ -346,6 +372,12 @@ bool LauncherFrame::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)
     case IDC_FRAME_SOUND:
     case ID_MENU_SOUND:
         ToggleSound();
+        return true;
+    case ID_MENU_SCREENSHOT:
+        AskScreenshot();
+        return true;
+    case IDC_SHOT_OPEN_FOLDER:
+        m_screenshots.ShowLastInFolder();
         return true;
     case IDC_FRAME_CLOSE:
     case ID_MENU_EXIT:

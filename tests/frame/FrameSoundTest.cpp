@@ -185,6 +185,10 @@ TEST_F(FrameSound, TheButtonShowsAndNamesItsState)
     RunFrame(launcher, [](HWND hwnd) {
         const HWND button = ::GetDlgItem(hwnd, IDC_FRAME_SOUND);
         ASSERT_TRUE(button);
+        ASSERT_TRUE(PumpUntil([&] {
+            ::SetForegroundWindow(hwnd);
+            return ::GetForegroundWindow() == hwnd;
+        }));
         EXPECT_TRUE(::IsWindowVisible(button));
         RECT client{};
         ::GetClientRect(hwnd, &client);
@@ -194,26 +198,42 @@ TEST_F(FrameSound, TheButtonShowsAndNamesItsState)
         EXPECT_EQ(place.right - place.left, 59);
 
         // A wider piece of the strip around the button, so its neighbours show too.
-        const auto shot = [&](const wchar_t* name) {
+        const auto save = [&](const wchar_t* name) {
+            const RECT at = SoundButtonOnScreen(hwnd);
+            SavePng(CaptureScreen(RECT{at.left - 8, at.top - 3, at.right + 70, at.bottom + 3}), OutputFolder() + L"\\" + name);
+        };
+        const auto settled = [&] {
             Settle(hwnd);
             PumpMessages(150);
-            const RECT at = SoundButtonOnScreen(hwnd);
-            const Capture capture = CaptureScreen(RECT{at.left - 8, at.top - 3, at.right + 70, at.bottom + 3});
-            SavePng(capture, OutputFolder() + L"\\" + name);
-            return CaptureScreen(at);
+            return CaptureScreen(SoundButtonOnScreen(hwnd));
         };
-        // Off the button first, then on it (hover), for each state.
+        // The hover face once the button has seen the pointer stay on it.
+        const auto hovered = [&](const Capture& plain) {
+            Capture now;
+            PumpUntil([&] {
+                MovePointer(POINT{(place.left + place.right) / 2 + 1, (place.top + place.bottom) / 2});
+                MovePointer(POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2});
+                PumpMessages(100);
+                now = CaptureScreen(SoundButtonOnScreen(hwnd));
+                return DifferentPixels(now, plain) > 100;
+            }, 5000);
+            return now;
+        };
         MovePointer(ScreenPoint(hwnd, 300, 300));
-        const Capture on = shot(L"sound-button-on.png");
-        MovePointer(POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2});
-        const Capture onHover = shot(L"sound-button-on-hover.png");
+        const Capture on = settled();
+        save(L"sound-button-on.png");
+        const Capture onHover = hovered(on);
+        save(L"sound-button-on-hover.png");
         EXPECT_EQ(ToolTipOf(button), L"声音：开（点击静音）");
 
-        ::SendMessageW(hwnd, WM_COMMAND, IDC_FRAME_SOUND, 0);
-        const Capture offHover = shot(L"sound-button-off-hover.png");
         MovePointer(ScreenPoint(hwnd, 300, 300));
-        const Capture off = shot(L"sound-button-off.png");
+        ::SendMessageW(hwnd, WM_COMMAND, IDC_FRAME_SOUND, 0);
+        const Capture off = settled();
+        save(L"sound-button-off.png");
+        const Capture offHover = hovered(off);
+        save(L"sound-button-off-hover.png");
         EXPECT_EQ(ToolTipOf(button), L"已静音（点击取消静音）");
+        MovePointer(ScreenPoint(hwnd, 300, 300));
 
         EXPECT_GT(DifferentPixels(on, onHover), 100) << "the hover face has its plate";
         EXPECT_GT(DifferentPixels(on, off), 20) << "the faces of on and off differ";
@@ -221,7 +241,7 @@ TEST_F(FrameSound, TheButtonShowsAndNamesItsState)
         // Pressed shows the face itself, as every strip button does.
         EXPECT_EQ(DifferentPixels(CapturePng(IDB_FRAME_SOUND_OFF), CapturePng(IDB_FRAME_SOUND_OFF_PRESSED)), 0);
         ::SendMessageW(hwnd, WM_COMMAND, IDC_FRAME_SOUND, 0);
-        EXPECT_EQ(DifferentPixels(shot(L"sound-button-on-again.png"), on), 0) << "back to the first face exactly";
+        EXPECT_EQ(DifferentPixels(settled(), on), 0) << "back to the first face exactly";
     });
 }
 
