@@ -5,7 +5,7 @@
 // (with a button that shows the file in Explorer), or why there is none.
 #pragma once
 
-#include "frame/GameHostLink.h"
+#include "frame/PageLink.h"
 #include "frame/ScreenshotFile.h"
 #include "framework/Dpi.h"
 #include "ui/ShotNotice.h"
