@@ -26,21 +26,23 @@ struct BandedResample::Taps {
 
 namespace {
 
-// Converts `image` (width × height) into `bits`, a top-down 32-bit buffer, as
-// premultiplied ARGB. False when the image cannot be read that way.
-bool CopyPremultiplied(Gdiplus::GpImage* image, int width, int height, void* bits)
+// Converts `image` (width × height) into `bits`, a top-down 32-bit buffer, in
+// `format`: premultiplied ARGB, or straight ARGB (which a decoded PNG holds, so
+// reading it takes only a copy). False when the image cannot be read that way.
+bool CopyPixels(Gdiplus::GpImage* image, int width, int height, void* bits,
+                Gdiplus::PixelFormat format = PixelFormat32bppPARGB)
 {
     Gdiplus::BitmapData into{};
     into.Width = static_cast<UINT>(width);
     into.Height = static_cast<UINT>(height);
     into.Stride = width * 4;
-    into.PixelFormat = PixelFormat32bppPARGB;
+    into.PixelFormat = format;
     into.Scan0 = bits;
     const Gdiplus::GpRect all{0, 0, width, height};
     using namespace fw::gdip;
     auto* bitmap = static_cast<Gdiplus::GpBitmap*>(image);
-    if (GdipBitmapLockBits(bitmap, &all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
-                           PixelFormat32bppPARGB, &into) != Gdiplus::Ok)
+    if (GdipBitmapLockBits(bitmap, &all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf, format,
+                           &into) != Gdiplus::Ok)
         return false;
     GdipBitmapUnlockBits(bitmap, &into);
     return true;
@@ -134,6 +136,15 @@ std::uint32_t Premultiplied(const std::int32_t* sums)
     return (alpha << 24) | (channel(sums[2], top) << 16) | (channel(sums[1], top) << 8) | channel(sums[0], top);
 }
 
+// A straight-alpha ARGB pixel premultiplied, rounded to the nearest.
+std::uint32_t Premultiply(std::uint32_t pixel)
+{
+    const std::uint32_t alpha = pixel >> 24;
+    const auto times = [alpha](std::uint32_t channel) { return (channel * alpha + 127) / 255; };
+    return (alpha << 24) | (times((pixel >> 16) & 0xFF) << 16) | (times((pixel >> 8) & 0xFF) << 8) |
+           times(pixel & 0xFF);
+}
+
 // The channels of pixel `at` of a line, as bytes in memory order (blue, green,
 // red, alpha on this little-endian machine).
 const std::uint8_t* ChannelsOf(const std::uint32_t* line, int at)
@@ -147,8 +158,8 @@ constexpr int kBandRows = 64;
 
 } // namespace
 
-BandedResample::BandedResample(std::vector<std::uint32_t> source, SIZE from, SIZE size)
-    : m_source(std::move(source)), m_from(from), m_size(size)
+BandedResample::BandedResample(std::vector<std::uint32_t> source, SIZE from, SIZE size, Alpha alpha)
+    : m_source(std::move(source)), m_from(from), m_size(size), m_alpha(alpha)
 {
     if (from.cx <= 0 || from.cy <= 0 || size.cx <= 0 || size.cy <= 0 ||
         m_source.size() < static_cast<size_t>(from.cx) * static_cast<size_t>(from.cy)) {
@@ -194,8 +205,15 @@ void BandedResample::ResampleBand(int band)
     const int firstRow = *rows.first;
     const int lastRow = *rows.second;
     std::vector<std::uint32_t> wide(static_cast<size_t>(lastRow - firstRow + 1) * static_cast<size_t>(width));
+    std::vector<std::uint32_t> premultiplied(m_alpha == Alpha::Straight ? static_cast<size_t>(m_from.cx) : 0);
     for (int row = firstRow; row <= lastRow; ++row) {
         const std::uint32_t* line = &m_source[static_cast<size_t>(row) * static_cast<size_t>(m_from.cx)];
+        if (m_alpha == Alpha::Straight) {
+            // Each band premultiplies the rows it reads; the rows its neighbours
+            // also read are done twice, which costs less than a pass of its own.
+            std::transform(line, line + m_from.cx, premultiplied.begin(), Premultiply);
+            line = premultiplied.data();
+        }
         std::uint32_t* to = &wide[static_cast<size_t>(row - firstRow) * static_cast<size_t>(width)];
         for (int x = 0; x < width; ++x) {
             const int* at = &across.at[static_cast<size_t>(x) * across.count];
@@ -232,7 +250,7 @@ void BandedResample::ResampleBand(int band)
 
 std::vector<std::uint32_t> ResamplePremultiplied(const std::vector<std::uint32_t>& source, SIZE from, SIZE size)
 {
-    BandedResample resample(source, from, size);
+    BandedResample resample(source, from, size, BandedResample::Alpha::Premultiplied);
     resample.Work();
     return resample.TakeResult();
 }
@@ -260,7 +278,7 @@ bool ComposeInto(void* bits, SIZE size, Gdiplus::GpImage* image, const std::vect
         std::memcpy(bits, scaled->data(), scaled->size() * sizeof(std::uint32_t));
         copied = true;
     } else {
-        copied = CopyPremultiplied(image, width, height, bits);
+        copied = CopyPixels(image, width, height, bits);
     }
     using namespace fw::gdip;
     // A GDI+ bitmap over the buffer's own pixels, to draw on them; it goes before
@@ -344,7 +362,7 @@ std::unique_ptr<LayeredArtwork::PendingResample> LayeredArtwork::StartResample(f
 {
     const SIZE design{static_cast<LONG>(m_image->Width()), static_cast<LONG>(m_image->Height())};
     std::vector<std::uint32_t> source(static_cast<size_t>(design.cx) * static_cast<size_t>(design.cy));
-    if (!CopyPremultiplied(m_image->Get(), design.cx, design.cy, source.data()))
+    if (!CopyPixels(m_image->Get(), design.cx, design.cy, source.data(), PixelFormat32bppARGB))
         return nullptr;
     return std::make_unique<PendingResample>(scale, std::move(source), design, scale.Px(design));
 }

@@ -49,8 +49,11 @@ class BandedResample {
 public:
     // The filter's source positions and weights along one axis.
     struct Taps;
+    // What the source's pixels are: premultiplied already, or straight ARGB
+    // (premultiplied as they are read).
+    enum class Alpha { Premultiplied, Straight };
 
-    BandedResample(std::vector<std::uint32_t> source, SIZE from, SIZE size);
+    BandedResample(std::vector<std::uint32_t> source, SIZE from, SIZE size, Alpha alpha);
     BandedResample(const BandedResample&) = delete;
     BandedResample& operator=(const BandedResample&) = delete;
     ~BandedResample();
@@ -71,6 +74,7 @@ private:
     std::vector<std::uint32_t> m_source;
     SIZE m_from;
     SIZE m_size;
+    Alpha m_alpha;
     int m_bands = 0;
     std::atomic<int> m_next{0};
     std::unique_ptr<Taps> m_across;
@@ -102,7 +106,7 @@ private:
     // A resampling started on the decoder's thread, and the scale it is for.
     struct PendingResample {
         PendingResample(fw::Scale scale, std::vector<std::uint32_t> source, SIZE from, SIZE size)
-            : scale(scale), resample(std::move(source), from, size)
+            : scale(scale), resample(std::move(source), from, size, BandedResample::Alpha::Straight)
         {
         }
         fw::Scale scale;
@@ -111,7 +115,8 @@ private:
 
     // Waits for the decoded picture, or decodes here when no decoder started.
     void Finish();
-    // The picture's pixels ready to be resampled at `scale`; null when they cannot be read.
+    // The picture's pixels (straight ARGB, a copy without conversion) ready to be
+    // resampled at `scale`; null when they cannot be read.
     std::unique_ptr<PendingResample> StartResample(fw::Scale scale);
     // The picture resampled at `scale` (not the design scale): the kept copy,
     // made first when the scale is new. Null when it cannot be made.
