@@ -308,26 +308,31 @@ bool ComposeInto(void* bits, SIZE size, Gdiplus::GpImage* image, const std::vect
 
 } // namespace
 
-LayeredArtwork::LayeredArtwork(UINT id, std::function<fw::Scale(SIZE)> expectedScale)
-    : m_id(id), m_expectedScale(std::move(expectedScale)), m_decoded(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
+LayeredArtwork::LayeredArtwork(UINT id, const std::function<fw::Scale(SIZE)>& expectedScale)
+    : m_id(id), m_decoded(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
+    // The scale is asked here, of the picture's size in its header: a thread's
+    // first call on windows and monitors costs tens of milliseconds under some
+    // systems, which this thread has paid already and the decoder's has not.
+    fw::Scale scale;
+    if (expectedScale) {
+        const SIZE design = PngResourceSize(id);
+        if (design.cx > 0 && design.cy > 0)
+            scale = expectedScale(design);
+    }
     // Decoding, and resampling at another scale, are the longest steps before the
     // window can show; they run while the system makes the window, the process's
     // first. The window's thread waits only for the decoded picture; the bands of
     // the resampling still left when it needs the resampled one, it does itself.
     if (m_decoded)
         m_decoding = m_decoder.Start(
-            [this](const fw::StopSignal&) {
+            [this, scale](const fw::StopSignal&) {
                 {
                     // Set however this block is left, so the window's thread never
                     // waits for a picture that will not come.
                     const SetOnLeaving decoded{m_decoded.get()};
                     m_image = LoadPngResource(m_id);
-                    if (!m_image || !m_expectedScale)
-                        return;
-                    const fw::Scale scale = m_expectedScale(SIZE{static_cast<LONG>(m_image->Width()),
-                                                                 static_cast<LONG>(m_image->Height())});
-                    if (scale.IsDefault())
+                    if (!m_image || scale.IsDefault())
                         return;
                     m_pending = StartResample(scale);
                 }

@@ -86,10 +86,10 @@ class LayeredArtwork {
 public:
     // Starts decoding PNG resource `id` of this executable at once (here, when no
     // thread can be started, on the first call that needs the picture). With
-    // `expectedScale`, the decoder then asks it for the scale the picture will be
-    // shown at (given the picture's design size) and resamples it there too, while
-    // the window is still being made.
-    explicit LayeredArtwork(UINT id, std::function<fw::Scale(SIZE)> expectedScale = {});
+    // `expectedScale`, asked here for the scale the picture will be shown at
+    // (given the design size its header declares), the decoder resamples it at
+    // that scale too, while the window is still being made.
+    explicit LayeredArtwork(UINT id, const std::function<fw::Scale(SIZE)>& expectedScale = {});
     LayeredArtwork(const LayeredArtwork&) = delete;
     LayeredArtwork& operator=(const LayeredArtwork&) = delete;
     ~LayeredArtwork();
@@ -125,7 +125,6 @@ private:
     UINT m_id;
     bool m_decoding = false;
     bool m_finished = false;
-    std::function<fw::Scale(SIZE)> m_expectedScale;
     // Written by the decoder before it sets m_decoded, read after. The picture is
     // kept (with its stream and memory block) for as long as the window shows it.
     std::unique_ptr<PngImage> m_image;
