@@ -78,9 +78,10 @@ GameHostLink::~GameHostLink()
         ::TerminateProcess(m_process.get(), kEndedByFrame);
 }
 
-void GameHostLink::Start(HWND frame, const std::wstring& gameUrl, ProcessStart startProcess)
+void GameHostLink::Start(HWND frame, const std::wstring& gameUrl, ProcessStart startProcess, HostEmbedding how)
 {
     m_frame = frame;
+    m_embedding = how;
     m_gameUrl = gameUrl;
     m_startProcess = startProcess ? std::move(startProcess) : ProcessStart(fw::StartCommandLine);
     m_notice.Create(frame);
@@ -255,7 +256,7 @@ void GameHostLink::SetScale(fw::Scale scale)
 
 void GameHostLink::FollowFrame(const WINDOWPOS& change)
 {
-    if (FrameChangeReachesGameHost(change, GameHostEmbedding()))
+    if (FrameChangeReachesGameHost(change, m_embedding))
         Relayout(m_fullScreen);
     else if (m_state != PageState::Shown)
         PlaceNotice();
@@ -308,7 +309,7 @@ void GameHostLink::PlaceNotice()
 
 void GameHostLink::FrameActivated(WPARAM state, HWND other)
 {
-    if (FrameActivationReachesGameHost(m_frame, state, other, m_host, GameHostEmbedding()) && !NoticeWanted())
+    if (FrameActivationReachesGameHost(m_frame, state, other, m_host, m_embedding) && !NoticeWanted())
         Relayout(m_fullScreen);
     else if (NoticeWanted() && LOWORD(state) != WA_INACTIVE)
         PlaceNotice();

@@ -11,6 +11,7 @@
 // same game URL, ending the old one.
 #pragma once
 
+#include "frame/GameHostEmbedding.h"
 #include "framework/Dpi.h"
 #include "framework/Handles.h"
 #include "framework/Thread.h"
@@ -51,8 +52,10 @@ public:
 
     // Starts the host process for `frame` showing `gameUrl` on a worker of its
     // own through `startProcess` (fw::StartCommandLine when empty); the link
-    // waits for that worker only when it goes. Makes the page notice first.
-    void Start(HWND frame, const std::wstring& gameUrl, ProcessStart startProcess = {});
+    // waits for that worker only when it goes. Makes the page notice first. The
+    // host's window joins the frame in the form `how`.
+    void Start(HWND frame, const std::wstring& gameUrl, ProcessStart startProcess = {},
+               HostEmbedding how = GameHostEmbedding());
     // WM_GAMEHOST_STARTED: takes the handle `process` of the host's process of
     // start number `start`, to end it should its window never attach.
     void Started(WPARAM start, LPARAM process);
@@ -115,6 +118,7 @@ private:
     bool NoticeWanted() const;
 
     HWND m_frame = nullptr;
+    HostEmbedding m_embedding = GameHostEmbedding();
     std::wstring m_gameUrl;
     ProcessStart m_startProcess;
     HWND m_host = nullptr;

@@ -16,7 +16,9 @@ namespace frame {
 
 class GameHostWindow : public fw::Dialog {
 public:
-    GameHostWindow(HWND frame, std::wstring url);
+    // The host of `frame` showing `url`, in the form `how` (the one this system
+    // needs unless a test runs the other).
+    GameHostWindow(HWND frame, std::wstring url, HostEmbedding how = GameHostEmbedding());
     ~GameHostWindow() override;
 
     // Creates the window from its template inside the frame (the embedding form
@@ -46,6 +48,8 @@ private:
     void OnClose();
     // WM_SIZE: the view fills the dialog.
     void OnSize();
+    // WM_TIMER: a popup host raised again after a re-fit.
+    void OnTimer(UINT_PTR id);
     // WM_GAMEWND_RELOAD and F5: the start URL again.
     void Reload();
     // WM_GAMEWND_RELAYOUT: below the strip (0) or over the whole client area (1),
