@@ -19,6 +19,8 @@
 // case, and each call compiles to the decoding and a direct member call.
 #pragma once
 
+#include "framework/Dpi.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -95,7 +97,7 @@ template <> struct MessageArgs<WM_SYSCOMMAND> {
 template <> struct MessageArgs<WM_DPICHANGED> {
     static std::tuple<UINT, const RECT&> Decode(WPARAM wParam, LPARAM lParam)
     {
-        return {LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)};
+        return {DpiOfMessage(wParam), *reinterpret_cast<const RECT*>(lParam)};
     }
 };
 template <> struct MessageArgs<WM_GETMINMAXINFO> {
