@@ -184,7 +184,7 @@ bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
 
 void LauncherFrame::OnPaint() { m_strip.Paint(m_states.FullScreen()); }
 
-void LauncherFrame::OnSize() { m_host.Relayout(m_states.FullScreen()); }
+void LauncherFrame::OnSize() { m_host.Relayout(); }
 
 void LauncherFrame::OnActivate(WPARAM state, HWND other)
 {
@@ -212,7 +212,7 @@ void LauncherFrame::OnDpiChanged(UINT dpi, const RECT& suggested)
     // out here.
     fw::TakeSuggestedRect(Handle(), suggested);
     m_strip.LayoutButtons();
-    m_host.Relayout(m_states.FullScreen());
+    m_host.Relayout();
     // The strip first, at once: the buttons compose their new faces from the
     // strip's pixels behind them when they next paint.
     ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_NOCHILDREN);
@@ -256,10 +256,9 @@ bool LauncherFrame::IsActive() const
 
 void LauncherFrame::OnGameHostAttach(HWND host)
 {
-    // The host placed itself below the strip; the frame may have gone full screen
-    // while the host was starting.
-    if (m_host.Attach(Handle(), host))
-        m_host.Relayout(m_states.FullScreen());
+    // The host placed itself below the strip; the link lays it where it should lie
+    // (the frame may have gone full screen while the host was starting).
+    m_host.Attach(host);
 }
 
 bool LauncherFrame::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)
