@@ -17,9 +17,10 @@ namespace frame {
 
 class GameHostWindow : public fw::Dialog {
 public:
-    // `setMute` sets the mute of the process's own audio session
-    // (fw::SetOwnAudioMute when empty).
-    GameHostWindow(HWND frame, std::wstring url, SessionMute setMute = {});
+    // The host of `frame` showing `url`, in the form `how` (the one this system
+    // needs unless a test runs the other); `setMute` sets the mute of the
+    // process's own audio session (fw::SetOwnAudioMute when empty).
+    GameHostWindow(HWND frame, std::wstring url, HostEmbedding how = GameHostEmbedding(), SessionMute setMute = {});
     ~GameHostWindow() override;
 
     // Creates the window from its template inside the frame (the embedding form
@@ -50,6 +51,8 @@ private:
     void OnClose();
     // WM_SIZE: the view fills the dialog.
     void OnSize();
+    // WM_TIMER: a popup host raised again after a re-fit.
+    void OnTimer(UINT_PTR id);
     // WM_GAMEWND_RELOAD and F5: the start URL again.
     void Reload();
     // WM_GAMEWND_RELAYOUT: below the strip (0) or over the whole client area (1),

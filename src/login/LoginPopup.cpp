@@ -1,7 +1,9 @@
 #include "login/LoginPopup.h"
 
 #include "framework/ComPtr.h"
+#include "framework/MessageDispatch.h"
 #include "resource.h"
+#include "ui/AppMessages.h"
 
 namespace login {
 
@@ -109,7 +111,7 @@ bool LoginPopup::OnCommand(UINT id, UINT, HWND)
     case IDC_LOGIN_CLOSE:
         OnClose();
         return true;
-    case ID_LOGIN_NAVIGATED:
+    case ui::ID_LOGIN_NAVIGATED:
         OnNavigated();
         return true;
     default:
@@ -128,8 +130,17 @@ void LoginPopup::OnNavigated()
 
 void LoginPopup::OnClose() { m_owner.OnCloseAsked(Handle()); }
 
+bool LoginPopup::OnSysCommand(WPARAM command)
+{
+    if ((command & 0xFFF0) != SC_CLOSE)
+        return false;
+    OnClose();
+    return true;
+}
+
 bool LoginPopup::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    fw::MessageDispatch on(*this, message, wParam, lParam, result);
     switch (message) {
     case WM_CTLCOLORDLG:  // the dialog's own background: the colour key
         if (reinterpret_cast<HWND>(lParam) == Handle() && m_background) {
@@ -138,15 +149,11 @@ bool LoginPopup::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         }
         break;
     case WM_SYSCOMMAND:  // the system close asks as the close button does, nothing more
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
-            OnClose();
-            result = 0;
+        if (on.Offer<WM_SYSCOMMAND>(&LoginPopup::OnSysCommand))
             return true;
-        }
         break;
     case WM_DPICHANGED:  // the login window, told the same, lays the popup out again
-        result = 0;
-        return true;
+        return on.Answer(0);
     case WM_DESTROY:  // the control leaves while its windows still exist
         m_browser.reset();
         break;
