@@ -5,16 +5,17 @@
 // A host whose window thread hangs (a page's script that never returns) cannot
 // block the frame: every message the frame waits for gives up after a moment,
 // and a host that does not end when it is closed is ended.
-// Where there is no page to show (the host could not start, stopped, or stopped
-// answering, as its watchdog finds), the link lays the page notice over the
-// page's area, and the refresh (or the notice's reload) starts a new host on the
-// same game URL, ending the old one.
+// What becomes of the page (its state, its notice, when a host is ended or
+// started) is decided by PageLink (PageLink.h); this part carries its actions
+// out: the processes and their handles, the starter's and the watchdog's
+// threads, the messages to the host and the notice (FrameNotice.h).
 #pragma once
 
+#include "frame/FrameNotice.h"
+#include "frame/PageLink.h"
 #include "framework/Dpi.h"
 #include "framework/Handles.h"
 #include "framework/Thread.h"
-#include "ui/PageNotice.h"
 
 #include <windows.h>
 
@@ -29,20 +30,12 @@ namespace frame {
 // none started.
 using ProcessStart = std::function<fw::ScopedHandle(const std::wstring& commandLine)>;
 
-// What the page's area shows.
-enum class PageState {
-    Starting,    // the host is being started and has not attached yet
-    Shown,       // the host's window lies in the page's area
-    NotStarted,  // no host could be started: the notice says so
-    Hung,        // the host does not answer, or has not attached in time: the
-                 // notice offers to wait or reload
-    Stopped,     // the host ended (by itself, from outside, or by the watchdog),
-                 // attached or not: reload
-};
+// Whether the frame is in full screen now; the frame's window states answer it.
+using FullScreenQuery = std::function<bool()>;
 
 class GameHostLink {
 public:
-    GameHostLink() = default;
+    explicit GameHostLink(FullScreenQuery fullScreen) : m_fullScreen(std::move(fullScreen)) {}
     GameHostLink(const GameHostLink&) = delete;
     GameHostLink& operator=(const GameHostLink&) = delete;
     // Waits a moment for a host's start still under way, never longer, and ends a
@@ -62,8 +55,9 @@ public:
     // window has attached meanwhile.
     void NotStarted(WPARAM start, LPARAM why);
     // WM_GAMEWND_ATTACH: takes `host` as the game host when it really is a window
-    // of the frame (its child, or as a popup owned by it); false otherwise.
-    bool Attach(HWND frame, HWND host);
+    // of the frame (its child, or as a popup owned by it), and lays it where it
+    // should lie; false otherwise.
+    bool Attach(HWND host);
     // WM_GAMEHOST_WATCH: what the watchdog found about `host` (HostWatch).
     void Watched(WPARAM found, LPARAM host);
     // The notice's wait button: the notice stays, without the button, until the
@@ -71,12 +65,13 @@ public:
     void Wait();
 
     HWND Host() const { return m_host; }
-    PageState State() const { return m_state; }
+    PageState State() const { return m_page.State(); }
     // Whether the host's window takes a message within a moment (true without a host).
     bool Responds() const;
     // The host (or the notice) below the title strip, or over the whole client
-    // area in full screen. The host is told the frame's scale with it.
-    void Relayout(bool fullScreen);
+    // area when the frame is in full screen. The host is told the frame's scale
+    // with it.
+    void Relayout();
     // The frame's scale from now on, for the strip's height above the page, the
     // notice and the host's page; the next Relayout takes it to the host.
     void SetScale(fw::Scale scale);
@@ -97,37 +92,36 @@ public:
     void Close();
 
 private:
-    // Starts the host for the frame and URL given to Start.
+    // Carries out what the page's link decided, in the order the actions are listed.
+    void Carry(PageAction actions);
+    // Starts the host for the frame and URL given to Start, numbered as the page says.
     void StartHost();
-    // Ends the host at once (its watchdog first) and forgets it.
+    // Ends the host at once (its workers first) and forgets it.
     void EndHost();
+    // Asks the attached host to close, ends it when it has not within a moment,
+    // and forgets it.
+    void CloseHost();
+    // Takes m_host as the host, watched from now on by the watchdog.
+    void WatchAttachedHost();
     // The watchdog's end, and the end of the starter's watch over a host that has
     // not attached: asked, and waited for a moment.
     void StopWatchdog();
     void StopStarter();
-    // The host has gone: the notice says `line`, with reload alone.
-    void HostGone(UINT line);
-    // The page's area is in `state`: the notice says `line`, with reload, and with
-    // wait when `wait`.
-    void Tell(PageState state, UINT line, bool wait);
-    // The notice shown over the page's area while there is no page, hidden otherwise.
+    // The notice over the page's area while the page wants it, hidden otherwise.
     void PlaceNotice();
-    bool NoticeWanted() const;
 
+    FullScreenQuery m_fullScreen;
     HWND m_frame = nullptr;
     std::wstring m_gameUrl;
     ProcessStart m_startProcess;
+    PageLink m_page;
     HWND m_host = nullptr;
-    PageState m_state = PageState::Starting;
-    bool m_fullScreen = false;
     fw::Scale m_scale;
-    // Counts the starts, so that a late answer of an earlier one is not taken.
-    WPARAM m_starts = 0;
     // The host's process, to wait for and end: from its creation until its window
     // attaches, then that window's; none when the host window is one of this
     // process (which is never ended from here).
     fw::ScopedHandle m_process;
-    ui::PageNotice m_notice;
+    FrameNotice m_notice;
     // Starts the host's process and watches it until its window attaches
     // (HostWatchdog.h), with its own copies of what it needs.
     fw::Thread m_starter;

@@ -137,7 +137,7 @@ bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         result = TRUE;
         return true;
     case WM_SIZE:  // the game host follows every size change
-        m_host.Relayout(m_states.FullScreen());
+        m_host.Relayout();
         result = 0;
         return true;
     case WM_ACTIVATE:  // no focus juggling of the dialog manager
@@ -224,7 +224,7 @@ void LauncherFrame::OnDpiChanged(UINT dpi, const RECT& suggested)
     // out here.
     fw::TakeSuggestedRect(Handle(), suggested);
     m_strip.LayoutButtons();
-    m_host.Relayout(m_states.FullScreen());
+    m_host.Relayout();
     // The strip first, at once: the buttons compose their new faces from the
     // strip's pixels behind them when they next paint.
     ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_NOCHILDREN);
@@ -268,10 +268,9 @@ bool LauncherFrame::IsActive() const
 
 void LauncherFrame::OnGameHostAttach(HWND host)
 {
-    // The host placed itself below the strip; the frame may have gone full screen
-    // while the host was starting.
-    if (m_host.Attach(Handle(), host))
-        m_host.Relayout(m_states.FullScreen());
+    // The host placed itself below the strip; the link lays it where it should lie
+    // (the frame may have gone full screen while the host was starting).
+    m_host.Attach(host);
 }
 
 bool LauncherFrame::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)

@@ -85,7 +85,8 @@ private:
     // when the frame opens, then that of each WM_DPICHANGED.
     fw::Scale m_scale;
     TitleStrip m_strip;
-    GameHostLink m_host;
+    // Asks the window states whether the frame is in full screen: they alone keep it.
+    GameHostLink m_host{[this] { return m_states.FullScreen(); }};
     WindowStates m_states{m_strip, m_host};
     TrayIcon m_tray;
     FrameHotKeys m_hotKeys;

@@ -76,7 +76,7 @@ void WindowStates::Enter(FrameState state)
         m_maximized = false;
         ::SendMessageW(m_frame, WM_SYSCOMMAND, SC_RESTORE, 0);
         m_strip.LayoutButtons();
-        m_host.Relayout(false);
+        m_host.Relayout();
         m_strip.ShowMaximizeOrRestore(false);
         m_strip.Invalidate();
         break;
@@ -88,7 +88,7 @@ void WindowStates::Enter(FrameState state)
             ::SetWindowPos(m_frame, nullptr, whole.left, whole.top, whole.right - whole.left,
                            whole.bottom - whole.top, SWP_NOZORDER);
         }
-        m_host.Relayout(true);
+        m_host.Relayout();
         m_strip.ShowButtons(false);
         ::UpdateWindow(m_frame);
         break;
@@ -157,7 +157,7 @@ void WindowStates::MaximizeToWorkArea()
     const RECT work = TargetOf(FrameState::WorkArea);
     ::SetWindowPos(m_frame, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
                    SWP_NOZORDER);
-    m_host.Relayout(false);
+    m_host.Relayout();
     m_strip.Invalidate();
 }
 

@@ -46,6 +46,8 @@ public:
 
     // The only way into the three sized states.
     void Enter(FrameState state);
+    // Whether the frame is in full screen: kept here alone; the host link and the
+    // strip ask.
     bool FullScreen() const { return m_fullScreen; }
 
     // The player's ways between them: the buttons (each ends a minimise made by the

@@ -5,6 +5,26 @@
 
 namespace fw {
 
+bool WaitAnsweringSentMessages(HANDLE object, DWORD limitMs)
+{
+    const ULONGLONG deadline = limitMs == INFINITE ? 0 : ::GetTickCount64() + limitMs;
+    for (;;) {
+        DWORD left = INFINITE;
+        if (limitMs != INFINITE) {
+            const ULONGLONG now = ::GetTickCount64();
+            left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+        }
+        const DWORD waited = ::MsgWaitForMultipleObjectsEx(1, &object, left, QS_SENDMESSAGE, 0);
+        if (waited == WAIT_OBJECT_0)
+            return true;
+        if (waited != WAIT_OBJECT_0 + 1)
+            return false;
+        // Runs the messages sent to this thread; nothing posted is taken.
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
 struct Thread::Shared {
     Work work;
     const wchar_t* where = L"";
@@ -59,23 +79,8 @@ bool Thread::Join(DWORD limitMs)
 {
     if (!m_thread)
         return true;
-    const ULONGLONG deadline = limitMs == INFINITE ? 0 : ::GetTickCount64() + limitMs;
-    for (;;) {
-        DWORD left = INFINITE;
-        if (limitMs != INFINITE) {
-            const ULONGLONG now = ::GetTickCount64();
-            left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
-        }
-        const HANDLE thread = m_thread.get();
-        const DWORD waited = ::MsgWaitForMultipleObjectsEx(1, &thread, left, QS_SENDMESSAGE, 0);
-        if (waited == WAIT_OBJECT_0)
-            break;
-        if (waited != WAIT_OBJECT_0 + 1)
-            return false;
-        // Runs the messages sent to this thread; nothing posted is taken.
-        MSG msg;
-        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
+    if (!WaitAnsweringSentMessages(m_thread.get(), limitMs))
+        return false;
     m_thread.reset();
     m_shared.reset();
     return true;

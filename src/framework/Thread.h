@@ -11,6 +11,14 @@
 
 namespace fw {
 
+// Waits at most `limitMs` (INFINITE: for good) for `object` to be signalled,
+// running meanwhile the messages other threads send to this one, and taking
+// nothing posted. A window thread that waits for a worker or another process
+// this way cannot lock with it: a worker may send to a window of this thread,
+// and a host window inside the frame tells its parent when it is destroyed and
+// waits for the answer. True when `object` was signalled in time.
+bool WaitAnsweringSentMessages(HANDLE object, DWORD limitMs);
+
 // What a worker sees of its owner's stop request: a manual-reset event it can
 // wait on beside its own handles, instead of sleeping.
 class StopSignal {

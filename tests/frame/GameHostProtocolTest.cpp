@@ -6,7 +6,7 @@ namespace {
 
 HWND Handle(LONG_PTR value) { return reinterpret_cast<HWND>(value); }
 
-TEST(GameHostLink, CommandLineCarriesPathHandleAndUrl)
+TEST(GameHostProtocol, CommandLineCarriesPathHandleAndUrl)
 {
     EXPECT_EQ(frame::GameHostCommandLine(L"C:\\p q\\Orvane.exe", Handle(655432),
                                          L"http://127.0.0.1/play_gamecode?a=1 b"),
