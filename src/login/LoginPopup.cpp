@@ -61,11 +61,10 @@ bool LoginPopup::OnInitDialog()
     m_close.SetImages(IDB_LOGIN_CLOSE, IDB_LOGIN_CLOSE_HOVER, IDB_LOGIN_CLOSE_PRESSED);
     Layout();
 
-    // Bitmap 318 is the colour key throughout: the dialog's whole background is see-through.
-    // The brush keeps its own copy of the pattern.
-    if (const fw::Bitmap pattern(::LoadBitmapW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_LOGIN_KEY_PATTERN)));
-        pattern)
-        m_background.reset(::CreatePatternBrush(pattern.get()));
+    // The dialog's whole background is the colour key, so all of it is see-through.
+    // A solid brush of the key paints the same pixels a bitmap of it would, with no
+    // picture to carry in the executable.
+    m_background.reset(::CreateSolidBrush(kColourKey));
     return true;
 }
 
