@@ -45,8 +45,10 @@ constexpr PngEntry kPngTable[] = {
     {{319}, 1351, 747, Format::Alpha},
     {{320, 321, 322}, 34, 35, Format::Palette},
     {{323, 324, 325}, 42, 44, Format::Palette},
+    {{341, 342, 343}, 59, 24, Format::Alpha},
+    {{344, 345, 346}, 59, 24, Format::Alpha},
 };
-constexpr size_t kPngCount = 48;
+constexpr size_t kPngCount = 54;
 
 // The colour type byte of the PNG's IHDR chunk: 6 RGBA, 2 RGB, 3 palette.
 BYTE ExpectedColourType(Format format)
