@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 namespace frame {
@@ -26,6 +27,31 @@ constexpr UINT WM_GAMEWND_RELOAD = WM_APP + 2;
 // another scale takes the new DPI from WM_DPICHANGED, and the host's page and the
 // strip's height follow the frame, not the host's own monitor.
 constexpr UINT WM_GAMEWND_RELAYOUT = WM_APP + 3;
+
+// Frame to the prepared host, posted by that host to itself: join the frame the
+// hand-over named (it is not done inside the sent WM_COPYDATA, whose sender waits).
+constexpr UINT WM_GAMEWND_JOIN = WM_APP + 4;
+
+// The WM_COPYDATA tag of the hand-over: launcher to its prepared host, the
+// frame's handle and the game URL, with the key the host was started with.
+constexpr ULONG_PTR kHandOverTag = 0x4F52484F;
+
+// The longest hand-over the prepared host reads, in bytes: the key, the handle
+// and a URL as long as a host's command line could carry.
+constexpr size_t kLongestHandOverBytes = 40000 * sizeof(wchar_t);
+
+struct HandOver {
+    HWND frame = nullptr;
+    std::wstring gameUrl;
+};
+
+// The hand-over's text: "<key> <frame handle as a signed decimal> <game URL>".
+std::wstring HandOverText(const std::wstring& key, HWND frame, const std::wstring& gameUrl);
+
+// Reads a hand-over of `bytes` bytes at `data`: its key must be `key`, its handle
+// non-zero, its URL a safe game URL, its size within kLongestHandOverBytes and a
+// whole number of characters. No value otherwise.
+std::optional<HandOver> ReadHandOver(const void* data, size_t bytes, const std::wstring& key);
 
 // The game-host command line for `frame` (client::HostCommandLine): window
 // handles are 32-bit values even in 64-bit processes and travel as a signed
