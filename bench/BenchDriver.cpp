@@ -258,7 +258,7 @@ int RunDownload(const std::wstring& baseUrl)
 {
     update::Updater module;
     module.Init(client::UpdateTempExeName(), client::ClientSubFolder());
-    if (!module.CheckVersion(baseUrl, fw::LoadResString(IDS_VERSION_PAGE), L"1.0.1.0"))
+    if (!module.CheckVersion(baseUrl, fw::LoadResString(IDS_VERSION_PAGE), L"1.0.1.0").Ok())
         return Missing("no update announced");
     const size_t logged = UpdateLogMessages(client::UpdateLogPath()).size();
     const Stopwatch clock;

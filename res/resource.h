@@ -52,6 +52,10 @@
 #define ID_MENU_CLEAN_CACHE      32776
 #define ID_MENU_EXIT             32777
 #define ID_MENU_REFRESH          32779
+/* The sound switch and the screenshot: a strip button made by the strip, tray items added to menu 151 */
+#define IDC_FRAME_SOUND          1031
+#define ID_MENU_SOUND            32780
+#define ID_MENU_SCREENSHOT       32781
 
 /* Launcher frame: the title strip's artwork (each button: face, hover, pressed) */
 #define IDB_FRAME_TITLE_LEFT        203
@@ -84,6 +88,12 @@
 #define IDB_FRAME_CLEANCACHE        252
 #define IDB_FRAME_CLEANCACHE_HOVER  253
 #define IDB_FRAME_CLEANCACHE_PRESSED 261
+#define IDB_FRAME_SOUND_ON          341
+#define IDB_FRAME_SOUND_ON_HOVER    342
+#define IDB_FRAME_SOUND_ON_PRESSED  343
+#define IDB_FRAME_SOUND_OFF         344
+#define IDB_FRAME_SOUND_OFF_HOVER   345
+#define IDB_FRAME_SOUND_OFF_PRESSED 346
 
 /* Launcher frame: tooltips and questions (string table) */
 #define IDS_FRAME_TIP_SERVER        401
@@ -113,6 +123,21 @@
 #define IDS_PAGE_WAIT               434
 #define IDC_PAGE_RELOAD             1041
 #define IDC_PAGE_WAIT               1042
+/* The sound switch's tooltips and tray items, the screenshot's tray item and notice */
+#define IDS_FRAME_TIP_SOUND_ON      440
+#define IDS_FRAME_TIP_SOUND_OFF     441
+#define IDS_MENU_SOUND_OFF          442
+#define IDS_MENU_SOUND_ON           443
+#define IDS_MENU_SCREENSHOT         444
+#define IDS_SHOT_SAVED              445
+#define IDS_SHOT_OPEN_FOLDER        446
+#define IDS_SHOT_PAGE_STARTING      447
+#define IDS_SHOT_PAGE_HUNG          448
+#define IDS_SHOT_PAGE_STOPPED       449
+#define IDS_SHOT_PAGE_NOT_STARTED   450
+#define IDS_SHOT_DISK_FULL          451
+#define IDS_SHOT_WRITE_FAILED       452
+#define IDC_SHOT_OPEN_FOLDER        1043
 
 /* Installation: the archive with the default settings file and the uninstall icon */
 #define IDR_RES_ZIP              269

@@ -51,6 +51,8 @@ PNG_TABLE = (
     ((224, 214, 234), (86, 24), RGBA, 'normal', 'frame button full screen'),
     ((226, 219, 236), (78, 24), RGBA, 'normal', 'frame button refresh'),
     ((252, 253, 261), (78, 24), RGBA, 'normal', 'frame button clear cache'),
+    ((341, 342, 343), (59, 24), RGBA, 'normal', 'frame button sound, sound on'),
+    ((344, 345, 346), (59, 24), RGBA, 'normal', 'frame button sound, sound off'),
     ((275,), (1, 1), RGBA, None, 'cover panel tint tile'),
     ((276, 277, 278, 279), (23, 23), RGBA, None, 'cover panel spinner frames 1-4'),
     ((304,), (256, 112), RGBA, None, 'question box background'),
@@ -62,7 +64,7 @@ PNG_TABLE = (
     ((323, 324, 325), (42, 44), PAL, 'hover', 'login popup close'),
 )
 
-PNG_COUNT = 48                     # distinct ids above
+PNG_COUNT = 54                     # distinct ids above
 
 TINT_PIXEL = (0, 0, 0, 230)        # the one pixel of 275
 
@@ -475,6 +477,23 @@ def g_trash(s, x, y):
         s.rect(x + gx, y + 7.5, x + gx + 0.9, y + 14, fill=0)
 
 
+def speaker(s, x, y):
+    s.polygon([(x + 1.5, y + 5.5), (x + 4.5, y + 5.5), (x + 8.5, y + 1.8),
+               (x + 8.5, y + 14.2), (x + 4.5, y + 10.5), (x + 1.5, y + 10.5)])
+
+
+def g_sound_on(s, x, y):
+    speaker(s, x, y)
+    s.arc(x + 8.5, y + 8, 3.4, -50, 50, 1.4)
+    s.arc(x + 8.5, y + 8, 6.2, -55, 55, 1.4)
+
+
+def g_sound_off(s, x, y):
+    speaker(s, x, y)
+    s.line([(x + 10.8, y + 5.3), (x + 15.2, y + 10.7)], 1.6)
+    s.line([(x + 15.2, y + 5.3), (x + 10.8, y + 10.7)], 1.6)
+
+
 FRAME_BUTTONS = {
     # normal id: (glyph, label)
     207: (g_close, None),
@@ -486,6 +505,8 @@ FRAME_BUTTONS = {
     224: (g_fullscreen, '全屏 F11'),
     226: (g_refresh, '刷新 F5'),
     252: (g_trash, '清除缓存'),
+    341: (g_sound_on, '声音'),
+    344: (g_sound_off, '静音'),
 }
 
 

@@ -1,6 +1,7 @@
 #include "app/UpdateFinisher.h"
 
 #include "client/CommandLine.h"
+#include "framework/File.h"
 #include "framework/Handles.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
@@ -71,8 +72,8 @@ FinisherResult RunUpdateFinisher(std::wstring_view commandLine, const ClientStar
         // reading only, until the copy is done: nothing can write, delete or
         // rename it between the launcher's checks and the installed copy.
         const std::wstring self = fw::ModulePath();
-        const fw::ScopedFile held(::CreateFileW(self.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        fw::File held;
+        held.OpenRead(self);
         if (ReplaceInstalledFile(self, *target)) {
             const DWORD error = start(*target);
             if (error == ERROR_SUCCESS)

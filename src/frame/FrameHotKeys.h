@@ -1,9 +1,10 @@
-// The frame's two hotkeys, read from the settings file's [Setting] section: the
-// boss key ("screentoggle", F10 in the file the installation writes) and the
-// full-screen key ("fullscreen", F11). They arrive as WM_HOTKEY with these ids.
-// The boss key is held for as long as the frame lives, since it must bring a
-// hidden frame back from anywhere; the full-screen key only acts on an active
-// frame and is held only then, so that other programs get it otherwise.
+// The frame's three hotkeys, read from the settings file's [Setting] section: the
+// boss key ("screentoggle", F10 in the file the installation writes), the
+// full-screen key ("fullscreen", F11) and the screenshot key ("screenshots",
+// Ctrl+Shift+A, also when the file has no such line). They arrive as WM_HOTKEY
+// with these ids. The boss key is held for as long as the frame lives, since it
+// must bring a hidden frame back from anywhere; the other two only act on an
+// active frame and are held only then, so that other programs get them otherwise.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,7 @@ namespace frame {
 
 constexpr int kBossKeyHotKey = 2;
 constexpr int kFullScreenHotKey = 3;
+constexpr int kScreenshotHotKey = 4;
 
 class FrameHotKeys {
 public:
@@ -19,19 +21,27 @@ public:
     FrameHotKeys(const FrameHotKeys&) = delete;
     FrameHotKeys& operator=(const FrameHotKeys&) = delete;
 
-    // Reads both settings for `frame` and registers the boss key. A text that
-    // names no key, or the 0 key (what a missing setting reads as), gives none.
+    // Reads the three settings for `frame` and registers the boss key. A text
+    // that names no key, or the 0 key (what a missing setting reads as), gives none.
     void Register(HWND frame);
-    // Holds the full-screen key while the frame is `active` and releases it
-    // otherwise; nothing when its setting gave none.
-    void HoldFullScreenKey(bool active);
+    // Holds the full-screen and screenshot keys while the frame is `active` and
+    // releases them otherwise; nothing for a key whose setting gave none.
+    void HoldActiveKeys(bool active);
 
 private:
+    // A key held only while the frame is active.
+    struct ActiveKey {
+        int id = 0;
+        bool configured = false;
+        bool held = false;
+        UINT modifiers = 0;
+        UINT key = 0;
+    };
+    void Hold(ActiveKey& key, bool active);
+
     HWND m_frame = nullptr;
-    bool m_hasFullScreenKey = false;
-    bool m_fullScreenKeyHeld = false;
-    UINT m_fullScreenModifiers = 0;
-    UINT m_fullScreenKey = 0;
+    ActiveKey m_fullScreen{.id = kFullScreenHotKey};
+    ActiveKey m_screenshot{.id = kScreenshotHotKey};
 };
 
 } // namespace frame

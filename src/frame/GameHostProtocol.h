@@ -27,10 +27,14 @@ constexpr UINT WM_GAMEWND_RELOAD = WM_APP + 2;
 // another scale takes the new DPI from WM_DPICHANGED, and the host's page and the
 // strip's height follow the frame, not the host's own monitor.
 constexpr UINT WM_GAMEWND_RELAYOUT = WM_APP + 3;
+// Frame to host: wParam 1 silences the host's own audio session, 0 gives it its
+// sound back. Told at every attach and every change (the player's choice, the boss
+// key): the host keeps the last word and applies it once a session exists.
+constexpr UINT WM_GAMEWND_SOUND = WM_APP + 4;
 
 // Frame to the prepared host, posted by that host to itself: join the frame the
 // hand-over named (it is not done inside the sent WM_COPYDATA, whose sender waits).
-constexpr UINT WM_GAMEWND_JOIN = WM_APP + 4;
+constexpr UINT WM_GAMEWND_JOIN = WM_APP + 5;
 
 // The WM_COPYDATA tag of the hand-over: launcher to its prepared host, the
 // frame's handle and the game URL, with the key the host was started with.

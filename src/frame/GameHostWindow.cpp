@@ -24,6 +24,9 @@ constexpr DWORD kCloseGraceMs = 1000;
 constexpr DWORD kWindowCheckMs = 500;
 // How long the host waits for the frame to take its attach message.
 constexpr UINT kAttachLimitMs = 2000;
+// A mute no audio session took (no playback device yet) is tried again this often.
+constexpr UINT_PTR kSoundRetryTimer = 7;
+constexpr UINT kSoundRetryMs = 2000;
 
 // The frame window a watcher thread waits for, and whether the system has told
 // that thread of its end (the event hook's callback has no context of its own).
@@ -124,14 +127,15 @@ void MoveWindowTo(HWND hwnd, const RECT& rc, bool repaint)
 
 } // namespace
 
-GameHostWindow::GameHostWindow(HWND frame, std::wstring url)
+GameHostWindow::GameHostWindow(HWND frame, std::wstring url, SessionMute setMute)
     : fw::Dialog(IDD_GAME_HOST), m_frame(frame), m_url(std::move(url)),
-      m_embedding(GameHostEmbedding())
+      m_embedding(GameHostEmbedding()), m_sound(std::move(setMute))
 {
 }
 
 GameHostWindow::GameHostWindow(client::PreparedSwitches prepared)
-    : fw::Dialog(IDD_GAME_HOST), m_frame(nullptr), m_prepared(std::move(prepared)), m_embedding(GameHostEmbedding())
+    : fw::Dialog(IDD_GAME_HOST), m_frame(nullptr), m_prepared(std::move(prepared)), m_embedding(GameHostEmbedding()),
+      m_sound(SessionMute{})
 {
 }
 
@@ -269,10 +273,12 @@ bool GameHostWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, L
     case WM_SIZE:  // the view follows; the dialog's own handling goes on
         OnSize();
         break;
-    case WM_TIMER:  // a popup host raised again after a re-fit
+    case WM_TIMER:  // a popup host raised again after a re-fit; the sound tried again
         if (wParam == kRaiseTimer) {
             ::KillTimer(Handle(), kRaiseTimer);
             RaiseGameHost(Handle());
+        } else if (wParam == kSoundRetryTimer) {
+            RetrySound();
         }
         break;
     case WM_COPYDATA:  // a prepared host's frame and game URL
@@ -280,6 +286,10 @@ bool GameHostWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, L
         return true;
     case WM_GAMEWND_JOIN:
         OnJoin();
+        result = 0;
+        return true;
+    case WM_GAMEWND_SOUND:  // the player's sound switch, or the boss key
+        OnSound(wParam != 0);
         result = 0;
         return true;
     case WM_GAMEWND_RELOAD:  // the frame's refresh button
@@ -313,6 +323,22 @@ void GameHostWindow::OnSize()
 {
     if (m_view && m_view->GetSafeHwnd())
         m_view->MoveWindow(ClientRect(), false);
+}
+
+void GameHostWindow::OnSound(bool muted)
+{
+    m_sound.Want(muted);
+    if (m_sound.Pending())
+        ::SetTimer(Handle(), kSoundRetryTimer, kSoundRetryMs, nullptr);
+    else
+        ::KillTimer(Handle(), kSoundRetryTimer);
+}
+
+void GameHostWindow::RetrySound()
+{
+    m_sound.Retry();
+    if (!m_sound.Pending())
+        ::KillTimer(Handle(), kSoundRetryTimer);
 }
 
 void GameHostWindow::Reload()

@@ -7,6 +7,7 @@
 #include "browser/GamePageView.h"
 #include "client/CommandLine.h"
 #include "frame/GameHostEmbedding.h"
+#include "frame/HostSound.h"
 #include "framework/Dialog.h"
 #include "framework/Thread.h"
 
@@ -18,7 +19,9 @@ namespace frame {
 
 class GameHostWindow : public fw::Dialog {
 public:
-    GameHostWindow(HWND frame, std::wstring url);
+    // `setMute` sets the mute of the process's own audio session
+    // (fw::SetOwnAudioMute when empty).
+    GameHostWindow(HWND frame, std::wstring url, SessionMute setMute = {});
     // A host made ready ahead for the launcher `prepared` names: hidden, its page
     // control made and showing nothing of the game, until that launcher hands it
     // a frame and a game URL (WM_COPYDATA with its key). It ends with that
@@ -34,6 +37,7 @@ public:
     void Show();
 
     HWND FrameWnd() const { return m_frame; }
+    const HostSound& Sound() const { return m_sound; }
     const std::wstring& Url() const { return m_url; }
 
     // The page-only keys, and F5 for one of the host's windows (in either form:
@@ -78,6 +82,10 @@ private:
     // The scale from now on, for the strip's height and the page's zoom.
     void ApplyScale(fw::Scale scale);
     void StartFrameWatch();
+    // WM_GAMEWND_SOUND: silent or not, tried again every moment until a session takes it.
+    void OnSound(bool muted);
+    // The sound retry timer.
+    void RetrySound();
 
     std::unique_ptr<browser::GamePageView> m_view;
     HWND m_frame;
@@ -85,6 +93,7 @@ private:
     // Set while the host waits, prepared, for its frame and game URL.
     std::optional<client::PreparedSwitches> m_prepared;
     HostEmbedding m_embedding;
+    HostSound m_sound;
     // The frame's scale as last told (the system's for the frame at the start).
     fw::Scale m_scale;
     // Watches the frame and ends the host once the frame is gone.

@@ -5,6 +5,7 @@
 #include "frame/GameHostProtocol.h"
 #include "frame/HostWatchdog.h"
 #include "frame/ServerName.h"
+#include "client/Settings.h"
 #include "framework/Application.h"
 #include "framework/Dpi.h"
 #include "framework/Process.h"
@@ -68,7 +69,7 @@ FrameSeams PlayerFrameSeams()
 
 LauncherFrame::LauncherFrame(std::wstring gameUrl, FrameSeams seams, PreparedHost prepared)
     : fw::Dialog(IDD_LAUNCHER_FRAME), m_gameUrl(std::move(gameUrl)), m_seams(std::move(seams)),
-      m_prepared(std::move(prepared))
+      m_prepared(std::move(prepared)), m_screenshots(m_seams.screenshots)
 {
 }
 
@@ -113,9 +114,12 @@ bool LauncherFrame::OnInitDialog()
     m_states.Enter(FrameState::WorkArea);
 
     m_cleaning.Create(hwnd, m_seams.startCacheCleaner);
+    m_sound = SoundSwitch(SoundOffFromSetting(client::ReadSystemSetting(L"Setting", L"soundoff", L"0")));
+    ShowSound();
+    m_screenshots.Create(hwnd);
 
     m_hotKeys.Register(hwnd);
-    m_hotKeys.HoldFullScreenKey(IsActive());
+    m_hotKeys.HoldActiveKeys(IsActive());
     SetTimer(kActivityTimer, kActivityCheckMs);
     t_frameOfThread = hwnd;
     m_foregroundHook = ::SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
@@ -145,7 +149,7 @@ bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         // A host that is not a child is put back between the frame and its own windows.
         m_host.FrameActivated(wParam, reinterpret_cast<HWND>(lParam));
         if (LOWORD(wParam) != WA_INACTIVE)
-            m_hotKeys.HoldFullScreenKey(true);
+            m_hotKeys.HoldActiveKeys(true);
         result = 0;
         return true;
     case WM_GAMEWND_ATTACH:
@@ -200,6 +204,10 @@ bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     case WM_DISPLAYCHANGE:  // a monitor gone or resized: the frame stays whole on one
         m_states.KeepOnAMonitor();
         break;
+    case WM_SHOWWINDOW:  // hidden or shown by ShowWindow: the sound follows
+        if (lParam == 0)
+            OnShowWindow(wParam != FALSE);
+        break;
     case WM_WINDOWPOSCHANGED:  // a host that is not a child, and the page notice, follow moves, shows and hides
         m_host.FollowFrame(*reinterpret_cast<const WINDOWPOS*>(lParam));
         break;
@@ -215,6 +223,7 @@ void LauncherFrame::ApplyScale(fw::Scale scale)
     m_strip.SetScale(scale);
     m_host.SetScale(scale);
     m_cleaning.SetScale(scale);
+    m_screenshots.SetScale(scale);
 }
 
 void LauncherFrame::OnDpiChanged(UINT dpi, const RECT& suggested)
@@ -246,7 +255,9 @@ void LauncherFrame::OnTimer(WPARAM id)
         m_states.MaximizeToWorkArea();
         KillTimer(kRestoreTimer);
     } else if (id == kActivityTimer) {
-        m_hotKeys.HoldFullScreenKey(IsActive());
+        m_hotKeys.HoldActiveKeys(IsActive());
+    } else if (id == kScreenshotTimer) {
+        m_screenshots.Take(m_host.State(), PageOnScreen());
     }
 }
 
@@ -256,6 +267,27 @@ void LauncherFrame::OnHotKey(int id)
         m_states.BossKey();
     else if (id == kFullScreenHotKey && IsActive())
         m_states.ToggleFullScreen();
+    else if (id == kScreenshotHotKey && IsActive())
+        AskScreenshot();
+}
+
+void LauncherFrame::AskScreenshot()
+{
+    if (!::IsWindowVisible(Handle()))
+        m_states.ToggleVisible();
+    if (::IsIconic(Handle()))
+        ::ShowWindow(Handle(), SW_RESTORE);
+    m_screenshots.Ask(m_host.State(), PageOnScreen());
+}
+
+RECT LauncherFrame::PageOnScreen() const
+{
+    RECT page{};
+    ::GetClientRect(Handle(), &page);
+    if (!m_states.FullScreen())
+        page.top += m_strip.Height();
+    ::MapWindowPoints(Handle(), nullptr, reinterpret_cast<POINT*>(&page), 2);
+    return page;
 }
 
 bool LauncherFrame::IsActive() const
@@ -271,7 +303,37 @@ void LauncherFrame::OnGameHostAttach(HWND host)
 {
     // The host placed itself below the strip; the link lays it where it should lie
     // (the frame may have gone full screen while the host was starting).
-    m_host.Attach(host);
+    if (m_host.Attach(host))
+        TellHostSound();
+}
+
+void LauncherFrame::OnShowWindow(bool shown)
+{
+    const bool before = m_sound.HostSilent();
+    m_sound.FrameHidden(!shown);
+    if (m_sound.HostSilent() != before)
+        TellHostSound();
+}
+
+void LauncherFrame::ToggleSound()
+{
+    m_sound.Toggle();
+    client::WriteSystemSetting(L"Setting", L"soundoff", SoundOffSettingText(m_sound.PlayerSoundOff()));
+    ShowSound();
+    TellHostSound();
+}
+
+void LauncherFrame::ShowSound()
+{
+    m_strip.ShowSoundOff(m_sound.PlayerSoundOff());
+    m_tray.SetSoundOff(m_sound.PlayerSoundOff());
+}
+
+void LauncherFrame::TellHostSound()
+{
+    // Posted: a hung host cannot hold the frame, and takes it when it answers again.
+    if (const HWND host = m_host.Host())
+        ::PostMessageW(host, WM_GAMEWND_SOUND, m_sound.HostSilent() ? 1 : 0, 0);
 }
 
 bool LauncherFrame::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)
@@ -304,6 +366,16 @@ bool LauncherFrame::OnCommand(UINT id, UINT /*code*/, HWND /*control*/)
         return true;
     case IDC_FRAME_SERVER:
         SelectNewServer();
+        return true;
+    case IDC_FRAME_SOUND:
+    case ID_MENU_SOUND:
+        ToggleSound();
+        return true;
+    case ID_MENU_SCREENSHOT:
+        AskScreenshot();
+        return true;
+    case IDC_SHOT_OPEN_FOLDER:
+        m_screenshots.ShowLastInFolder();
         return true;
     case IDC_FRAME_CLOSE:
     case ID_MENU_EXIT:

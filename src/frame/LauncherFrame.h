@@ -8,6 +8,8 @@
 #include "frame/CleaningCover.h"
 #include "frame/FrameHotKeys.h"
 #include "frame/GameHostLink.h"
+#include "frame/Screenshots.h"
+#include "frame/SoundSwitch.h"
 #include "frame/TitleStrip.h"
 #include "frame/TrayIcon.h"
 #include "frame/WindowStates.h"
@@ -32,6 +34,8 @@ struct FrameSeams {
     // the host link; its handle, or an empty one when none started. Empty:
     // fw::StartCommandLine.
     ProcessStart startGameHost;
+    // Where screenshots go and how they are written and shown; empty parts: the player's.
+    ScreenshotSeams screenshots = {};
 };
 
 // The player's: a detached copy of this executable, and the cleaning thread.
@@ -61,8 +65,8 @@ private:
     // WM_TIMER: the work area again once the system has restored the frame; the
     // full-screen key held while the player is in the frame.
     void OnTimer(WPARAM id);
-    // WM_HOTKEY: the boss key always, the full-screen key while the frame is active
-    // (a key pressed as the frame loses the activation can still arrive).
+    // WM_HOTKEY: the boss key always, the full-screen and screenshot keys while the
+    // frame is active (a key pressed as the frame loses the activation can still arrive).
     void OnHotKey(int id);
     // WM_GAMEWND_ATTACH: the host window now sits inside the frame.
     void OnGameHostAttach(HWND host);
@@ -74,6 +78,20 @@ private:
     void OnDpiChanged(UINT dpi, const RECT& suggested);
     // Hands `scale` to every part drawn at the frame's scale.
     void ApplyScale(fw::Scale scale);
+    // WM_SHOWWINDOW: the frame hidden or shown, by the boss key, its button or
+    // the tray: the game falls silent while hidden and gets its sound back after.
+    void OnShowWindow(bool shown);
+    // The sound button and the tray item: the player's choice turns over and is kept.
+    void ToggleSound();
+    // The button and the tray item show the player's choice; the host is told what to do.
+    void ShowSound();
+    void TellHostSound();
+    // The screenshot key and the tray item: a hidden or minimised frame is shown
+    // first, then the page's area is taken.
+    void AskScreenshot();
+    // The page's area on the screen: the client area below the strip, or all of
+    // it in full screen.
+    RECT PageOnScreen() const;
 
     // The exit question; OK ends the frame and the game host.
     void ConfirmExit();
@@ -94,6 +112,8 @@ private:
     TrayIcon m_tray;
     FrameHotKeys m_hotKeys;
     CleaningCover m_cleaning;
+    SoundSwitch m_sound;
+    Screenshots m_screenshots;
     // Tells the frame of every change of the foreground window, so that the
     // full-screen key follows the player at once.
     HWINEVENTHOOK m_foregroundHook = nullptr;

@@ -18,6 +18,10 @@ namespace {
 // its start under way when asked about it.
 constexpr UINT kSendLimitMs = 500;
 constexpr DWORD kStartLimitMs = 1000;
+// How long a prepared host may still take, at the pick, to make its window and
+// answer, and how often its window is looked for meanwhile.
+constexpr ULONGLONG kReadyLimitMs = 3000;
+constexpr DWORD kLookAgainMs = 20;
 // How long it waits for an ended host's process.
 constexpr DWORD kEndLimitMs = 2000;
 // The status a prepared host ends with when the launcher ended it.
@@ -130,14 +134,31 @@ bool PreparedHost::Answers()
 {
     if (!m_shared)
         return false;
+    const ULONGLONG until = ::GetTickCount64() + kReadyLimitMs;
     m_shared->starter.JoinOrLeave(kStartLimitMs);
-    const DWORD pid = ProcessId();
-    if (!pid)
-        return false;
-    const HWND window = FindHostWindow(pid);
-    DWORD_PTR result = 0;
-    return window && ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kSendLimitMs,
-                                           &result) != 0;
+    // A host still making its page control is waited for: it started long before
+    // any fresh one would. One that ended, or has not answered in time, is not.
+    for (;;) {
+        HANDLE process = nullptr;
+        DWORD pid = 0;
+        {
+            const std::lock_guard guard(m_shared->slot->lock);
+            process = m_shared->slot->process.get();
+            pid = process ? ::GetProcessId(process) : 0;
+        }
+        if (!pid || ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
+            return false;
+        const ULONGLONG now = ::GetTickCount64();
+        if (now >= until)
+            return false;
+        if (const HWND window = FindHostWindow(pid)) {
+            const auto left = static_cast<UINT>(until - now);
+            DWORD_PTR result = 0;
+            return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                                         left < kSendLimitMs ? kSendLimitMs : left, &result) != 0;
+        }
+        ::Sleep(kLookAgainMs);
+    }
 }
 
 bool PreparedHost::HandOver(HWND frame, const std::wstring& gameUrl)

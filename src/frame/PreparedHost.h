@@ -33,8 +33,8 @@ public:
     // process's creation.
     static PreparedHost Start(ProcessStart startProcess = {});
 
-    // Whether there is a prepared host whose window takes a message within a
-    // moment. Waits for its start under way, a moment at most.
+    // Whether there is a prepared host whose window takes a message: one still
+    // starting is waited for, about three seconds at most; one that ended is not.
     bool Answers();
     // Hands the host `frame` and `gameUrl`; true when it took them within a moment.
     bool HandOver(HWND frame, const std::wstring& gameUrl);

@@ -34,10 +34,15 @@ constexpr TitleButton kTitleButtons[] = {
      428, 78, 24},
     {IDC_FRAME_CLEANCACHE, IDB_FRAME_CLEANCACHE, IDB_FRAME_CLEANCACHE_HOVER, IDB_FRAME_CLEANCACHE_PRESSED,
      IDS_FRAME_TIP_CLEANCACHE, 349, 85, 24},
+    // Its faces and tooltip follow the sound's state (ShowSoundOff); these are the sound's on.
+    {IDC_FRAME_SOUND, IDB_FRAME_SOUND_ON, IDB_FRAME_SOUND_ON_HOVER, IDB_FRAME_SOUND_ON_PRESSED,
+     IDS_FRAME_TIP_SOUND_ON, 551, 59, 24},
 };
 
-// The buttons (a std::array of nine) and the table must stay one to one.
-static_assert(std::size(kTitleButtons) == 9);
+// The buttons (a std::array of ten) and the table must stay one to one.
+static_assert(std::size(kTitleButtons) == 10);
+constexpr size_t kSoundButton = 9;
+static_assert(kTitleButtons[kSoundButton].id == IDC_FRAME_SOUND);
 
 // The buttons' top edge below the strip's top, in design units.
 constexpr int kButtonTop = 3;
@@ -58,6 +63,13 @@ void TitleStrip::Attach(HWND frame, std::wstring serverName)
 {
     m_frame = frame;
     m_serverName = std::move(serverName);
+    // The sound button is the strip's own: a push button like the template's,
+    // which the image button then draws.
+    if (!::GetDlgItem(frame, IDC_FRAME_SOUND)) {
+        ::CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, frame,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FRAME_SOUND)),
+                          ::GetModuleHandleW(nullptr), nullptr);
+    }
     for (size_t i = 0; i < std::size(kTitleButtons); ++i) {
         const TitleButton& b = kTitleButtons[i];
         m_buttons[i].AttachControl(::GetDlgItem(frame, b.id));
@@ -68,6 +80,16 @@ void TitleStrip::Attach(HWND frame, std::wstring serverName)
     m_left.Load(IDB_FRAME_TITLE_LEFT);
     m_middle.Load(IDB_FRAME_TITLE_MIDDLE);
     m_right.Load(IDB_FRAME_TITLE_RIGHT);
+}
+
+void TitleStrip::ShowSoundOff(bool soundOff)
+{
+    ui::ImageButton& button = m_buttons[kSoundButton];
+    if (soundOff)
+        button.ReplaceImages(IDB_FRAME_SOUND_OFF, IDB_FRAME_SOUND_OFF_HOVER, IDB_FRAME_SOUND_OFF_PRESSED);
+    else
+        button.ReplaceImages(IDB_FRAME_SOUND_ON, IDB_FRAME_SOUND_ON_HOVER, IDB_FRAME_SOUND_ON_PRESSED);
+    button.SetToolTipText(fw::LoadResString(soundOff ? IDS_FRAME_TIP_SOUND_OFF : IDS_FRAME_TIP_SOUND_ON), true);
 }
 
 void TitleStrip::SetScale(fw::Scale scale)

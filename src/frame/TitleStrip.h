@@ -1,4 +1,4 @@
-// The launcher frame's title strip: the nine image buttons at its right end and
+// The launcher frame's title strip: the ten image buttons at its right end and
 // the artwork behind them (a left piece, a one-pixel middle tiled, a right piece)
 // with the server's name. The strip is ui::kTitleStripHeight design units high across
 // the frame's client area; in full screen it is neither drawn nor are its buttons
@@ -22,9 +22,12 @@ public:
     TitleStrip(const TitleStrip&) = delete;
     TitleStrip& operator=(const TitleStrip&) = delete;
 
-    // Takes over the buttons of the frame's template (their faces and tooltips)
-    // and loads the strip's artwork; `serverName` is written after the left piece.
+    // Takes over the buttons of the frame's template (their faces and tooltips),
+    // adds the sound button, which the template does not have, and loads the
+    // strip's artwork; `serverName` is written after the left piece.
     void Attach(HWND frame, std::wstring serverName);
+    // The sound button's faces and tooltip: sound off, or on.
+    void ShowSoundOff(bool soundOff);
 
     // The frame's scale from now on: the buttons' faces and tooltips follow; the
     // frame lays the buttons out and repaints afterwards.
@@ -35,7 +38,7 @@ public:
 
     // Places the buttons at the right end of the frame's client area.
     void LayoutButtons();
-    // Shows or hides all nine buttons.
+    // Shows or hides all ten buttons.
     void ShowButtons(bool show);
     // Of maximise and restore, shows the one that leaves the current state.
     void ShowMaximizeOrRestore(bool maximized);
@@ -49,7 +52,7 @@ private:
     HWND m_frame = nullptr;
     std::wstring m_serverName;
     fw::Scale m_scale;
-    std::array<ui::ImageButton, 9> m_buttons;
+    std::array<ui::ImageButton, 10> m_buttons;
     ui::ScaledImage m_left;
     ui::ScaledImage m_middle;
     ui::ScaledImage m_right;

@@ -67,13 +67,20 @@ void TrayIcon::ShowMenu()
     const fw::ScopedMenu menu(::LoadMenuW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_TRAY_MENU)));
     if (!menu)
         return;
+    // The sound item and the screenshot come before "退出"; the sound item's text
+    // says what it will do.
+    const HMENU items = ::GetSubMenu(menu.get(), 0);
+    ::InsertMenuW(items, ID_MENU_EXIT, MF_BYCOMMAND | MF_STRING, ID_MENU_SOUND,
+                  fw::LoadResString(m_soundOff ? IDS_MENU_SOUND_ON : IDS_MENU_SOUND_OFF).c_str());
+    ::InsertMenuW(items, ID_MENU_EXIT, MF_BYCOMMAND | MF_STRING, ID_MENU_SCREENSHOT,
+                  fw::LoadResString(IDS_MENU_SCREENSHOT).c_str());
     POINT cursor{};
     ::GetCursorPos(&cursor);
     // In front first, or the menu does not close when the player clicks elsewhere.
     ::SetForegroundWindow(m_data.hWnd);
     // Opened 130 pixels left of the pointer, so that the pointer stands over the
     // menu's first item rather than at its corner.
-    ::TrackPopupMenu(::GetSubMenu(menu.get(), 0), TPM_RIGHTBUTTON, cursor.x - 130, cursor.y, 0, m_data.hWnd, nullptr);
+    ::TrackPopupMenu(items, TPM_RIGHTBUTTON, cursor.x - 130, cursor.y, 0, m_data.hWnd, nullptr);
 }
 
 } // namespace frame

@@ -1,6 +1,6 @@
 // The frame's notification-area icon: the icon with the launcher's title as its
-// tip, its menu (show or hide, clean the cache, exit: commands to the frame) and
-// its mouse notifications. It comes back by itself after Explorer restarted.
+// tip, its menu (show or hide, refresh, clean the cache, sound off or on,
+// screenshot, exit: commands to the frame) and its mouse notifications. It comes back by itself after Explorer restarted.
 #pragma once
 
 #include "framework/Handles.h"
@@ -34,6 +34,10 @@ public:
     // Explorer's "TaskbarCreated"); false for every other message.
     bool HandleMessage(UINT message, LPARAM lParam);
 
+    // The sound's state, which names the menu's sound item: "取消静音" when off,
+    // "静音" otherwise.
+    void SetSoundOff(bool soundOff) { m_soundOff = soundOff; }
+
 private:
     // A left click shows the window in front; a right click opens the menu.
     void OnNotify(LPARAM lParam);
@@ -43,6 +47,7 @@ private:
     fw::ScopedIcon m_icon;
     UINT m_taskbarCreated = 0;
     bool m_added = false;
+    bool m_soundOff = false;
 };
 
 } // namespace frame

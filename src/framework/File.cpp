@@ -5,38 +5,53 @@
 
 namespace fw {
 
-bool File::OpenReadWrite(const std::wstring& path, Open how)
+bool File::OpenWith(const std::wstring& path, DWORD access, DWORD share, DWORD disposition)
 {
-    m_file.reset(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               how == Open::Existing ? OPEN_EXISTING
-                               : how == Open::Always ? OPEN_ALWAYS
-                                                     : CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    m_file.reset(::CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
     return IsOpen();
 }
 
-ULONGLONG File::Size() const
+bool File::OpenRead(const std::wstring& path)
+{
+    return OpenWith(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+}
+
+bool File::OpenReadWrite(const std::wstring& path, Open how)
+{
+    return OpenWith(path, GENERIC_READ | GENERIC_WRITE, 0,
+                how == Open::Existing ? OPEN_EXISTING
+                : how == Open::Always ? OPEN_ALWAYS
+                                      : CREATE_ALWAYS);
+}
+
+std::optional<ULONGLONG> File::Size() const
 {
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(m_file.get(), &size))
-        throw FileError("size unknown", ::GetLastError());
+        return std::nullopt;
     return static_cast<ULONGLONG>(size.QuadPart);
 }
 
-void File::SeekToEnd()
+bool File::SeekToEnd()
 {
     LARGE_INTEGER zero{};
-    if (!::SetFilePointerEx(m_file.get(), zero, nullptr, FILE_END))
-        throw FileError("seek failed", ::GetLastError());
+    return ::SetFilePointerEx(m_file.get(), zero, nullptr, FILE_END) != FALSE;
 }
 
-void File::Write(const void* data, DWORD size)
+bool File::Read(void* buffer, DWORD size, DWORD& read)
+{
+    read = 0;
+    return ::ReadFile(m_file.get(), buffer, size, &read, nullptr) != FALSE;
+}
+
+DWORD File::Write(const void* data, DWORD size)
 {
     DWORD written = 0;
-    if (!::WriteFile(m_file.get(), data, size, &written, nullptr))
-        throw FileError("write failed", ::GetLastError());
-    if (written != size)
-        throw FileError("disk full", ERROR_DISK_FULL);
+    if (!::WriteFile(m_file.get(), data, size, &written, nullptr)) {
+        const DWORD error = ::GetLastError();
+        return error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT;
+    }
+    return written == size ? ERROR_SUCCESS : ERROR_DISK_FULL;
 }
 
 bool IsHeldByAnotherProcess(const std::wstring& path)

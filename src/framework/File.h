@@ -1,24 +1,15 @@
-// A file opened through the Win32 file functions. Opening reports failure with its
-// result; reads, writes and seeks on an open file throw FileError, so a sequence of
-// them can be written without checking each step.
+// A file opened through the Win32 file functions. Every call reports its own
+// failure: opening, seeking and reading with their result (GetLastError() right
+// after gives the reason), writing with the system's error code.
 #pragma once
 
 #include "framework/Handles.h"
 
 #include <functional>
-#include <stdexcept>
+#include <optional>
 #include <string>
 
 namespace fw {
-
-class FileError : public std::runtime_error {
-public:
-    FileError(const char* what, DWORD code) : std::runtime_error(what), m_code(code) {}
-    DWORD Code() const noexcept { return m_code; }
-
-private:
-    DWORD m_code;
-};
 
 class File {
 public:
@@ -27,20 +18,36 @@ public:
     File() = default;
     File(const File&) = delete;
     File& operator=(const File&) = delete;
+    File(File&&) noexcept = default;
+    File& operator=(File&&) noexcept = default;
+
+    // Opens the file that is at `path` for reading. Others may open it for
+    // reading meanwhile, never for writing, deleting or renaming it: what the
+    // holder reads stays as it was while the file is open here.
+    bool OpenRead(const std::wstring& path);
 
     // Opens `path` for reading and writing with no sharing. Always opens the file
     // there or creates it, never emptying it. Existing only opens a
     // file that is there; CreateAlways creates it or empties the one there.
     bool OpenReadWrite(const std::wstring& path, Open how);
 
-    // The size of the open file in bytes.
-    ULONGLONG Size() const;
-    void SeekToEnd();
-    void Write(const void* data, DWORD size);
+    // The size of the open file in bytes; no value when the system cannot tell.
+    std::optional<ULONGLONG> Size() const;
+    bool SeekToEnd();
+    // Reads up to `size` bytes at the file's position into `buffer`; `read`
+    // receives how many (0 at the end of the file).
+    bool Read(void* buffer, DWORD size, DWORD& read);
+    // Writes all `size` bytes: ERROR_SUCCESS, or the system's error code
+    // (ERROR_DISK_FULL for a write the system cut short).
+    DWORD Write(const void* data, DWORD size);
     void Close() { m_file.reset(); }
     bool IsOpen() const { return static_cast<bool>(m_file); }
+    // The open file's handle, borrowed: for the system calls that read through it.
+    HANDLE Handle() const { return m_file.get(); }
 
 private:
+    bool OpenWith(const std::wstring& path, DWORD access, DWORD share, DWORD disposition);
+
     ScopedFile m_file;
 };
 

@@ -31,8 +31,7 @@ std::wstring InternetErrorText(DWORD code)
     return result;
 }
 
-namespace {
-std::wstring MessageFor(const wchar_t* operation, DWORD code)
+std::wstring NetError::Message() const
 {
     std::wstring text = InternetErrorText(code);
     if (text.empty())
@@ -40,13 +39,7 @@ std::wstring MessageFor(const wchar_t* operation, DWORD code)
     return std::wstring(operation) + L": " + text;
 }
 
-// The error of the call that just failed, taken before anything else can change it.
-[[noreturn]] void ThrowLastError(const wchar_t* operation)
-{
-    const DWORD code = ::GetLastError();
-    throw InternetError(operation, code);
-}
-
+namespace {
 std::wstring ExecutableBaseName()
 {
     std::wstring name = ModulePath();
@@ -58,12 +51,15 @@ std::wstring ExecutableBaseName()
         name.resize(dot);
     return name.empty() ? std::wstring(L"Client") : name;
 }
-} // namespace
 
-InternetError::InternetError(const wchar_t* operation, DWORD code)
-    : std::runtime_error("internet request failed"), m_code(code), m_message(MessageFor(operation, code))
+// The error of the call that just failed, taken before anything else can change
+// it; a call that failed without saying why still counts as failed.
+NetError LastError(const wchar_t* operation)
 {
+    const DWORD code = ::GetLastError();
+    return {operation, code != 0 ? code : static_cast<DWORD>(ERROR_INTERNET_INTERNAL_ERROR)};
 }
+} // namespace
 
 // --- RequestCloser ------------------------------------------------------------------
 
@@ -104,18 +100,31 @@ bool RequestCloser::Unwatch(HINTERNET request)
 
 // --- HttpFile -----------------------------------------------------------------------
 
+void HttpFile::FailWithLastError(const wchar_t* operation) const
+{
+    const NetError error = LastError(operation);
+    if (!m_error.Failed())
+        m_error = error;
+}
+
 DWORD HttpFile::StatusCode() const
 {
+    if (Failed())
+        return 0;
     DWORD status = 0;
     DWORD size = sizeof(status);
     if (!::HttpQueryInfoW(m_request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
-                          nullptr))
-        ThrowLastError(L"HttpQueryInfo");
+                          nullptr)) {
+        FailWithLastError(L"HttpQueryInfo");
+        return 0;
+    }
     return status;
 }
 
 std::optional<std::wstring> HttpFile::QueryInfo(DWORD infoLevel) const
 {
+    if (Failed())
+        return std::nullopt;
     std::vector<wchar_t> buffer(128);
     for (;;) {
         DWORD size = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
@@ -124,8 +133,11 @@ std::optional<std::wstring> HttpFile::QueryInfo(DWORD infoLevel) const
         const DWORD error = ::GetLastError();
         if (error == ERROR_HTTP_HEADER_NOT_FOUND)
             return std::nullopt;
-        if (error != ERROR_INSUFFICIENT_BUFFER || size / sizeof(wchar_t) + 1 <= buffer.size())
-            throw InternetError(L"HttpQueryInfo", error);
+        if (error != ERROR_INSUFFICIENT_BUFFER || size / sizeof(wchar_t) + 1 <= buffer.size()) {
+            ::SetLastError(error);
+            FailWithLastError(L"HttpQueryInfo");
+            return std::nullopt;
+        }
         // The size asked for counts bytes; one more character for the terminator.
         buffer.resize(size / sizeof(wchar_t) + 1);
     }
@@ -145,43 +157,38 @@ std::optional<std::uint64_t> HttpFile::ContentLength() const
     return value;
 }
 
-void HttpFile::AddRequestHeaders(const std::wstring& headers, DWORD flags)
-{
-    if (!::HttpAddRequestHeadersW(m_request.get(), headers.c_str(), static_cast<DWORD>(headers.size()), flags))
-        ThrowLastError(L"HttpAddRequestHeaders");
-}
-
-DWORD HttpFile::Read(void* buffer, DWORD size)
-{
-    // One InternetReadFile may hand back less than is still coming; keep reading
-    // until the buffer is full or the body is over, so a short read means the end.
-    auto* bytes = static_cast<unsigned char*>(buffer);
-    DWORD total = 0;
-    while (total < size) {
-        DWORD n = 0;
-        if (!::InternetReadFile(m_request.get(), bytes + total, size - total, &n))
-            ThrowLastError(L"InternetReadFile");
-        if (n == 0)
-            break;
-        total += n;
-    }
-    return total;
-}
-
 DWORD HttpFile::ReadSome(void* buffer, DWORD size)
 {
+    if (Failed())
+        return 0;
     // InternetReadFile may wait until it has filled the whole buffer (Wine's
     // does), so a body sent a byte at a time would seem to arrive in
     // kilobytes. Asking what has arrived first waits only for the next bytes.
     DWORD available = 0;
-    if (!::InternetQueryDataAvailable(m_request.get(), &available, 0, 0))
-        ThrowLastError(L"InternetReadFile");
+    if (!::InternetQueryDataAvailable(m_request.get(), &available, 0, 0)) {
+        FailWithLastError(L"InternetReadFile");
+        return 0;
+    }
     if (available == 0)
         return 0;
     DWORD n = 0;
-    if (!::InternetReadFile(m_request.get(), buffer, available < size ? available : size, &n))
-        ThrowLastError(L"InternetReadFile");
+    if (!::InternetReadFile(m_request.get(), buffer, available < size ? available : size, &n)) {
+        FailWithLastError(L"InternetReadFile");
+        return 0;
+    }
     return n;
+}
+
+bool ReadBody(HttpFile& file, char* buffer, DWORD size,
+              const std::function<bool(const char* data, DWORD length)>& take)
+{
+    for (;;) {
+        const DWORD n = file.ReadSome(buffer, size);
+        if (file.Failed() || !take(buffer, n))
+            return false;
+        if (n == 0)
+            return true;
+    }
 }
 
 // --- InternetSession ------------------------------------------------------------------
@@ -191,21 +198,28 @@ InternetSession::InternetSession(const std::wstring& agent)
     const std::wstring name = agent.empty() ? ExecutableBaseName() : agent;
     m_session.reset(::InternetOpenW(name.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!m_session)
-        ThrowLastError(L"InternetOpen");
+        FailWithLastError(L"InternetOpen");
+}
+
+void InternetSession::FailWithLastError(const wchar_t* operation)
+{
+    const NetError error = LastError(operation);
+    if (!m_error.Failed())
+        m_error = error;
 }
 
 void InternetSession::SetConnectTimeout(DWORD milliseconds)
 {
-    if (!::InternetSetOptionW(m_session.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &milliseconds,
-                              sizeof(milliseconds)))
-        ThrowLastError(L"InternetSetOption");
+    if (!m_error.Failed() && !::InternetSetOptionW(m_session.get(), INTERNET_OPTION_CONNECT_TIMEOUT,
+                                                   &milliseconds, sizeof(milliseconds)))
+        FailWithLastError(L"InternetSetOption");
 }
 
 void InternetSession::SetReceiveTimeout(DWORD milliseconds)
 {
-    if (!::InternetSetOptionW(m_session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &milliseconds,
-                              sizeof(milliseconds)))
-        ThrowLastError(L"InternetSetOption");
+    if (!m_error.Failed() && !::InternetSetOptionW(m_session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT,
+                                                   &milliseconds, sizeof(milliseconds)))
+        FailWithLastError(L"InternetSetOption");
     m_receiveTimeout = milliseconds;
 }
 
@@ -220,15 +234,11 @@ bool IsHttpUrl(const std::wstring& url)
 }
 
 // Where a redirect answer sends the request next, resolved against `url`; no
-// value when the answer is no redirect.
-std::optional<std::wstring> RedirectTarget(const HttpFile& file, const std::wstring& url)
+// value when the answer is no redirect (or has no status: the caller finds out
+// for itself), or when the address cannot be resolved (`error` then says why).
+std::optional<std::wstring> RedirectTarget(const HttpFile& file, const std::wstring& url, NetError& error)
 {
-    DWORD status = 0;
-    try {
-        status = file.StatusCode();
-    } catch (const InternetError&) {
-        return std::nullopt;  // the caller finds out for itself
-    }
+    const DWORD status = file.StatusCode();
     if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308)
         return std::nullopt;
     const std::optional<std::wstring> location = file.QueryInfo(HTTP_QUERY_LOCATION);
@@ -237,12 +247,16 @@ std::optional<std::wstring> RedirectTarget(const HttpFile& file, const std::wstr
     std::vector<wchar_t> combined(url.size() + location->size() + 64);
     DWORD length = static_cast<DWORD>(combined.size());
     if (!::InternetCombineUrlW(url.c_str(), location->c_str(), combined.data(), &length, 0)) {
-        if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-            ThrowLastError(L"InternetOpenUrl");
+        if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+            error = LastError(L"InternetOpenUrl");
+            return std::nullopt;
+        }
         combined.resize(length + 1);
         length = static_cast<DWORD>(combined.size());
-        if (!::InternetCombineUrlW(url.c_str(), location->c_str(), combined.data(), &length, 0))
-            ThrowLastError(L"InternetOpenUrl");
+        if (!::InternetCombineUrlW(url.c_str(), location->c_str(), combined.data(), &length, 0)) {
+            error = LastError(L"InternetOpenUrl");
+            return std::nullopt;
+        }
     }
     return std::wstring(combined.data(), length);
 }
@@ -250,23 +264,30 @@ std::optional<std::wstring> RedirectTarget(const HttpFile& file, const std::wstr
 
 HttpFile InternetSession::OpenUrl(const std::wstring& url, DWORD flags, const std::wstring& headers)
 {
+    if (m_error.Failed())
+        return HttpFile(m_error);
     // Only web addresses: InternetOpenUrl would also open ftp and local "file:" URLs.
     if (!IsHttpUrl(url))
-        throw InternetError(L"InternetOpenUrl", ERROR_INTERNET_UNRECOGNIZED_SCHEME);
+        return HttpFile(NetError{L"InternetOpenUrl", ERROR_INTERNET_UNRECOGNIZED_SCHEME});
     // Redirects are followed here rather than by WinINet, which (in some builds)
     // follows a redirect loop without end.
     const bool follow = !(flags & INTERNET_FLAG_NO_AUTO_REDIRECT);
     std::wstring current = url;
     for (int hop = 0;; ++hop) {
         HttpFile file = SendGet(current, flags | INTERNET_FLAG_NO_AUTO_REDIRECT, headers);
-        const std::optional<std::wstring> next = follow ? RedirectTarget(file, current) : std::nullopt;
+        if (file.Failed() || !follow)
+            return file;
+        NetError error;
+        const std::optional<std::wstring> next = RedirectTarget(file, current, error);
+        if (error.Failed())
+            return HttpFile(error);
         if (!next)
             return file;
         if (hop == kMaxRedirects || !IsHttpUrl(*next))
-            throw InternetError(L"InternetOpenUrl", ERROR_HTTP_REDIRECT_FAILED);
+            return HttpFile(NetError{L"InternetOpenUrl", ERROR_HTTP_REDIRECT_FAILED});
         // A secure request never goes on in the clear.
         if (_wcsnicmp(current.c_str(), L"https://", 8) == 0 && _wcsnicmp(next->c_str(), L"https://", 8) != 0)
-            throw InternetError(L"InternetOpenUrl", ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR);
+            return HttpFile(NetError{L"InternetOpenUrl", ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR});
         current = *next;
     }
 }
@@ -293,7 +314,7 @@ HttpFile InternetSession::SendGet(const std::wstring& url, DWORD flags, const st
     parts.lpszExtraInfo = extra.data();
     parts.dwExtraInfoLength = static_cast<DWORD>(extra.size());
     if (!::InternetCrackUrlW(url.c_str(), 0, 0, &parts))
-        ThrowLastError(L"InternetOpenUrl");
+        return HttpFile(LastError(L"InternetOpenUrl"));
     if (parts.nScheme == INTERNET_SCHEME_HTTPS)
         flags |= INTERNET_FLAG_SECURE;
 
@@ -302,14 +323,14 @@ HttpFile InternetSession::SendGet(const std::wstring& url, DWORD flags, const st
                                                  parts.dwPasswordLength ? password.data() : nullptr,
                                                  INTERNET_SERVICE_HTTP, flags, 1));
     if (!connection)
-        ThrowLastError(L"InternetOpenUrl");
+        return HttpFile(LastError(L"InternetOpenUrl"));
     const std::wstring target = std::wstring(path.data(), parts.dwUrlPathLength) +
                                 std::wstring(extra.data(), parts.dwExtraInfoLength);
     const wchar_t* accept[] = {L"*/*", nullptr};
     ScopedInternet request(::HttpOpenRequestW(connection.get(), L"GET", target.empty() ? L"/" : target.c_str(),
                                               nullptr, nullptr, accept, flags, 1));
     if (!request)
-        ThrowLastError(L"InternetOpenUrl");
+        return HttpFile(LastError(L"InternetOpenUrl"));
     if (m_receiveTimeout) {
         DWORD ms = *m_receiveTimeout;
         ::InternetSetOptionW(request.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof(ms));
@@ -317,17 +338,20 @@ HttpFile InternetSession::SendGet(const std::wstring& url, DWORD flags, const st
     // Watched before it is sent: a close then breaks off the wait for the
     // connection and for the answer as well as the reads.
     if (m_closer && !m_closer->Watch(request.get()))
-        throw InternetError(L"InternetOpenUrl", ERROR_INTERNET_OPERATION_CANCELLED);
+        return HttpFile(NetError{L"InternetOpenUrl", ERROR_INTERNET_OPERATION_CANCELLED});
     HttpFile file(std::move(connection), std::move(request), m_closer);
     if (!::HttpSendRequestW(file.m_request.get(), headers.empty() ? nullptr : headers.c_str(),
-                            headers.empty() ? 0 : static_cast<DWORD>(-1L), nullptr, 0))
-        ThrowLastError(L"InternetOpenUrl");
+                            headers.empty() ? 0 : static_cast<DWORD>(-1L), nullptr, 0)) {
+        const NetError error = LastError(L"InternetOpenUrl");
+        file.Close();
+        return HttpFile(error);
+    }
     return file;
 }
 
 // --- FetchText -------------------------------------------------------------------------
 
-std::wstring FetchText(const std::wstring& url, const TextRequest& request)
+std::wstring FetchText(const std::wstring& url, const TextRequest& request, NetError* error)
 {
     InternetSession session;
     session.SetCloser(request.closer);
@@ -336,25 +360,33 @@ std::wstring FetchText(const std::wstring& url, const TextRequest& request)
     session.SetReceiveTimeout(request.receiveTimeoutMs);
     HttpFile file = session.OpenUrl(url, request.flags);
     const DWORD status = file.StatusCode();
+    const auto failed = [&] {
+        if (error)
+            *error = file.Error();
+        return std::wstring();
+    };
+    if (file.Failed())
+        return failed();
     if (request.onStatus)
         request.onStatus(status);
     if (status >= 400)
         return {};
 
-    // Read whole in pieces; a short piece is the end of the body.
+    // Read whole, piece by piece as it arrives, up to one byte past the limit.
     std::string body;
+    bool over = false;
     char piece[1024];
-    for (;;) {
-        const DWORD n = file.Read(piece, sizeof(piece));
-        body.append(piece, n);
-        if (body.size() > request.limit) {
-            if (request.overLimit == OverLimit::Refuse)
-                return {};
-            body.resize(request.limit);
-            break;
-        }
-        if (n < sizeof(piece))
-            break;
+    const bool ended = ReadBody(file, piece, sizeof(piece), [&](const char* data, DWORD n) {
+        body.append(data, n);
+        over = body.size() > request.limit;
+        return !over;
+    });
+    if (!ended && !over)
+        return failed();
+    if (over) {
+        if (request.overLimit == OverLimit::Refuse)
+            return {};
+        body.resize(request.limit);
     }
     // The text ends at its first zero byte, as a C string would.
     body.resize(std::char_traits<char>::length(body.c_str()));

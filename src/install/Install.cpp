@@ -249,20 +249,19 @@ void InstallClientFrom(const std::wstring& runningExe)
 
 std::wstring HttpGetText(const std::wstring& url)
 {
-    try {
-        // It runs on the login's thread: a server that stops answering ends the
-        // request instead of holding the window.
-        fw::TextRequest request;
-        request.receiveTimeoutMs = kHttpStallTimeoutMs;
-        request.limit = kHttpTextLimit;
-        request.overLimit = fw::OverLimit::Cut;
-        return fw::FetchText(url, request);
-    } catch (const fw::InternetError& error) {
-        // The request failed: the caller gets no text, as for an error status; the
-        // system's reason goes to the debugger output only.
+    // It runs on the login's thread: a server that stops answering ends the
+    // request instead of holding the window.
+    fw::TextRequest request;
+    request.receiveTimeoutMs = kHttpStallTimeoutMs;
+    request.limit = kHttpTextLimit;
+    request.overLimit = fw::OverLimit::Cut;
+    fw::NetError error;
+    std::wstring text = fw::FetchText(url, request, &error);
+    // A failed request gives the caller no text, as an error status does; the
+    // system's reason goes to the debugger output only.
+    if (error.Failed())
         ::OutputDebugStringW((L"HttpGetText: " + error.Message() + L"\n").c_str());
-        return {};
-    }
+    return text;
 }
 
 } // namespace install

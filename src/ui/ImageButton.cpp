@@ -16,6 +16,20 @@ bool ImageButton::SetImages(UINT normalId, UINT hoverId, UINT pressedId)
     return hover;
 }
 
+bool ImageButton::ReplaceImages(UINT normalId, UINT hoverId, UINT pressedId)
+{
+    const bool loaded = SetImages(normalId, hoverId, pressedId);
+    // The parent's pixels behind the button stay: read again now, they would be
+    // the old face.
+    m_prepared = false;
+    m_normalFace.Reset();
+    m_pressedFace.Reset();
+    m_hoverFace.Reset();
+    if (Handle())
+        Invalidate(true);
+    return loaded;
+}
+
 void ImageButton::OnAttached()
 {
     const HWND hwnd = Handle();

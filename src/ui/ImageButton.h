@@ -20,6 +20,10 @@ public:
     // Loads the three images; call once, after attaching and before the first
     // paint, since the faces are composed only once. The result is the hover load's.
     bool SetImages(UINT normalId, UINT hoverId, UINT pressedId);
+    // Another set of three images after the first paint (a button that shows a
+    // state): the faces are composed again at the next paint, which it asks for,
+    // on the parent's pixels taken before.
+    bool ReplaceImages(UINT normalId, UINT hoverId, UINT pressedId);
     // Composes the faces on a solid colour instead of the parent's pixels: for a
     // parent whose background is a layered window's colour key, which does not read
     // back as drawn everywhere (Wine gives black). Call before the first paint.

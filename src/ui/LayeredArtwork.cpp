@@ -9,23 +9,40 @@
 
 namespace ui {
 
+// The filter's weights are fixed-point numbers with 14 fraction bits: a pixel's
+// sums of 8-bit channels stay well inside 32 bits, and integer sums take half the
+// time of float ones.
+constexpr int kWeightBits = 14;
+constexpr std::int32_t kWeightOne = 1 << kWeightBits;
+
+// For each of `out` pixels along one axis of `in` pixels: the source pixels it
+// reads (past an edge, the edge pixel again) and their weights, which sum to
+// exactly kWeightOne, so that a flat area stays exactly what it was.
+struct BandedResample::Taps {
+    int count = 0;
+    std::vector<int> at;               // out × count source positions
+    std::vector<std::int32_t> weights; // out × count
+};
+
 namespace {
 
-// Converts `image` (width × height) into `bits`, a top-down 32-bit buffer, as
-// premultiplied ARGB. False when the image cannot be read that way.
-bool CopyPremultiplied(Gdiplus::GpImage* image, int width, int height, void* bits)
+// Converts `image` (width × height) into `bits`, a top-down 32-bit buffer, in
+// `format`: premultiplied ARGB, or straight ARGB (which a decoded PNG holds, so
+// reading it takes only a copy). False when the image cannot be read that way.
+bool CopyPixels(Gdiplus::GpImage* image, int width, int height, void* bits,
+                Gdiplus::PixelFormat format = PixelFormat32bppPARGB)
 {
     Gdiplus::BitmapData into{};
     into.Width = static_cast<UINT>(width);
     into.Height = static_cast<UINT>(height);
     into.Stride = width * 4;
-    into.PixelFormat = PixelFormat32bppPARGB;
+    into.PixelFormat = format;
     into.Scan0 = bits;
     const Gdiplus::GpRect all{0, 0, width, height};
     using namespace fw::gdip;
     auto* bitmap = static_cast<Gdiplus::GpBitmap*>(image);
-    if (GdipBitmapLockBits(bitmap, &all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
-                           PixelFormat32bppPARGB, &into) != Gdiplus::Ok)
+    if (GdipBitmapLockBits(bitmap, &all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf, format,
+                           &into) != Gdiplus::Ok)
         return false;
     GdipBitmapUnlockBits(bitmap, &into);
     return true;
@@ -42,13 +59,7 @@ float Cubic(float x)
     return 0.0f;
 }
 
-// For each of `out` pixels along one axis of `in` pixels: the first source pixel
-// it reads, and its weights (normalised), in `weights` from offset i × taps.
-struct Taps {
-    int count = 0;
-    std::vector<int> first;
-    std::vector<float> weights;
-};
+using Taps = BandedResample::Taps;
 
 Taps TapsFor(int in, int out)
 {
@@ -57,105 +68,200 @@ Taps TapsFor(int in, int out)
     // Shrinking widens the filter, so that it averages every source pixel.
     const float stretch = scale < 1.0f ? 1.0f / scale : 1.0f;
     taps.count = static_cast<int>(std::ceil(2.0f * stretch)) * 2 + 1;
-    taps.first.resize(static_cast<size_t>(out));
-    taps.weights.assign(static_cast<size_t>(out) * taps.count, 0.0f);
+    const size_t all = static_cast<size_t>(out) * static_cast<size_t>(taps.count);
+    taps.at.resize(all);
+    taps.weights.resize(all);
+    std::vector<float> w(static_cast<size_t>(taps.count));
     for (int i = 0; i < out; ++i) {
         const float centre = (static_cast<float>(i) + 0.5f) / scale - 0.5f;
         const int first = static_cast<int>(std::floor(centre)) - taps.count / 2;
-        taps.first[i] = first;
-        float* w = &taps.weights[static_cast<size_t>(i) * taps.count];
         float sum = 0.0f;
         for (int k = 0; k < taps.count; ++k) {
             w[k] = Cubic((static_cast<float>(first + k) - centre) / stretch);
             sum += w[k];
         }
-        if (sum != 0.0f)
-            for (int k = 0; k < taps.count; ++k)
-                w[k] /= sum;
+        int* at = &taps.at[static_cast<size_t>(i) * taps.count];
+        std::int32_t* weight = &taps.weights[static_cast<size_t>(i) * taps.count];
+        std::int32_t total = 0;
+        int largest = 0;
+        for (int k = 0; k < taps.count; ++k) {
+            at[k] = std::clamp(first + k, 0, in - 1);
+            weight[k] = sum != 0.0f ? static_cast<std::int32_t>(std::lround(w[k] / sum * kWeightOne)) : 0;
+            total += weight[k];
+            if (weight[k] > weight[largest])
+                largest = k;
+        }
+        // What rounding lost or added goes to the heaviest weight.
+        weight[largest] += kWeightOne - total;
+    }
+    // The cubic reaches two pixels each way, so when enlarging the first tap always
+    // weighs nothing: taps that weigh nothing for every pixel are left out.
+    int used = taps.count;
+    int skip = 0;
+    const auto unused = [&](int k) {
+        for (int i = 0; i < out; ++i)
+            if (taps.weights[static_cast<size_t>(i) * taps.count + k] != 0)
+                return false;
+        return true;
+    };
+    while (used > 1 && unused(skip))
+        ++skip, --used;
+    while (used > 1 && unused(skip + used - 1))
+        --used;
+    if (used < taps.count) {
+        Taps trimmed;
+        trimmed.count = used;
+        for (int i = 0; i < out; ++i) {
+            const size_t from = static_cast<size_t>(i) * taps.count + skip;
+            trimmed.at.insert(trimmed.at.end(), taps.at.begin() + from, taps.at.begin() + from + used);
+            trimmed.weights.insert(trimmed.weights.end(), taps.weights.begin() + from,
+                                   taps.weights.begin() + from + used);
+        }
+        return trimmed;
     }
     return taps;
 }
 
-// A pixel from filtered channels. The cubic's negative lobes can overshoot: back
-// into range, and no colour above its alpha, as premultiplied pixels must be.
-std::uint32_t Premultiplied(float r, float g, float b, float a)
+// A pixel from the weighted sums of its channels (blue, green, red, alpha). The
+// cubic's negative lobes can overshoot: back into range, and no colour above its
+// alpha, as premultiplied pixels must be.
+std::uint32_t Premultiplied(const std::int32_t* sums)
 {
-    const auto channel = [](float v, float limit) {
-        return static_cast<std::uint32_t>(std::clamp(v + 0.5f, 0.0f, limit));
+    const auto channel = [](std::int32_t sum, std::int32_t limit) {
+        const std::int32_t v = (sum + kWeightOne / 2) >> kWeightBits;
+        return static_cast<std::uint32_t>(std::clamp(v, std::int32_t{0}, limit));
     };
-    const std::uint32_t alpha = channel(a, 255.0f);
-    const float top = static_cast<float>(alpha);
-    return (alpha << 24) | (channel(r, top) << 16) | (channel(g, top) << 8) | channel(b, top);
+    const std::uint32_t alpha = channel(sums[3], 255);
+    const auto top = static_cast<std::int32_t>(alpha);
+    return (alpha << 24) | (channel(sums[2], top) << 16) | (channel(sums[1], top) << 8) | channel(sums[0], top);
 }
 
-// One pass along one axis: `count` lines of `in` pixels (`step` apart within a
-// line, `lineStep` between lines) into lines of `taps.first.size()` pixels.
-// Pixels past an edge repeat the edge pixel.
-void ResampleLines(const std::uint32_t* source, int in, std::ptrdiff_t step, std::ptrdiff_t lineStep, int count,
-                   const Taps& taps, std::uint32_t* target, std::ptrdiff_t outStep, std::ptrdiff_t outLineStep)
+// A straight-alpha ARGB pixel premultiplied, rounded to the nearest.
+std::uint32_t Premultiply(std::uint32_t pixel)
 {
-    const int out = static_cast<int>(taps.first.size());
-    for (int line = 0; line < count; ++line) {
-        const std::uint32_t* from = source + line * lineStep;
-        std::uint32_t* to = target + line * outLineStep;
-        for (int i = 0; i < out; ++i) {
-            const float* w = &taps.weights[static_cast<size_t>(i) * taps.count];
-            float b = 0, g = 0, r = 0, a = 0;
-            for (int k = 0; k < taps.count; ++k) {
-                const int at = std::clamp(taps.first[i] + k, 0, in - 1);
-                const std::uint32_t p = from[at * step];
-                b += w[k] * static_cast<float>(p & 0xFF);
-                g += w[k] * static_cast<float>((p >> 8) & 0xFF);
-                r += w[k] * static_cast<float>((p >> 16) & 0xFF);
-                a += w[k] * static_cast<float>(p >> 24);
-            }
-            to[i * outStep] = Premultiplied(r, g, b, a);
-        }
-    }
+    const std::uint32_t alpha = pixel >> 24;
+    const auto times = [alpha](std::uint32_t channel) { return (channel * alpha + 127) / 255; };
+    return (alpha << 24) | (times((pixel >> 16) & 0xFF) << 16) | (times((pixel >> 8) & 0xFF) << 8) |
+           times(pixel & 0xFF);
 }
+
+// The channels of pixel `at` of a line, as bytes in memory order (blue, green,
+// red, alpha on this little-endian machine).
+const std::uint8_t* ChannelsOf(const std::uint32_t* line, int at)
+{
+    return reinterpret_cast<const std::uint8_t*>(line + at);
+}
+
+// How many output rows a band has: small enough that two threads share the work
+// evenly, large enough that the source rows both neighbours read stay few.
+constexpr int kBandRows = 64;
 
 } // namespace
 
-std::vector<std::uint32_t> ResamplePremultiplied(const std::vector<std::uint32_t>& source, SIZE from, SIZE size)
+BandedResample::BandedResample(std::vector<std::uint32_t> source, SIZE from, SIZE size, Alpha alpha)
+    : m_source(std::move(source)), m_from(from), m_size(size), m_alpha(alpha)
 {
     if (from.cx <= 0 || from.cy <= 0 || size.cx <= 0 || size.cy <= 0 ||
-        source.size() < static_cast<size_t>(from.cx) * static_cast<size_t>(from.cy))
-        return {};
-    // Across first, into a buffer of the new width and the old height, then down.
-    std::vector<std::uint32_t> across(static_cast<size_t>(size.cx) * static_cast<size_t>(from.cy));
-    ResampleLines(source.data(), from.cx, 1, from.cx, from.cy, TapsFor(from.cx, size.cx), across.data(), 1, size.cx);
-    // Down row by row (whole rows are read in order, which the cache prefers to
-    // walking columns).
-    const Taps down = TapsFor(from.cy, size.cy);
-    std::vector<std::uint32_t> result(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
-    std::vector<float> sums(static_cast<size_t>(size.cx) * 4);
-    for (int y = 0; y < size.cy; ++y) {
-        std::fill(sums.begin(), sums.end(), 0.0f);
-        const float* w = &down.weights[static_cast<size_t>(y) * down.count];
-        for (int k = 0; k < down.count; ++k) {
-            if (w[k] == 0.0f)
-                continue;
-            const int row = std::clamp(down.first[y] + k, 0, static_cast<int>(from.cy) - 1);
-            const std::uint32_t* line = &across[static_cast<size_t>(row) * size.cx];
-            for (int x = 0; x < size.cx; ++x) {
-                const std::uint32_t p = line[x];
-                float* sum = &sums[static_cast<size_t>(x) * 4];
-                sum[0] += w[k] * static_cast<float>(p & 0xFF);
-                sum[1] += w[k] * static_cast<float>((p >> 8) & 0xFF);
-                sum[2] += w[k] * static_cast<float>((p >> 16) & 0xFF);
-                sum[3] += w[k] * static_cast<float>(p >> 24);
-            }
+        m_source.size() < static_cast<size_t>(from.cx) * static_cast<size_t>(from.cy)) {
+        m_size = SIZE{0, 0};
+        return;
+    }
+    m_bands = (static_cast<int>(size.cy) + kBandRows - 1) / kBandRows;
+    m_result.resize(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
+    m_across = std::make_unique<Taps>(TapsFor(from.cx, size.cx));
+    m_down = std::make_unique<Taps>(TapsFor(from.cy, size.cy));
+}
+
+BandedResample::~BandedResample() = default;
+
+void BandedResample::Work()
+{
+    for (int band = m_next.fetch_add(1); band < m_bands; band = m_next.fetch_add(1))
+        ResampleBand(band);
+}
+
+void BandedResample::Abandon()
+{
+    m_next.store(m_bands);
+}
+
+std::vector<std::uint32_t> BandedResample::TakeResult()
+{
+    m_bands = 0;
+    return std::move(m_result);
+}
+
+void BandedResample::ResampleBand(int band)
+{
+    const Taps& across = *m_across;
+    const Taps& down = *m_down;
+    const int width = static_cast<int>(m_size.cx);
+    const int top = band * kBandRows;
+    const int bottom = std::min(top + kBandRows, static_cast<int>(m_size.cy));
+    // The source rows this band's output rows read, each filtered across first
+    // into a row of the new width.
+    const auto rows = std::minmax_element(down.at.begin() + static_cast<std::ptrdiff_t>(top) * down.count,
+                                          down.at.begin() + static_cast<std::ptrdiff_t>(bottom) * down.count);
+    const int firstRow = *rows.first;
+    const int lastRow = *rows.second;
+    std::vector<std::uint32_t> wide(static_cast<size_t>(lastRow - firstRow + 1) * static_cast<size_t>(width));
+    std::vector<std::uint32_t> premultiplied(m_alpha == Alpha::Straight ? static_cast<size_t>(m_from.cx) : 0);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const std::uint32_t* line = &m_source[static_cast<size_t>(row) * static_cast<size_t>(m_from.cx)];
+        if (m_alpha == Alpha::Straight) {
+            // Each band premultiplies the rows it reads; the rows its neighbours
+            // also read are done twice, which costs less than a pass of its own.
+            std::transform(line, line + m_from.cx, premultiplied.begin(), Premultiply);
+            line = premultiplied.data();
         }
-        std::uint32_t* to = &result[static_cast<size_t>(y) * size.cx];
-        for (int x = 0; x < size.cx; ++x) {
-            const float* sum = &sums[static_cast<size_t>(x) * 4];
-            to[x] = Premultiplied(sum[2], sum[1], sum[0], sum[3]);
+        std::uint32_t* to = &wide[static_cast<size_t>(row - firstRow) * static_cast<size_t>(width)];
+        for (int x = 0; x < width; ++x) {
+            const int* at = &across.at[static_cast<size_t>(x) * across.count];
+            const std::int32_t* weight = &across.weights[static_cast<size_t>(x) * across.count];
+            std::int32_t sums[4] = {0, 0, 0, 0};
+            for (int k = 0; k < across.count; ++k) {
+                const std::uint8_t* p = ChannelsOf(line, at[k]);
+                for (int c = 0; c < 4; ++c)
+                    sums[c] += weight[k] * p[c];
+            }
+            to[x] = Premultiplied(sums);
         }
     }
-    return result;
+    // Then down, a whole row at a time (rows are read in order, which the cache
+    // prefers to walking columns).
+    std::vector<std::int32_t> sums(static_cast<size_t>(width) * 4);
+    for (int y = top; y < bottom; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        const int* at = &down.at[static_cast<size_t>(y) * down.count];
+        const std::int32_t* weight = &down.weights[static_cast<size_t>(y) * down.count];
+        for (int k = 0; k < down.count; ++k) {
+            if (weight[k] == 0)
+                continue;
+            const std::uint8_t* line = ChannelsOf(&wide[static_cast<size_t>(at[k] - firstRow) * width], 0);
+            const std::int32_t w = weight[k];
+            for (size_t i = 0; i < sums.size(); ++i)
+                sums[i] += w * line[i];
+        }
+        std::uint32_t* to = &m_result[static_cast<size_t>(y) * static_cast<size_t>(width)];
+        for (int x = 0; x < width; ++x)
+            to[x] = Premultiplied(&sums[static_cast<size_t>(x) * 4]);
+    }
+}
+
+std::vector<std::uint32_t> ResamplePremultiplied(const std::vector<std::uint32_t>& source, SIZE from, SIZE size)
+{
+    BandedResample resample(source, from, size, BandedResample::Alpha::Premultiplied);
+    resample.Work();
+    return resample.TakeResult();
 }
 
 namespace {
+
+// Sets an event when it goes.
+struct SetOnLeaving {
+    HANDLE event;
+    ~SetOnLeaving() { ::SetEvent(event); }
+};
 
 // Fills `bits` (a top-down 32-bit buffer of `size`) with `image` as premultiplied
 // alpha and draws `label` over it at `scale`. False when GDI+ could not draw on
@@ -172,7 +278,7 @@ bool ComposeInto(void* bits, SIZE size, Gdiplus::GpImage* image, const std::vect
         std::memcpy(bits, scaled->data(), scaled->size() * sizeof(std::uint32_t));
         copied = true;
     } else {
-        copied = CopyPremultiplied(image, width, height, bits);
+        copied = CopyPixels(image, width, height, bits);
     }
     using namespace fw::gdip;
     // A GDI+ bitmap over the buffer's own pixels, to draw on them; it goes before
@@ -202,22 +308,38 @@ bool ComposeInto(void* bits, SIZE size, Gdiplus::GpImage* image, const std::vect
 
 } // namespace
 
-LayeredArtwork::LayeredArtwork(UINT id, std::function<fw::Scale(SIZE)> expectedScale)
-    : m_id(id), m_expectedScale(std::move(expectedScale))
+LayeredArtwork::LayeredArtwork(UINT id, const std::function<fw::Scale(SIZE)>& expectedScale)
+    : m_id(id), m_decoded(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
+    // The scale is asked here, of the picture's size in its header: a thread's
+    // first call on windows and monitors costs tens of milliseconds under some
+    // systems, which this thread has paid already and the decoder's has not.
+    fw::Scale scale;
+    if (expectedScale) {
+        const SIZE design = PngResourceSize(id);
+        if (design.cx > 0 && design.cy > 0)
+            scale = expectedScale(design);
+    }
     // Decoding, and resampling at another scale, are the longest steps before the
-    // window can show; they run while the system makes the window, the process's first.
-    m_decoding = m_decoder.Start(
-        [this](const fw::StopSignal&) {
-            m_image = LoadPngResource(m_id);
-            if (!m_image || !m_expectedScale)
-                return;
-            const fw::Scale scale = m_expectedScale(SIZE{static_cast<LONG>(m_image->Width()),
-                                                         static_cast<LONG>(m_image->Height())});
-            if (!scale.IsDefault())
-                Resample(scale);
-        },
-        L"the artwork decoder");
+    // window can show; they run while the system makes the window, the process's
+    // first. The window's thread waits only for the decoded picture; the bands of
+    // the resampling still left when it needs the resampled one, it does itself.
+    if (m_decoded)
+        m_decoding = m_decoder.Start(
+            [this, scale](const fw::StopSignal&) {
+                {
+                    // Set however this block is left, so the window's thread never
+                    // waits for a picture that will not come.
+                    const SetOnLeaving decoded{m_decoded.get()};
+                    m_image = LoadPngResource(m_id);
+                    if (!m_image || scale.IsDefault())
+                        return;
+                    m_pending = StartResample(scale);
+                }
+                if (m_pending)
+                    m_pending->resample.Work();
+            },
+            L"the artwork decoder");
 }
 
 LayeredArtwork::~LayeredArtwork() = default;
@@ -228,7 +350,7 @@ void LayeredArtwork::Finish()
         return;
     m_finished = true;
     if (m_decoding)
-        m_decoder.Join();
+        ::WaitForSingleObject(m_decoded.get(), INFINITE);
     else
         m_image = LoadPngResource(m_id);
 }
@@ -241,23 +363,41 @@ SIZE LayeredArtwork::Size()
     return SIZE{static_cast<LONG>(m_image->Width()), static_cast<LONG>(m_image->Height())};
 }
 
+std::unique_ptr<LayeredArtwork::PendingResample> LayeredArtwork::StartResample(fw::Scale scale)
+{
+    const SIZE design{static_cast<LONG>(m_image->Width()), static_cast<LONG>(m_image->Height())};
+    std::vector<std::uint32_t> source(static_cast<size_t>(design.cx) * static_cast<size_t>(design.cy));
+    if (!CopyPixels(m_image->Get(), design.cx, design.cy, source.data(), PixelFormat32bppARGB))
+        return nullptr;
+    return std::make_unique<PendingResample>(scale, std::move(source), design, scale.Px(design));
+}
+
 const std::vector<std::uint32_t>* LayeredArtwork::ScaledAt(fw::Scale scale)
 {
     if (!m_image)
         return nullptr;
-    if (m_scaled.empty() || !(m_scaledAt == scale))
-        Resample(scale);
+    if (m_pending) {
+        // The decoder's resampling: shared when it is the one wanted, else left.
+        if (m_pending->scale == scale)
+            m_pending->resample.Work();
+        else
+            m_pending->resample.Abandon();
+        m_decoder.Join();
+        if (m_pending->scale == scale) {
+            m_scaled = m_pending->resample.TakeResult();
+            m_scaledAt = scale;
+        }
+        m_pending.reset();
+    }
+    if (m_scaled.empty() || !(m_scaledAt == scale)) {
+        m_scaled.clear();
+        if (const std::unique_ptr<PendingResample> resample = StartResample(scale)) {
+            resample->resample.Work();
+            m_scaled = resample->resample.TakeResult();
+        }
+        m_scaledAt = scale;
+    }
     return m_scaled.empty() ? nullptr : &m_scaled;
-}
-
-void LayeredArtwork::Resample(fw::Scale scale)
-{
-    const SIZE design{static_cast<LONG>(m_image->Width()), static_cast<LONG>(m_image->Height())};
-    std::vector<std::uint32_t> source(static_cast<size_t>(design.cx) * static_cast<size_t>(design.cy));
-    m_scaled.clear();
-    if (CopyPremultiplied(m_image->Get(), design.cx, design.cy, source.data()))
-        m_scaled = ResamplePremultiplied(source, design, scale.Px(design));
-    m_scaledAt = scale;
 }
 
 bool LayeredArtwork::Present(HWND window, const CornerText& label, fw::Scale scale)

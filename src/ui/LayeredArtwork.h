@@ -15,6 +15,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,14 +42,54 @@ struct CornerText {
 // channel above its alpha. Empty when either size is empty or `source` is short.
 std::vector<std::uint32_t> ResamplePremultiplied(const std::vector<std::uint32_t>& source, SIZE from, SIZE size);
 
+// The same resampling in bands of output rows that more than one thread can
+// take: each thread that calls Work takes bands until none is left, so a thread
+// that would otherwise wait for the picture does its share instead.
+class BandedResample {
+public:
+    // The filter's source positions and weights along one axis.
+    struct Taps;
+    // What the source's pixels are: premultiplied already, or straight ARGB
+    // (premultiplied as they are read).
+    enum class Alpha { Premultiplied, Straight };
+
+    BandedResample(std::vector<std::uint32_t> source, SIZE from, SIZE size, Alpha alpha);
+    BandedResample(const BandedResample&) = delete;
+    BandedResample& operator=(const BandedResample&) = delete;
+    ~BandedResample();
+
+    // The size resampled to; 0 × 0 when the sizes or the source cannot be resampled.
+    SIZE Size() const { return m_size; }
+    // Resamples bands until none is left to take; the bands other threads took
+    // may still be under way when it returns.
+    void Work();
+    // No band is taken from now on (those under way are finished).
+    void Abandon();
+    // The picture, once every thread that worked on it has returned from Work.
+    std::vector<std::uint32_t> TakeResult();
+
+private:
+    void ResampleBand(int band);
+
+    std::vector<std::uint32_t> m_source;
+    SIZE m_from;
+    SIZE m_size;
+    Alpha m_alpha;
+    int m_bands = 0;
+    std::atomic<int> m_next{0};
+    std::unique_ptr<Taps> m_across;
+    std::unique_ptr<Taps> m_down;
+    std::vector<std::uint32_t> m_result;
+};
+
 class LayeredArtwork {
 public:
     // Starts decoding PNG resource `id` of this executable at once (here, when no
     // thread can be started, on the first call that needs the picture). With
-    // `expectedScale`, the decoder then asks it for the scale the picture will be
-    // shown at (given the picture's design size) and resamples it there too, while
-    // the window is still being made.
-    explicit LayeredArtwork(UINT id, std::function<fw::Scale(SIZE)> expectedScale = {});
+    // `expectedScale`, asked here for the scale the picture will be shown at
+    // (given the design size its header declares), the decoder resamples it at
+    // that scale too, while the window is still being made.
+    explicit LayeredArtwork(UINT id, const std::function<fw::Scale(SIZE)>& expectedScale = {});
     LayeredArtwork(const LayeredArtwork&) = delete;
     LayeredArtwork& operator=(const LayeredArtwork&) = delete;
     ~LayeredArtwork();
@@ -62,10 +103,21 @@ public:
     bool Present(HWND window, const CornerText& label, fw::Scale scale = fw::Scale());
 
 private:
-    // Waits for the decoder, or decodes here when it never started.
+    // A resampling started on the decoder's thread, and the scale it is for.
+    struct PendingResample {
+        PendingResample(fw::Scale scale, std::vector<std::uint32_t> source, SIZE from, SIZE size)
+            : scale(scale), resample(std::move(source), from, size, BandedResample::Alpha::Straight)
+        {
+        }
+        fw::Scale scale;
+        BandedResample resample;
+    };
+
+    // Waits for the decoded picture, or decodes here when no decoder started.
     void Finish();
-    // Resamples the picture at `scale` into m_scaled (empty when it cannot be).
-    void Resample(fw::Scale scale);
+    // The picture's pixels (straight ARGB, a copy without conversion) ready to be
+    // resampled at `scale`; null when they cannot be read.
+    std::unique_ptr<PendingResample> StartResample(fw::Scale scale);
     // The picture resampled at `scale` (not the design scale): the kept copy,
     // made first when the scale is new. Null when it cannot be made.
     const std::vector<std::uint32_t>* ScaledAt(fw::Scale scale);
@@ -73,14 +125,17 @@ private:
     UINT m_id;
     bool m_decoding = false;
     bool m_finished = false;
-    std::function<fw::Scale(SIZE)> m_expectedScale;
-    // Written by the decoder, read once it has been joined. The picture is kept
-    // (with its stream and memory block) for as long as the window shows it.
+    // Written by the decoder before it sets m_decoded, read after. The picture is
+    // kept (with its stream and memory block) for as long as the window shows it.
     std::unique_ptr<PngImage> m_image;
+    // The resampling the decoder started at the expected scale: the decoder works
+    // on it after m_decoded, until the window's thread takes it over in ScaledAt.
+    std::unique_ptr<PendingResample> m_pending;
     // The picture resampled at m_scaledAt (premultiplied ARGB), kept for redraws.
     std::vector<std::uint32_t> m_scaled;
     fw::Scale m_scaledAt;
-    // Declared last, so it is joined before the picture goes.
+    fw::ScopedHandle m_decoded;
+    // Declared last, so it is joined before the picture and the resampling go.
     fw::Thread m_decoder;
 };
 

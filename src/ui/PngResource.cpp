@@ -1,5 +1,6 @@
 #include "ui/PngResource.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace ui {
@@ -89,6 +90,28 @@ std::unique_ptr<PngImage> LoadPngResource(UINT id, HMODULE module)
     if (png->LoadResource(id, module) == Outcome::Missing)
         return nullptr;
     return png;
+}
+
+SIZE PngResourceSize(UINT id, HMODULE module)
+{
+    // The signature, then the IHDR chunk first: its length, its type, and the
+    // width and height as big-endian 32-bit numbers.
+    static constexpr unsigned char kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                               0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    const ResourceBytes bytes = FindPng(id, module);
+    if (!bytes.data || bytes.size < sizeof kStart + 8 || std::memcmp(bytes.data, kStart, sizeof kStart) != 0)
+        return SIZE{0, 0};
+    const auto* at = static_cast<const unsigned char*>(bytes.data) + sizeof kStart;
+    const auto number = [](const unsigned char* b) {
+        return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+    };
+    const std::uint32_t width = number(at);
+    const std::uint32_t height = number(at + 4);
+    // PNG allows up to 2^31 - 1; a picture of a window is far smaller.
+    constexpr std::uint32_t kLargest = 1u << 16;
+    if (width == 0 || height == 0 || width > kLargest || height > kLargest)
+        return SIZE{0, 0};
+    return SIZE{static_cast<LONG>(width), static_cast<LONG>(height)};
 }
 
 } // namespace ui

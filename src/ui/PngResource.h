@@ -50,4 +50,8 @@ private:
 // the bytes are not a decodable image.
 std::unique_ptr<PngImage> LoadPngResource(UINT id, HMODULE module = nullptr);
 
+// The size PNG resource `id` of `module` declares in its header, read without
+// decoding it; 0 × 0 when there is no such resource or it does not begin as a PNG.
+SIZE PngResourceSize(UINT id, HMODULE module = nullptr);
+
 } // namespace ui

@@ -76,26 +76,22 @@ const DownloadControl& BackgroundUpdate::Progress() const { return m_run->contro
 
 void BackgroundUpdate::Run(Shared& run)
 {
-    // The run's own failures are caught and logged inside the update object;
-    // anything else ends it as failed, and the window still hears of the end.
+    // Every step answers how it ended; none throws. A check that was stopped
+    // or found nothing ends the run without an update.
+    const VersionQuestion question = PrepareUpdateRun(run.module);
     Result result = Result::NoUpdate;
-    try {
-        const VersionQuestion question = PrepareUpdateRun(run.module);
-        if (run.module.CheckVersion(question.base, question.page, question.version)) {
-            // A stop during the check (the player closed the client, or a game
-            // started) means no download at all.
-            if (run.control.StopRequested()) {
-                result = Result::Stopped;
-            } else {
-                run.Post(DownloadStarted);
-                if (run.module.DownloadAndCheck(run.module.DownloadUrl()))
-                    result = Result::Ready;
-                else
-                    result = run.control.StopRequested() ? Result::Stopped : Result::Failed;
-            }
+    if (run.module.CheckVersion(question.base, question.page, question.version).Ok()) {
+        // A stop during the check (the player closed the client, or a game
+        // started) means no download at all.
+        if (run.control.StopRequested()) {
+            result = Result::Stopped;
+        } else {
+            run.Post(DownloadStarted);
+            const update::Result download = run.module.DownloadAndCheck(run.module.DownloadUrl());
+            const bool stopped =
+                download.outcome == update::Outcome::Stopped || run.control.StopRequested();
+            result = download.Ok() ? Result::Ready : stopped ? Result::Stopped : Result::Failed;
         }
-    } catch (...) {
-        result = Result::Failed;
     }
     run.result.store(result);
     run.Post(Finished);
@@ -105,7 +101,7 @@ bool BackgroundUpdate::HandOver()
 {
     if (m_run->result.load() != Result::Ready || m_handedOver)
         return false;
-    if (!m_run->module.HandOver()) {
+    if (!m_run->module.HandOver().Ok()) {
         m_run->result.store(Result::Failed);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "update/Digest.h"
 
+#include "framework/File.h"
+
 #include "framework/Strings.h"
 
 #include <algorithm>
@@ -76,11 +78,10 @@ std::wstring DigestOfOpenFile(HANDLE file, StreamDigest::Kind kind)
 
 bool GetFileMd5(const std::wstring& path, std::wstring& text)
 {
-    fw::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
+    fw::File file;
+    if (!file.OpenRead(path))
         return false;
-    const std::wstring hex = DigestOfOpenFile(file.get(), StreamDigest::Kind::Md5);
+    const std::wstring hex = DigestOfOpenFile(file.Handle(), StreamDigest::Kind::Md5);
     if (hex.empty())
         return false;
     text += hex;

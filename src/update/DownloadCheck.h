@@ -4,6 +4,7 @@
 // The updater and its tests take the same road through it.
 #pragma once
 
+#include "update/UpdateResult.h"
 #include "update/UpdateSignature.h"
 
 #include <windows.h>
@@ -26,18 +27,6 @@ struct FetchedSignature {
     bool cut = false;
 };
 
-// The decision on a download and what the updater does with it.
-struct UpdateVerdict {
-    // Why the file must not replace the running program; empty when it may.
-    std::wstring why;
-    // The refusal belongs to the file itself: its update key signature verified
-    // and a check refused the file for what it is (update/Verify.h
-    // IsRefusalOfTheFile). Only such a refusal is remembered.
-    bool fileRefused = false;
-    // A line for the log about a file taken all the same; empty for none.
-    std::wstring notice;
-};
-
 // The decision on the download held open as `file` (read access; the bytes its
 // update key signature is checked on), whose name is `path` (the checks of the
 // system that read files by name: the image, the version resource, the code
@@ -47,10 +36,17 @@ struct UpdateVerdict {
 // it whatever the Authenticode state of either file, and nothing else is asked.
 // Once it is valid, `verified` (if given) receives the signing key's id, and
 // the file goes through CheckDownloadedFile with `stopped`.
-UpdateVerdict JudgeUpdateFile(HANDLE file, const std::wstring& path, const FetchedSignature& signature,
-                              const std::wstring& running, const std::vector<UpdateKey>& keys,
-                              const std::function<bool()>& stopped,
-                              const std::function<void(const std::wstring& keyId)>& verified = {});
+//
+// Done when the file may replace the running program. Refused when the
+// signature verified and a check refused the file for what it is (update/Verify.h
+// IsRefusalOfTheFile): only such a refusal is remembered. Stopped when `stopped`
+// turned true first; Failed for every other refusal. `notice` (when given)
+// receives a line for the log about a file taken all the same.
+Result JudgeUpdateFile(HANDLE file, const std::wstring& path, const FetchedSignature& signature,
+                       const std::wstring& running, const std::vector<UpdateKey>& keys,
+                       const std::function<bool()>& stopped,
+                       const std::function<void(const std::wstring& keyId)>& verified = {},
+                       std::wstring* notice = nullptr);
 
 // JudgeUpdateFile for the file at `file`, opened here for the decision; only
 // the reason.

@@ -33,6 +33,9 @@ inline constexpr wchar_t kDownloadMd5[] = L"Finish download,file md5=";
 inline constexpr wchar_t kDownloadException[] = L"Try Download File Exception";
 inline constexpr wchar_t kRefused[] = L"Update file refused:";
 inline constexpr wchar_t kRefusedTooLarge[] = L"the announced size is too large";
+// A Content-Length header that is no decimal number of bytes: the answer's
+// framing cannot be trusted, and nothing of it is read.
+inline constexpr wchar_t kRefusedLengthUnreadable[] = L"the announced size is not a number";
 inline constexpr wchar_t kRefusedTooLong[] = L"more bytes than announced";
 inline constexpr wchar_t kRefusedOverCap[] = L"the download is larger than an update can be";
 inline constexpr wchar_t kFailedStatus[] = L"the server answered %ld";

@@ -1,5 +1,6 @@
 #include "update/RefusedDownload.h"
 
+#include "framework/File.h"
 #include "framework/Handles.h"
 #include "update/UpdateLog.h"
 
@@ -60,18 +61,15 @@ std::optional<std::wstring> NextLine(const std::wstring& text, size_t& at)
 
 std::optional<RefusedDownload> ReadRefusedDownload(const std::wstring& path)
 {
-    fw::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
+    fw::File file;
+    if (!file.OpenRead(path))
         return std::nullopt;
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 ||
-        size.QuadPart > static_cast<LONGLONG>(kMaxFileUnits * sizeof(wchar_t)) || size.QuadPart % 2 != 0)
+    const std::optional<ULONGLONG> size = file.Size();
+    if (!size || *size == 0 || *size > kMaxFileUnits * sizeof(wchar_t) || *size % 2 != 0)
         return std::nullopt;
-    std::wstring text(static_cast<size_t>(size.QuadPart) / 2, L'\0');
+    std::wstring text(static_cast<size_t>(*size) / 2, L'\0');
     DWORD read = 0;
-    if (!::ReadFile(file.get(), text.data(), static_cast<DWORD>(size.QuadPart), &read, nullptr) ||
-        read != static_cast<DWORD>(size.QuadPart) || text[0] != kByteOrderMark)
+    if (!file.Read(text.data(), static_cast<DWORD>(*size), read) || read != *size || text[0] != kByteOrderMark)
         return std::nullopt;
 
     size_t at = 1;
@@ -99,16 +97,13 @@ bool WriteRefusedDownload(const std::wstring& path, const RefusedDownload& entry
     const std::wstring reason = LoggedText(entry.reason).substr(0, kMaxRememberedReason);
     const std::wstring text = std::wstring(1, kByteOrderMark) + entry.url + L"\r\n" + entry.sha256 + L"\r\n" + etag +
                               L"\r\n" + lastModified + L"\r\n" + reason + L"\r\n";
-    fw::ScopedFile file(
-        ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
+    fw::File file;
+    if (!file.OpenReadWrite(path, fw::File::Open::CreateAlways))
         return false;
-    const DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-    DWORD written = 0;
-    if (::WriteFile(file.get(), text.data(), bytes, &written, nullptr) && written == bytes)
+    if (file.Write(text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t))) == ERROR_SUCCESS)
         return true;
     // A cut entry would read as none anyway; none at all says so plainly.
-    file.reset();
+    file.Close();
     ::DeleteFileW(path.c_str());
     return false;
 }

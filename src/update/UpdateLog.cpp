@@ -61,12 +61,9 @@ int AppendUpdateLogLine(const std::wstring& logPath, std::wstring_view message)
     if (!file.OpenReadWrite(logPath, fw::File::Open::Existing) &&
         !file.OpenReadWrite(logPath, fw::File::Open::Always))
         return -1;
-    try {
-        file.SeekToEnd();
-        file.Write(line.data(), static_cast<DWORD>(line.size() * sizeof(wchar_t)));
-    } catch (const fw::FileError&) {
+    if (!file.SeekToEnd() ||
+        file.Write(line.data(), static_cast<DWORD>(line.size() * sizeof(wchar_t))) != ERROR_SUCCESS)
         return -1;
-    }
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "update/UpdateSignature.h"
 
+#include "framework/File.h"
 #include "framework/Handles.h"
 #include "framework/Strings.h"
 #include "update/LogTexts.h"
@@ -190,10 +191,10 @@ std::wstring SignatureUrlFor(const std::wstring& url)
 std::wstring CheckUpdateSignature(const std::wstring& path, std::string_view signature,
                                   const std::vector<UpdateKey>& keys, std::wstring* keyId)
 {
-    fw::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    fw::File file;
+    file.OpenRead(path);
     // The signature's own faults come before an unreadable file, as they always have.
-    return CheckUpdateSignatureOf(file ? file.get() : INVALID_HANDLE_VALUE, signature, keys, keyId);
+    return CheckUpdateSignatureOf(file.IsOpen() ? file.Handle() : INVALID_HANDLE_VALUE, signature, keys, keyId);
 }
 
 std::wstring CheckUpdateSignatureOf(HANDLE file, std::string_view signature, const std::vector<UpdateKey>& keys,

@@ -9,19 +9,18 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 namespace update {
 
 bool TrimUpdateLog(const std::wstring& path)
 {
-    // Attribute access is enough for the size and does not stop a writer.
-    const HANDLE file = ::CreateFileW(path.c_str(), FILE_READ_EA, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    // The size from the file system's own record: no open that a writer would meet.
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
         return false;
-    LARGE_INTEGER size{};
-    const BOOL gotSize = ::GetFileSizeEx(file, &size);
-    ::CloseHandle(file);
-    if (!gotSize || static_cast<std::uint64_t>(size.QuadPart) <= kUpdateLogLimit)
+    const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    if (size <= kUpdateLogLimit)
         return false;
     return ::DeleteFileW(path.c_str()) != FALSE;
 }
@@ -41,7 +40,7 @@ bool RunUpdateCheck()
 {
     Updater module;
     const VersionQuestion question = PrepareUpdateRun(module);
-    return RunUpdate(module, question.base, question.page, question.version);
+    return RunUpdate(module, question.base, question.page, question.version).Ok();
 }
 
 } // namespace update

@@ -19,10 +19,11 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <cwchar>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace update {
@@ -42,6 +43,15 @@ void LogException(const std::wstring& message)
 {
     WriteUpdateLog(kDownloadException);
     WriteUpdateLog(message.substr(0, kMaxErrorText));
+}
+
+// The log's "Content length:" value: the header as the C library's wcstol reads
+// it into a long (a number beyond its range reads as the largest one, letters
+// as 0, no header as 0), as the log's readers have always seen it. Only the
+// log takes it; the download goes by HttpFile::ContentLength.
+long LoggedLength(const std::optional<std::wstring>& header)
+{
+    return header ? std::wcstol(header->c_str(), nullptr, 10) : 0;
 }
 
 } // namespace
@@ -69,62 +79,70 @@ void Updater::Init(const std::wstring& tempFileName, const std::wstring& clientS
     }
 }
 
-bool Updater::CheckVersion(const std::wstring& baseUrl, const std::wstring& page, const std::wstring& version)
+Result Updater::CheckVersion(const std::wstring& baseUrl, const std::wstring& page, const std::wstring& version)
 {
     m_checkUrl = client::VersionCheckUrlFor(baseUrl, page, version);
     // The other launcher's update runs to its end; this one goes on to the login.
     if (m_otherUpdateRunning) {
         WriteUpdateLog(kUpdateAlreadyRunning);
         WriteUpdateLog(kSeparatorLine);
-        return false;
+        return Result::NoUpdate();
     }
     const std::wstring text = FetchText();
     // Whoever stopped the run has written its end: an answer that comes after
     // that is not part of the log's story.
     if (m_control && m_control->StopRequested()) {
         m_lock.Release();
-        return false;
+        return Result::Stopped(kFailedStopped);
     }
     WriteUpdateLog(kCheckAnswer + text);
     if (text.size() <= 5 || std::wcstol(text.c_str(), nullptr, 10) < 0) {
         m_lock.Release();
         WriteUpdateLog(kFinishUpdate);
         WriteUpdateLog(kSeparatorLine);
-        return false;
+        return Result::NoUpdate();
     }
     m_downloadUrl = text;
     m_remembered = ReadRefusedDownload(m_refusedStore);
-    return true;
+    return Result::Done();
 }
 
 std::wstring Updater::FetchText()
 {
-    try {
-        fw::TextRequest request;
-        request.flags = kRequestFlags;
-        request.connectTimeoutMs = kCheckConnectTimeoutMs;
-        request.receiveTimeoutMs = m_stallTimeoutMs;
-        request.limit = kMaxCheckBody;
-        request.overLimit = fw::OverLimit::Refuse;
-        request.onStatus = LogStatus;
-        request.closer = Closer();
-        return fw::FetchText(m_checkUrl, request);
-    } catch (const fw::InternetError& e) {
-        if (!m_control || !m_control->StopRequested())
-            LogException(e.Message());
-        return {};
-    }
+    fw::TextRequest request;
+    request.flags = kRequestFlags;
+    request.connectTimeoutMs = kCheckConnectTimeoutMs;
+    request.receiveTimeoutMs = m_stallTimeoutMs;
+    request.limit = kMaxCheckBody;
+    request.overLimit = fw::OverLimit::Refuse;
+    request.onStatus = LogStatus;
+    request.closer = Closer();
+    fw::NetError error;
+    std::wstring text = fw::FetchText(m_checkUrl, request, &error);
+    if (error.Failed() && (!m_control || !m_control->StopRequested()))
+        LogException(error.Message());
+    return text;
 }
 
-std::wstring Updater::Download(const std::wstring& url)
+Result Updater::NetworkFailure(const fw::NetError& error)
 {
-    m_held.reset();
+    // A request broken off by a stop is no fault of the server's.
+    if (m_control && m_control->StopRequested())
+        return Result::Stopped(kFailedStopped);
+    LogException(error.Message());
+    return Result::Failed(kFailedBrokenOff, error.code);
+}
+
+Result Updater::Download(const std::wstring& url)
+{
+    m_held.Close();
     m_sha256.clear();
     m_etag.clear();
     m_lastModified.clear();
     m_notModified = false;
-    if (m_control && m_control->StopRequested())
-        return kFailedStopped;
+    const auto stopped = [this] { return m_control && m_control->StopRequested(); };
+    if (stopped())
+        return Result::Stopped(kFailedStopped);
     // The download has no time limit as a whole, but a server that stops sending
     // ends it rather than holding the launcher for ever.
     fw::InternetSession session;
@@ -136,192 +154,175 @@ std::wstring Updater::Download(const std::wstring& url)
         m_remembered && m_remembered->url == url ? ConditionalHeaders(*m_remembered) : std::wstring();
     fw::HttpFile http = session.OpenUrl(url, kRequestFlags, conditions);
     const DWORD status = http.StatusCode();
+    if (http.Failed())
+        return NetworkFailure(http.Error());
     LogStatus(status);
     if (status == HTTP_STATUS_NOT_MODIFIED) {
         if (conditions.empty())
-            return kFailedNotModified;
+            return Result::Failed(kFailedNotModified);
         m_notModified = true;
-        return {};
+        return Result::Done();
     }
     if (status >= 400)
-        return fw::FormatText(kFailedStatus, static_cast<long>(status));
+        return Result::Failed(fw::FormatText(kFailedStatus, static_cast<long>(status)));
     // Kept with a refusal of this file, so that the next start can ask whether it changed.
     m_etag = http.QueryInfo(HTTP_QUERY_ETAG).value_or(std::wstring());
     m_lastModified = http.QueryInfo(HTTP_QUERY_LAST_MODIFIED).value_or(std::wstring());
 
-    // The log shows the header as the C library reads it: a number beyond its
-    // range reads as the largest one, letters as 0.
     // A server that sends no length (a chunked answer, or one that ends with the
     // connection) announces nothing: the body is read to its end under the same
-    // cap, and the checks that follow catch a cut or damaged file.
-    const std::optional<std::wstring> lengthText = http.QueryInfo(HTTP_QUERY_CONTENT_LENGTH);
-    const bool announced = lengthText.has_value();
-    const long total = announced ? std::wcstol(lengthText->c_str(), nullptr, 10) : 0;
-    WriteUpdateLog(fw::FormatText(kContentLength, total));
+    // cap, and the checks that follow catch a cut or damaged file. A length
+    // that is there but no number frames nothing that could be trusted.
+    const std::optional<std::wstring> lengthHeader = http.QueryInfo(HTTP_QUERY_CONTENT_LENGTH);
+    const std::optional<std::uint64_t> total = http.ContentLength();
+    if (http.Failed())
+        return NetworkFailure(http.Error());
+    WriteUpdateLog(fw::FormatText(kContentLength, LoggedLength(lengthHeader)));
 
-    if (total > kMaxUpdateFileSize)
-        return kRefusedTooLarge;
+    if (lengthHeader && !total)
+        return Result::Failed(kRefusedLengthUnreadable);
+    if (total && *total > static_cast<std::uint64_t>(kMaxUpdateFileSize))
+        return Result::Failed(kRefusedTooLarge);
+    // The download always starts from its first byte: Init has deleted what an
+    // earlier run left, and the file is emptied should that have failed.
     fw::File out;
-    if (!out.OpenReadWrite(m_tempFile, announced ? fw::File::Open::Always : fw::File::Open::CreateAlways))
-        return kFailedTempFile;
-    const ULONGLONG existing = out.Size();
-    if (announced && static_cast<long long>(existing) == total) {
+    if (!out.OpenReadWrite(m_tempFile, fw::File::Open::CreateAlways))
+        return Result::Failed(kFailedTempFile, ::GetLastError());
+    if (total && *total == 0) {
         WriteUpdateLog(kAlreadyComplete);
-        return kFailedNothingNew;
-    }
-    // The request has gone out already; the header only matters to a WinINet
-    // that sends it with a later request, so its refusal changes nothing.
-    try {
-        if (announced)
-            http.AddRequestHeaders(fw::FormatText(L"Range: bytes=%llu-%ld\r\n", existing, total),
-                                   HTTP_ADDREQ_FLAG_ADD_IF_NEW);
-    } catch (const fw::InternetError&) {
+        return Result::Failed(kFailedNothingNew);
     }
 
-    unsigned long long downloaded = 0;
     if (m_control)
-        m_control->SetTotal(announced ? total : -1);
-    out.SeekToEnd();
+        m_control->SetTotal(total ? static_cast<long long>(*total) : -1);
     // The MD5 the log shows is taken as the bytes stream to the file: no
     // download is ever read whole into memory.
     StreamDigest md5(StreamDigest::Kind::Md5);
     DownloadPace pace(::GetTickCount64());
+    std::uint64_t downloaded = 0;
+    std::optional<Result> brokenOff;
     // Straight to the file, one piece at a time; a stop from another thread
     // closes the request, which ends a read that waits.
     char piece[kPiece];
-    for (;;) {
-        if (m_control && m_control->StopRequested())
-            return kFailedStopped;
-        const DWORD n = http.ReadSome(piece, kPiece);
-        if (!pace.Record(::GetTickCount64(), n))
-            throw SlowDownload{};
-        if (n == 0)
-            break;
-        out.Write(piece, n);
-        md5.Add(piece, n);
-        downloaded += n;
-        if (m_control)
-            m_control->SetReceived(downloaded + existing);
-        // More than announced can never be complete, and nothing unannounced may
-        // grow past what an update can be: stop before the disk fills.
-        if (!announced && static_cast<long long>(downloaded) > kMaxUpdateFileSize)
-            return kRefusedOverCap;
-        if (announced && static_cast<long long>(downloaded + existing) > total)
-            return kRefusedTooLong;
-    }
+    const bool whole = fw::ReadBody(http, piece, kPiece, [&](const char* data, DWORD n) {
+        if (stopped())
+            brokenOff = Result::Stopped(kFailedStopped);
+        else if (!pace.Record(::GetTickCount64(), n))
+            brokenOff = Result::Failed(kFailedTooSlow);
+        else if (n == 0)
+            return true;
+        else if (const DWORD error = out.Write(data, n); error != ERROR_SUCCESS) {
+            const std::wstring text = fw::InternetErrorText(error);
+            LogException(text.empty() ? L"error " + std::to_wstring(error) : text);
+            brokenOff = Result::Failed(kFailedBrokenOff, error);
+        } else {
+            md5.Add(data, n);
+            downloaded += n;
+            if (m_control)
+                m_control->SetReceived(downloaded);
+            // More than announced can never be complete, and nothing unannounced
+            // may grow past what an update can be: stop before the disk fills.
+            if (!total && downloaded > static_cast<std::uint64_t>(kMaxUpdateFileSize))
+                brokenOff = Result::Failed(kRefusedOverCap);
+            else if (total && downloaded > *total)
+                brokenOff = Result::Failed(kRefusedTooLong);
+        }
+        return !brokenOff;
+    });
+    if (!whole)
+        return brokenOff ? *brokenOff : NetworkFailure(http.Error());
     out.Close();
     http.Close();
 
-    if (!announced && downloaded == 0)
-        return kFailedNothingNew;
-    if (announced && static_cast<long long>(downloaded + existing) != total)
-        return kFailedIncomplete;
+    if (!total && downloaded == 0)
+        return Result::Failed(kFailedNothingNew);
+    if (total && downloaded != *total)
+        return Result::Failed(kFailedIncomplete);
 
     // From here to the hand-over the file is held open, shared for reading
     // only: no one can write, delete or rename it, so what the checks read is
     // what the finisher runs. Its SHA-256 is taken through that handle: the
     // bytes held, whatever happened between the write and the hold.
-    m_held.reset(::CreateFileW(m_tempFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (m_held)
-        m_sha256 = DigestOfOpenFile(m_held.get(), StreamDigest::Kind::Sha256);
-    if (!m_held || m_sha256.empty())
-        return kFailedHold;
-    WriteUpdateLog(fw::FormatText(kDownloadSize, static_cast<long>(downloaded + existing)));
-    // A file an earlier run left (and could not delete) was not streamed here:
-    // its digest comes from the held file, in pieces all the same.
-    const std::wstring md5Text =
-        existing == 0 ? md5.Hex() : DigestOfOpenFile(m_held.get(), StreamDigest::Kind::Md5);
-    WriteUpdateLog(kDownloadMd5 + md5Text);
-    return {};
+    if (!m_held.OpenRead(m_tempFile))
+        return Result::Failed(kFailedHold, ::GetLastError());
+    m_sha256 = DigestOfOpenFile(m_held.Handle(), StreamDigest::Kind::Sha256);
+    if (m_sha256.empty())
+        return Result::Failed(kFailedHold);
+    WriteUpdateLog(fw::FormatText(kDownloadSize, static_cast<long>(downloaded)));
+    WriteUpdateLog(kDownloadMd5 + md5.Hex());
+    return Result::Done();
 }
 
 void Updater::EndRun(const std::wstring& line)
 {
     // Whatever ended the run, no piece of the download stays behind, and the
     // log's story of this run ends with its last line and the separator.
-    m_held.reset();
+    m_held.Close();
     ::DeleteFileW(m_tempFile.c_str());
     WriteUpdateLog(line);
     WriteUpdateLog(kSeparatorLine);
     m_lock.Release();
 }
 
-bool Updater::DownloadAndCheck(const std::wstring& url)
+Result Updater::DownloadAndCheck(const std::wstring& url)
 {
     WriteUpdateLog(kStartDownload + url);
-    std::wstring why;
-    FetchedSignature signature;
     const auto stopped = [this] { return m_control && m_control->StopRequested(); };
     const bool remembered = m_remembered && m_remembered->url == url;
-    try {
-        why = Download(url);
-        // The server still has the file refused last: nothing came, nothing is checked.
-        if (why.empty() && m_notModified) {
-            EndRun(kNotDownloadedAgain + m_remembered->reason);
-            return false;
-        }
-        // The same bytes again (a server that ignores the validators, or new
-        // ones on the same file): refused again without asking anything. The
-        // entry takes the new validators, so the next start can be answered 304.
-        if (why.empty() && remembered && m_sha256 == m_remembered->sha256) {
-            if (!stopped())
-                WriteRefusedDownload(m_refusedStore, {url, m_sha256, m_etag, m_lastModified, m_remembered->reason});
-            EndRun(kNotInstalledAgain + m_remembered->reason);
-            return false;
-        }
-        // The signature comes after the whole file; a network failure while it
-        // is fetched ends the run as the download's own failures do.
-        if (why.empty())
-            signature = FetchSignature(url);
-        if (why.empty() && stopped())
-            why = kFailedStopped;
-        // A connection closed before any answer (status 0) is the network's doing too.
-        if (why.empty() && signature.status == 0)
-            why = kFailedBrokenOff;
-    } catch (const fw::InternetError& e) {
-        // A read broken off by a stop is no fault of the server's.
-        if (!stopped())
-            LogException(e.Message());
-        why = stopped() ? kFailedStopped : kFailedBrokenOff;
-    } catch (const fw::FileError& e) {
-        const std::wstring text = fw::InternetErrorText(e.Code());
-        LogException(text.empty() ? L"error " + std::to_wstring(e.Code()) : text);
-        why = kFailedBrokenOff;
-    } catch (const SlowDownload&) {
-        why = kFailedTooSlow;
+    Result result = Download(url);
+    // The server still has the file refused last: nothing came, nothing is checked.
+    if (result.Ok() && m_notModified) {
+        EndRun(kNotDownloadedAgain + m_remembered->reason);
+        return Result::Refused(m_remembered->reason);
     }
+    // The same bytes again (a server that ignores the validators, or new
+    // ones on the same file): refused again without asking anything. The
+    // entry takes the new validators, so the next start can be answered 304.
+    if (result.Ok() && remembered && m_sha256 == m_remembered->sha256) {
+        if (!stopped())
+            WriteRefusedDownload(m_refusedStore, {url, m_sha256, m_etag, m_lastModified, m_remembered->reason});
+        EndRun(kNotInstalledAgain + m_remembered->reason);
+        return Result::Refused(m_remembered->reason);
+    }
+    // The signature comes after the whole file; a network failure while it
+    // is fetched ends the run as the download's own failures do.
+    FetchedSignature signature;
+    if (result.Ok())
+        result = FetchSignature(url, signature);
+    if (result.Ok() && stopped())
+        result = Result::Stopped(kFailedStopped);
+    // A connection closed before any answer (status 0) is the network's doing too.
+    if (result.Ok() && signature.status == 0)
+        result = Result::Failed(kFailedBrokenOff);
     // Nothing downloaded is started before it has been checked, and first of
     // all against the update keys, whatever its Authenticode signature says.
     // Only what the checks refuse of the file itself is remembered: the same
     // bytes would be refused again, while a broken transfer, a page in place of
     // the file or its signature, a signature that does not verify or a stop
     // may go better next time.
-    if (why.empty()) {
+    if (result.Ok()) {
         // Only a run that can be stopped waits for the code signature's verdict
         // on a thread of its own.
-        const UpdateVerdict verdict = JudgeUpdateFile(
-            m_held.get(), m_tempFile, signature, fw::ModulePath(), BuiltInUpdateKeys(),
+        std::wstring notice;
+        result = JudgeUpdateFile(
+            m_held.Handle(), m_tempFile, signature, fw::ModulePath(), BuiltInUpdateKeys(),
             m_control ? std::function<bool()>(stopped) : std::function<bool()>(),
-            [](const std::wstring& keyId) { WriteUpdateLog(kSignatureVerified + keyId); });
-        if (!verdict.notice.empty())
-            WriteUpdateLog(verdict.notice);
-        why = verdict.why;
+            [](const std::wstring& keyId) { WriteUpdateLog(kSignatureVerified + keyId); }, &notice);
+        if (!notice.empty())
+            WriteUpdateLog(notice);
         if (!stopped() && !m_refusedStore.empty()) {
-            if (verdict.fileRefused)
-                WriteRefusedDownload(m_refusedStore, {url, m_sha256, m_etag, m_lastModified, why});
-            else if (why.empty())
+            if (result.outcome == Outcome::Refused)
+                WriteRefusedDownload(m_refusedStore, {url, m_sha256, m_etag, m_lastModified, result.reason});
+            else if (result.Ok())
                 ::DeleteFileW(m_refusedStore.c_str());
         }
     }
-    if (!why.empty()) {
-        EndRun(kRefused + why);
-        return false;
-    }
-    return true;
+    if (!result.Ok())
+        EndRun(kRefused + result.reason);
+    return result;
 }
 
-bool Updater::HandOver()
+Result Updater::HandOver()
 {
     // The held handle stays open: it reads and shares reading, as the system's
     // own open of the file to start it does, and it keeps the file as checked
@@ -329,14 +330,20 @@ bool Updater::HandOver()
     const DWORD error =
         m_startFinisher ? m_startFinisher(m_tempFile, m_targetPath) : StartFinisher(m_tempFile, m_targetPath);
     if (error == 0)
-        return true;
+        return Result::Done();
     // The launcher goes on as it is; the file that could not run is not kept.
     const std::wstring text = fw::InternetErrorText(error);
-    EndRun(std::wstring(kRefused) + kFailedHandOver + (text.empty() ? L"error " + std::to_wstring(error) : text));
-    return false;
+    const Result result =
+        Result::Failed(kFailedHandOver + (text.empty() ? L"error " + std::to_wstring(error) : text), error);
+    EndRun(kRefused + result.reason);
+    return result;
 }
 
-bool Updater::DownloadAndRun(const std::wstring& url) { return DownloadAndCheck(url) && HandOver(); }
+Result Updater::DownloadAndRun(const std::wstring& url)
+{
+    Result result = DownloadAndCheck(url);
+    return result.Ok() ? HandOver() : result;
+}
 
 void Updater::AbandonDownload() { EndRun(std::wstring(kRefused) + kFailedStopped); }
 
@@ -354,10 +361,11 @@ void DownloadControl::Stop()
     m_closer.Close();
 }
 
-bool RunUpdate(Updater& module, const std::wstring& baseUrl, const std::wstring& page,
-               const std::wstring& version)
+Result RunUpdate(Updater& module, const std::wstring& baseUrl, const std::wstring& page,
+                 const std::wstring& version)
 {
-    return module.CheckVersion(baseUrl, page, version) && module.DownloadAndRun(module.DownloadUrl());
+    Result result = module.CheckVersion(baseUrl, page, version);
+    return result.Ok() ? module.DownloadAndRun(module.DownloadUrl()) : result;
 }
 
 } // namespace update

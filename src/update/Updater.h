@@ -6,7 +6,8 @@
 #include "update/DownloadCheck.h"
 #include "update/RefusedDownload.h"
 #include "update/UpdateLock.h"
-#include "framework/Handles.h"
+#include "update/UpdateResult.h"
+#include "framework/File.h"
 #include "framework/Internet.h"
 
 #include <windows.h>
@@ -74,19 +75,22 @@ public:
     // updating) nothing of that launcher's is touched, and CheckVersion says no.
     void Init(const std::wstring& tempFileName, const std::wstring& clientSubFolder);
 
-    // Asks "<baseUrl>/<page><version>" and decides: true when the answer is a
-    // download address, which DownloadUrl() then holds. False at once, without
-    // asking, when Init found another launcher's update running (logged).
-    bool CheckVersion(const std::wstring& baseUrl, const std::wstring& page, const std::wstring& version);
+    // Asks "<baseUrl>/<page><version>" and decides: Done when the answer is a
+    // download address, which DownloadUrl() then holds; NoUpdate for any other
+    // answer or none, and at once, without asking, when Init found another
+    // launcher's update running (logged); Stopped when the run was stopped
+    // while it asked (nothing logged: whoever stopped it wrote the end).
+    Result CheckVersion(const std::wstring& baseUrl, const std::wstring& page, const std::wstring& version);
 
     // One GET of the check URL; the body as text, empty on any failure.
     std::wstring FetchText();
 
     // Downloads `url` into the temporary file, then its signature (the address
-    // with ".minisig"). True when the download is complete, the signature is
+    // with ".minisig"). Done when the download is complete, the signature is
     // valid by one of the client's update keys and the file passes the other
     // checks: HandOver may start it. Otherwise deletes the temporary file, logs
-    // why, then the separator, and returns false.
+    // why, then the separator, and says why: Refused for a file refused for
+    // what it is (now or, the same file, before), Stopped, else Failed.
     //
     // From the end of the download on, the file is held open against writing,
     // deleting and renaming: the checks and the hand-over see the bytes that
@@ -95,18 +99,18 @@ public:
     // same SHA-256 ends the run without a check or a hand-over, and the log
     // says so with the earlier reason. A new refusal of the file itself is
     // remembered; a file that passes forgets the entry; nothing else changes it.
-    bool DownloadAndCheck(const std::wstring& url);
+    Result DownloadAndCheck(const std::wstring& url);
 
     // Starts the checked download as the finisher, the file still held (the
-    // system opens it to start it; the finisher holds it for its copy). True
+    // system opens it to start it; the finisher holds it for its copy). Done
     // when it runs: the caller then ends its process with status 0, so the
     // finisher can replace the file. When it cannot be started, deletes the
-    // temporary file, logs why, then the separator, and returns false: the
-    // installed copy stays as it is.
-    bool HandOver();
+    // temporary file, logs why, then the separator, and fails with the
+    // system's error: the installed copy stays as it is.
+    Result HandOver();
 
     // DownloadAndCheck, then HandOver.
-    bool DownloadAndRun(const std::wstring& url);
+    Result DownloadAndRun(const std::wstring& url);
 
     // Starts `tempFile` as the finisher with the command line "-d <target>".
     // 0 when it was started, else the system's error code.
@@ -140,26 +144,26 @@ private:
     fw::RequestCloser* Closer() const { return m_control ? &m_control->m_closer : nullptr; }
 
     // Writes the download into the temporary file and holds the complete file
-    // open (m_held, m_sha256); empty text when it is complete or the server
-    // answered 304 to the remembered file's validators (m_notModified), else
-    // why not. Throws SlowDownload when it goes too slow (update/DownloadPace.h).
-    std::wstring Download(const std::wstring& url);
+    // open (m_held, m_sha256); Done when it is complete or the server answered
+    // 304 to the remembered file's validators (m_notModified), else why not. A
+    // failure of the network or the disk is logged here, with the system's text.
+    Result Download(const std::wstring& url);
 
     // Closes the held file and deletes it, logs `line` and the separator, gives
     // up the lock: the end of every run that does not hand over.
     void EndRun(const std::wstring& line);
 
-    // The download or its signature brought less than the least a download
-    // must bring in time: broken off, tried again at the next start.
-    struct SlowDownload {};
+    // The end of a request that failed: the network's failure logged with the
+    // system's text, unless the player's stop caused it.
+    Result NetworkFailure(const fw::NetError& error);
 
-    // GETs the signature of the download at `url` (update/UpdateSignature.h) the
-    // way the download itself went: same proxy, redirects, stall time-out, stop.
-    // Throws fw::InternetError when the network fails and SlowDownload when it
+    // GETs the signature of the download at `url` (update/UpdateSignature.h) into
+    // `fetched` the way the download itself went: same proxy, redirects, stall
+    // time-out, stop. Fails when the network fails (logged) or the signature
     // trickles; a status of 400 and above, a body over kMaxSignatureSize or one
     // cut before its announced length is an answer, which JudgeUpdateFile
     // refuses without remembering it.
-    FetchedSignature FetchSignature(const std::wstring& url);
+    Result FetchSignature(const std::wstring& url, FetchedSignature& fetched);
 
     std::wstring m_checkUrl;
     std::wstring m_tempFile;
@@ -174,7 +178,7 @@ private:
     std::optional<RefusedDownload> m_remembered;
     // The complete download, open for reading and shared only for reading
     // until the hand-over or the end of the run.
-    fw::ScopedFile m_held;
+    fw::File m_held;
     std::wstring m_sha256;
     std::wstring m_etag;
     std::wstring m_lastModified;
@@ -183,9 +187,9 @@ private:
 };
 
 // The run of the update trigger once the object is set up: the check, then the
-// download and hand-over when an update is announced. True when the finisher was
+// download and hand-over when an update is announced. Done when the finisher was
 // started and this process must end with status 0.
-bool RunUpdate(Updater& module, const std::wstring& baseUrl, const std::wstring& page,
-               const std::wstring& version);
+Result RunUpdate(Updater& module, const std::wstring& baseUrl, const std::wstring& page,
+                 const std::wstring& version);
 
 } // namespace update

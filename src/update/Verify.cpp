@@ -1,5 +1,6 @@
 #include "update/Verify.h"
 
+#include "framework/File.h"
 #include "framework/Handles.h"
 #include "update/CodeSignature.h"
 #include "update/LogTexts.h"
@@ -93,9 +94,8 @@ std::wstring CheckImageLayout(HANDLE file, const ImageHeaders& headers)
 // The headers of the image at `path`; false when it cannot be opened or they are unsound.
 bool ReadImageHeadersOf(const std::wstring& path, ImageHeaders& headers)
 {
-    fw::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file && ReadImageHeaders(file.get(), headers).empty();
+    fw::File file;
+    return file.OpenRead(path) && ReadImageHeaders(file.Handle(), headers).empty();
 }
 
 } // namespace
@@ -112,14 +112,13 @@ bool HasSignatureTable(const std::wstring& path)
 std::wstring CheckX64Image(const std::wstring& path)
 {
     {
-        fw::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file)
+        fw::File file;
+        if (!file.OpenRead(path))
             return logtext::kFileCannotBeOpened;
         ImageHeaders headers;
-        std::wstring why = ReadImageHeaders(file.get(), headers);
+        std::wstring why = ReadImageHeaders(file.Handle(), headers);
         if (why.empty())
-            why = CheckImageLayout(file.get(), headers);
+            why = CheckImageLayout(file.Handle(), headers);
         if (!why.empty())
             return why;
     }

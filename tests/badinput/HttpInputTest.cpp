@@ -169,7 +169,7 @@ protected:
         module.Init(client::UpdateTempExeName(), client::ClientSubFolder());
         module.SetStallTimeout(stallMs);
         // No bad answer may end in a started finisher.
-        EXPECT_FALSE(update::RunUpdate(module, m_server->Url("/c"), L"check?p=vexom&v=", L"1.0.1.0"))
+        EXPECT_FALSE(update::RunUpdate(module, m_server->Url("/c"), L"check?p=vexom&v=", L"1.0.1.0").Ok())
             << "the update started a finisher during a bad-input run";
         Outcome outcome;
         outcome.log = Utf16Text(ReadBytes(m_log));
@@ -362,8 +362,12 @@ TEST_F(UpdateAgainstABadServer, NastyAnswersHaveTheirDefinedOutcome)
         // Without a length the body is read to the end of the connection, then checked.
         {"no length", announce, Clean(200, body, std::nullopt), 0,
          {L"Content length:0", L"Finish download,file size=5000", L"Update file refused:*"}},
-        {"a negative length", announce, Clean(200, body, std::string("-5")), -5, {L"Content length:-5"}},
-        {"a length of letters", announce, Clean(200, body, std::string("abc")), 0, {L"Content length:0"}},
+        // The log shows a length as the C library reads it; one that is no
+        // number of bytes is refused before anything of the body is read.
+        {"a negative length", announce, Clean(200, body, std::string("-5")), -5,
+         {L"Content length:-5", L"Update file refused:the announced size is not a number"}},
+        {"a length of letters", announce, Clean(200, body, std::string("abc")), 0,
+         {L"Content length:0", L"Update file refused:the announced size is not a number"}},
         {"a length beyond 32 bits", announce, Clean(200, body, std::string("99999999999")), 2147483647,
          {L"Content length:2147483647", L"Update file refused:the announced size is too large"}},
         {"a length of 2 GB", announce, Clean(200, body, std::string("2000000000")), 2000000000,

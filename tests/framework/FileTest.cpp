@@ -6,6 +6,10 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 using namespace testing_support;
 
 namespace {
@@ -124,6 +128,86 @@ TEST(CopyFileData, CopiesTheDataWithNormalAttributes)
     EXPECT_EQ(fw::CopyFileData(dir / L"missing.exe", target), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(::GetFileAttributesW(target.c_str()), INVALID_FILE_ATTRIBUTES);
     ::SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+} // namespace
+
+namespace {
+
+// A file held for reading lets others read it, and no one write, delete or rename
+// it, until it is closed; every failure is an answer, never an exception.
+TEST(File, HeldForReadingSharesOnlyReading)
+{
+    TempDir dir;
+    const std::wstring path = dir / L"held.bin";
+    ASSERT_TRUE(WriteText(path, "checked bytes"));
+
+    fw::File missing;
+    EXPECT_FALSE(missing.OpenRead(dir / L"missing.bin"));
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+    fw::File held;
+    ASSERT_TRUE(held.OpenRead(path));
+    EXPECT_EQ(held.Size(), std::optional<ULONGLONG>(13));
+    fw::File reader;
+    EXPECT_TRUE(reader.OpenRead(path));
+    fw::File writer;
+    EXPECT_FALSE(writer.OpenReadWrite(path, fw::File::Open::Existing));
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_FALSE(::DeleteFileW(path.c_str()));
+    EXPECT_FALSE(::MoveFileW(path.c_str(), (dir / L"moved.bin").c_str()));
+
+    char buffer[64] = {};
+    DWORD read = 0;
+    ASSERT_TRUE(held.Read(buffer, sizeof(buffer), read));
+    EXPECT_EQ(std::string(buffer, read), "checked bytes");
+    ASSERT_TRUE(held.Read(buffer, sizeof(buffer), read));
+    EXPECT_EQ(read, 0u);
+    // A handle opened for reading refuses a write with the system's code.
+    EXPECT_NE(held.Write("x", 1), static_cast<DWORD>(ERROR_SUCCESS));
+
+    held.Close();
+    reader.Close();
+    EXPECT_TRUE(::DeleteFileW(path.c_str()));
+}
+
+TEST(File, OpenForReadingAndWritingByHow)
+{
+    TempDir dir;
+    const struct {
+        const char* name;
+        bool there;
+        fw::File::Open how;
+        bool opens;
+        const char* after;  // the file's text once "+" has been written at its end
+    } cases[] = {
+        {"Existing on a file", true, fw::File::Open::Existing, true, "old+"},
+        {"Existing on no file", false, fw::File::Open::Existing, false, nullptr},
+        {"Always keeps the file", true, fw::File::Open::Always, true, "old+"},
+        {"Always makes a file", false, fw::File::Open::Always, true, "+"},
+        {"CreateAlways empties the file", true, fw::File::Open::CreateAlways, true, "+"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = dir / (L"case" + std::to_wstring(n++) + L".txt");
+        if (c.there) {
+            ASSERT_TRUE(WriteText(path, "old"));
+        }
+        fw::File file;
+        ASSERT_EQ(file.OpenReadWrite(path, c.how), c.opens);
+        if (!c.opens)
+            continue;
+        // No sharing at all while it is open.
+        fw::File reader;
+        EXPECT_FALSE(reader.OpenRead(path));
+        ASSERT_TRUE(file.SeekToEnd());
+        EXPECT_EQ(file.Write("+", 1), static_cast<DWORD>(ERROR_SUCCESS));
+        EXPECT_EQ(file.Size(), std::optional<ULONGLONG>(std::string(c.after).size()));
+        file.Close();
+        const std::vector<unsigned char> bytes = ReadBytes(path);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.after);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace testing_support;
 
@@ -36,7 +37,21 @@ LoopbackHttp::Response Answer(const std::string& head)
     return {404, "missing", true};
 }
 
-TEST(Internet, ReadsStatusLengthAndBodyIntoTheCallersBuffer)
+// The body of `file` read to its end through ReadBody; `whole` receives its answer.
+std::string BodyOf(fw::HttpFile& file, bool* whole = nullptr)
+{
+    std::string body;
+    char buffer[64];
+    const bool ended = fw::ReadBody(file, buffer, sizeof(buffer), [&](const char* data, DWORD n) {
+        body.append(data, n);
+        return true;
+    });
+    if (whole)
+        *whole = ended;
+    return body;
+}
+
+TEST(Internet, ReadsStatusLengthAndBodyPieceByPiece)
 {
     LoopbackHttp server(Answer);
     ASSERT_TRUE(server.Ok());
@@ -47,18 +62,34 @@ TEST(Internet, ReadsStatusLengthAndBodyIntoTheCallersBuffer)
     EXPECT_EQ(file.StatusCode(), 200u);
     const std::uint64_t length = file.ContentLength().value_or(0);
     EXPECT_GE(length, 3000u);
+    // Every piece fits the caller's buffer; the last one, and only the last, is empty.
     std::string body;
+    std::vector<DWORD> pieces;
     char buffer[1024];
-    DWORD n = 0;
-    // Every read but the last fills the buffer; the last is short, then 0.
-    while ((n = file.Read(buffer, sizeof(buffer))) == sizeof(buffer))
-        body.append(buffer, n);
-    body.append(buffer, n);
-    EXPECT_EQ(file.Read(buffer, sizeof(buffer)), 0u);
+    EXPECT_TRUE(fw::ReadBody(file, buffer, sizeof(buffer), [&](const char* data, DWORD n) {
+        EXPECT_EQ(data, buffer);
+        pieces.push_back(n);
+        body.append(data, n);
+        return true;
+    }));
+    EXPECT_FALSE(file.Failed());
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_EQ(pieces.back(), 0u);
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+        EXPECT_GT(pieces[i], 0u);
+        EXPECT_LE(pieces[i], sizeof(buffer));
+    }
     EXPECT_EQ(body.size(), length);
     EXPECT_EQ(body.substr(0, 8), "0,1,2,3,");
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_NE(server.Requests()[0].find("X-Orvane-Test: 1\r\n"), std::string::npos);
+
+    // A reader that has enough stops the reading; that is no failure of the request.
+    fw::HttpFile again = session.OpenUrl(server.Url("/long"), INTERNET_FLAG_RELOAD);
+    size_t calls = 0;
+    EXPECT_FALSE(fw::ReadBody(again, buffer, 16, [&](const char*, DWORD) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2u);
+    EXPECT_FALSE(again.Failed());
 }
 
 TEST(Internet, StatusAndHeadersAsTheServerSentThem)
@@ -81,19 +112,28 @@ TEST(Internet, StatusAndHeadersAsTheServerSentThem)
     }
 }
 
-TEST(Internet, FailuresThrowWithTheSystemsText)
+// A request that cannot be opened keeps the system's reason, and every call on
+// it afterwards answers as a request without status, headers or body.
+TEST(Internet, FailuresCarryTheSystemsText)
 {
     fw::InternetSession session;
     const std::wstring refused = L"http://127.0.0.1:" + std::to_wstring(LoopbackHttp::RefusingPort()) + L"/x";
     for (const std::wstring& url : {refused, std::wstring(L"file:///C:/windows/win.ini"), std::wstring(L"not a url")}) {
-        try {
-            session.OpenUrl(url);
-            ADD_FAILURE() << "no error for " << std::string(url.begin(), url.end());
-        } catch (const fw::InternetError& error) {
-            EXPECT_NE(error.Code(), 0u);
-            EXPECT_EQ(error.Message().rfind(L"InternetOpenUrl: ", 0), 0u);
-            EXPECT_GT(error.Message().size(), 17u);
-        }
+        SCOPED_TRACE(std::string(url.begin(), url.end()));
+        fw::HttpFile file = session.OpenUrl(url);
+        ASSERT_TRUE(file.Failed());
+        const fw::NetError error = file.Error();
+        EXPECT_NE(error.code, 0u);
+        EXPECT_EQ(error.Message().rfind(L"InternetOpenUrl: ", 0), 0u);
+        EXPECT_GT(error.Message().size(), 17u);
+        EXPECT_EQ(file.StatusCode(), 0u);
+        EXPECT_FALSE(file.ContentLength().has_value());
+        bool whole = true;
+        EXPECT_EQ(BodyOf(file, &whole), "");
+        EXPECT_FALSE(whole);
+        // The first failure stays the one told.
+        EXPECT_EQ(file.Error().code, error.code);
+        EXPECT_EQ(file.Error().Message(), error.Message());
     }
 }
 
@@ -105,16 +145,11 @@ TEST(Internet, FollowsRedirectsUpToTen)
     for (int hops : {0, 1, 10}) {
         fw::HttpFile file = session.OpenUrl(server.Url("/hop/" + std::to_string(hops)), INTERNET_FLAG_RELOAD);
         EXPECT_EQ(file.StatusCode(), 200u) << hops;
-        char body[16] = {};
-        EXPECT_EQ(std::string(body, file.Read(body, sizeof(body))), "arrived") << hops;
+        EXPECT_EQ(BodyOf(file), "arrived") << hops;
     }
     // One more is a loop as far as the client can tell.
-    try {
-        session.OpenUrl(server.Url("/hop/11"), INTERNET_FLAG_RELOAD);
-        ADD_FAILURE() << "eleven redirects were followed";
-    } catch (const fw::InternetError& error) {
-        EXPECT_EQ(error.Code(), static_cast<DWORD>(ERROR_HTTP_REDIRECT_FAILED));
-    }
+    EXPECT_EQ(session.OpenUrl(server.Url("/hop/11"), INTERNET_FLAG_RELOAD).Error().code,
+              static_cast<DWORD>(ERROR_HTTP_REDIRECT_FAILED));
     // Asked not to follow, the caller gets the redirect itself.
     fw::HttpFile file = session.OpenUrl(server.Url("/hop/3"), INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_AUTO_REDIRECT);
     EXPECT_EQ(file.StatusCode(), 302u);
@@ -136,12 +171,8 @@ TEST(Internet, ACloserBreaksOffTheRequestsOfItsSessions)
         closer.Close();
         fw::InternetSession session;
         session.SetCloser(&closer);
-        try {
-            session.OpenUrl(server.Url("/text"), INTERNET_FLAG_RELOAD);
-            ADD_FAILURE() << "a request was opened after the close";
-        } catch (const fw::InternetError& error) {
-            EXPECT_EQ(error.Code(), static_cast<DWORD>(ERROR_INTERNET_OPERATION_CANCELLED));
-        }
+        EXPECT_EQ(session.OpenUrl(server.Url("/text"), INTERNET_FLAG_RELOAD).Error().code,
+                  static_cast<DWORD>(ERROR_INTERNET_OPERATION_CANCELLED));
         EXPECT_TRUE(server.Requests().empty());
     }
     const struct {
@@ -164,14 +195,11 @@ TEST(Internet, ACloserBreaksOffTheRequestsOfItsSessions)
             ::Sleep(300);
             closer.Close();
         });
-        try {
-            fw::HttpFile file = session.OpenUrl(server.Url("/held"), INTERNET_FLAG_RELOAD);
-            char body[200];
-            file.Read(body, sizeof(body));
-            ADD_FAILURE() << "the request ended without an error";
-        } catch (const fw::InternetError& error) {
-            EXPECT_NE(error.Code(), 0u);
-        }
+        fw::HttpFile file = session.OpenUrl(server.Url("/held"), INTERNET_FLAG_RELOAD);
+        bool whole = true;
+        BodyOf(file, &whole);
+        EXPECT_FALSE(whole);
+        EXPECT_TRUE(file.Failed());
         stop.join();
         EXPECT_TRUE(closer.Closed());
     }

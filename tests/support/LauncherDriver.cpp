@@ -177,15 +177,15 @@ namespace testing_support {
 std::string HttpGetBody(const std::wstring& url)
 {
     std::string body;
-    try {
-        fw::InternetSession session;
-        fw::HttpFile file = session.OpenUrl(url, INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE);
-        char piece[4096];
-        while (const DWORD n = file.Read(piece, sizeof(piece)))
-            body.append(piece, n);
-    } catch (const fw::InternetError&) {
+    fw::InternetSession session;
+    fw::HttpFile file = session.OpenUrl(url, INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE);
+    char piece[4096];
+    const bool whole = fw::ReadBody(file, piece, sizeof(piece), [&](const char* data, DWORD n) {
+        body.append(data, n);
+        return true;
+    });
+    if (!whole)
         body.clear();
-    }
     return body;
 }
 

@@ -28,6 +28,26 @@ TEST(LoadPngResource, DecodesMissesAndRejects)
     EXPECT_EQ(broken->Height(), 0u);
 }
 
+TEST(PngResourceSize, ReadsTheHeaderAsTheDecoderSeesIt)
+{
+    // The header's size is what decoding gives, for pictures of every shape.
+    for (const UINT id : {304u, 316u, 276u}) {
+        SCOPED_TRACE(id);
+        const auto decoded = ui::LoadPngResource(id);
+        ASSERT_NE(decoded, nullptr);
+        const SIZE size = ui::PngResourceSize(id);
+        EXPECT_EQ(static_cast<UINT>(size.cx), decoded->Width());
+        EXPECT_EQ(static_cast<UINT>(size.cy), decoded->Height());
+    }
+    // Nothing to read, or no PNG header: no size.
+    for (const UINT id : {kMissing, kUndecodable}) {
+        SCOPED_TRACE(id);
+        const SIZE size = ui::PngResourceSize(id);
+        EXPECT_EQ(size.cx, 0);
+        EXPECT_EQ(size.cy, 0);
+    }
+}
+
 TEST(PngImage, LoadReplacesAndFailureLeavesEmpty)
 {
     ui::PngImage holder;

@@ -32,8 +32,8 @@ int wmain(int argc, wchar_t** argv)
     update::Updater module;
     module.Init(client::UpdateTempExeName(), client::ClientSubFolder());
     update::WriteUpdateLog(client::VersionCheckUrlFor(base, page, version));
-    if (!module.CheckVersion(base, page, version) || !module.DownloadAndCheck(module.DownloadUrl()))
+    if (!module.CheckVersion(base, page, version).Ok() || !module.DownloadAndCheck(module.DownloadUrl()).Ok())
         return 5;
     ::Sleep(pauseMs);
-    return module.HandOver() ? 0 : 5;
+    return module.HandOver().Ok() ? 0 : 5;
 }

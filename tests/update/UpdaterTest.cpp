@@ -591,7 +591,7 @@ TEST_F(UpdateRun, ACompleteDownloadHandsOverToTheFinisher)
         EXPECT_EQ(requests[0].target, base.substr(base.find(L'/', base.find(L"//") + 2)) +
                                           L"/getClientVersion.php?p=vexom&g=qvrz&v=1.0.1.0");
         EXPECT_EQ(requests[1].target, L"/client/download/next.exe");
-        // The request was opened before the Range header was added: it never left.
+        // The download always asks for the whole file.
         EXPECT_EQ(requests[1].range, L"");
         // The finisher started the new copy as the launcher; that copy is not this
         // test's to keep (and would hold the target for the next case).
