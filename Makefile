@@ -12,7 +12,9 @@
 #               ORVANE_SIGN_KEY; ORVANE_TIMESTAMP_URL for a time stamp (docs/publishing.md).
 #               It refuses the build tree's own development key ($(BUILD)/update-key),
 #               as the signing key or compiled into the client, unless
-#               ORVANE_TEST_RELEASE=yes says that this is a test release, never published
+#               ORVANE_TEST_RELEASE=yes says that this is a test release, never published.
+#               The version is the one in the file VERSION: it prints it first, and
+#               builds nothing when a version written under res/ says another
 # make clean  removes everything the build and its runs made in $(BUILD) (the tests'
 #             and the demo's Wine prefixes included), but the dependencies of
 #             $(BUILD)/deps, which take minutes to make again
@@ -31,7 +33,9 @@ ALL_CMAKE_ARGS = $(CMAKE_ARGS) $(if $(strip $(ORVANE_UPDATE_KEYS)),'-DORVANE_UPD
 
 BENCH_ARGS ?=
 
-# The dependencies scripts/setup builds, inside the build tree (CMake's default too).
+# The dependencies scripts/setup provides, inside the build tree (CMake's default too):
+# links to the machine's cache, where each is built once (ORVANE_DEPS_CACHE, by
+# default /var/cache/orvane-deps for root, ~/.cache/orvane-deps for others).
 DEPS = $(BUILD)/deps
 # The CMake arguments the tree was last configured with through make.
 ARGS_STAMP = $(BUILD)/cmake-args.txt
@@ -74,6 +78,7 @@ RELEASE_SETTINGS = ORVANE_SIGN_PKCS12 ORVANE_SIGN_PASSWORD ORVANE_SIGN_CERT ORVA
 export $(RELEASE_SETTINGS)
 
 release: configure
+	@./scripts/check-version
 	cmake --build $(BUILD) -j$(JOBS) --target Orvane
 	@./scripts/release --build $(BUILD)
 

@@ -151,8 +151,6 @@
 #define IDD_LOGIN_POPUP          1015
 #define IDC_LOGIN_MINIMIZE       1016
 #define IDC_LOGIN_CLOSE          1027
-#define ID_LOGIN_NAVIGATED       10001
-#define IDB_LOGIN_KEY_PATTERN    318
 #define IDB_LOGIN_BACKGROUND     319
 #define IDB_LOGIN_MIN            320
 #define IDB_LOGIN_MIN_HOVER      321

@@ -81,24 +81,6 @@ def check_rules():
     return errs
 
 
-def check_bmp():
-    rel, (w, h), (r, g, b) = art.BMP_KEY
-    data = read(rel)
-    errs = []
-    if len(data) != 54 + w * h * 4:
-        return ['%s: %d bytes, expected %d' % (rel, len(data), 54 + w * h * 4)]
-    magic, size, _, _, offset = struct.unpack('<2sIHHI', data[:14])
-    hsize, bw, bh, planes, bits, comp = struct.unpack('<IiiHHI', data[14:34])
-    if (magic, size, offset, hsize, bw, bh, planes, bits, comp) != \
-            (b'BM', len(data), 54, 40, w, h, 1, 32, 0):
-        errs.append('%s: header is not a bottom-up 32-bit BI_RGB %d x %d bitmap' % (rel, w, h))
-    body = data[54:]
-    if body[0::4] != bytes([b]) * (w * h) or body[1::4] != bytes([g]) * (w * h) \
-            or body[2::4] != bytes([r]) * (w * h):
-        errs.append('%s: not every pixel is RGB(%d, %d, %d)' % (rel, r, g, b))
-    return errs
-
-
 def ico_entries(data):
     reserved, kind, count = struct.unpack('<HHH', data[:6])
     if (reserved, kind) != (0, 1):
@@ -146,7 +128,6 @@ def main():
         errs.append('res/png: files not in the table: %s' % ', '.join(extra))
     if not errs:
         errs += check_rules()
-    errs += check_bmp()
     errs += check_icons()
     if read(art.RC_FRAGMENT) != art.rc_fragment():
         errs.append('%s: differs from what gen_art.py writes' % art.RC_FRAGMENT)

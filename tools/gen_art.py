@@ -13,7 +13,6 @@ the artwork here, then run tools/check_art.py and commit both together.
 
 Written:
   res/png/<id>.png      the PNG resources listed in PNG_TABLE
-  res/bmp/318.bmp       the login popup's colour-key fill (32-bit, all green)
   res/icons/180.ico     application icon
   res/icons/273.ico     tray icon
   res/zip/uninstall.ico icon of the uninstall shortcut (16 x 16, 32-bit)
@@ -68,7 +67,6 @@ PNG_COUNT = 54                     # distinct ids above
 
 TINT_PIXEL = (0, 0, 0, 230)        # the one pixel of 275
 
-BMP_KEY = ('bmp/318.bmp', (949, 596), (0, 255, 0))   # path, size, colour
 ICONS = (
     (180, 'icons/180.ico', (16, 24, 32, 48, 256)),
     (273, 'icons/273.ico', (16, 24, 32, 48)),
@@ -1122,15 +1120,6 @@ def build_pngs():
     return out
 
 
-def bmp_bytes(w, h, rgb):
-    """Uncompressed bottom-up 32-bit BMP (BITMAPINFOHEADER, BI_RGB) of one colour."""
-    row = bytes((rgb[2], rgb[1], rgb[0], 0)) * w
-    pixels = row * h
-    header = struct.pack('<2sIHHI', b'BM', 14 + 40 + len(pixels), 0, 0, 14 + 40)
-    info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 32, 0, len(pixels), 2835, 2835, 0, 0)
-    return header + info + pixels
-
-
 def dib_icon_image(img):
     """ICO image entry in DIB form: BITMAPINFOHEADER (double height), 32-bit
     BGRA rows bottom-up, then the 1-bit AND mask (set where fully transparent)."""
@@ -1206,7 +1195,6 @@ def rc_fragment():
     lines = ['// Artwork resources, written by tools/gen_art.py; do not edit.']
     for rid, _, _ in png_resources():
         lines.append('%d PNG "%s"' % (rid, png_path(rid)))
-    lines.append('%s BITMAP "%s"' % (os.path.splitext(os.path.basename(BMP_KEY[0]))[0], BMP_KEY[0]))
     for rid, rel, _ in ICONS:
         lines.append('%d ICON "%s"' % (rid, rel))
     return ('\n'.join(lines) + '\n').encode('utf-8')
@@ -1220,8 +1208,6 @@ def main():
         raise SystemExit('gen_art: drawn ids differ from the table')
     for rid, size, mode in wanted:
         save_png(images[rid], rid, size, mode)
-    path, (w, h), colour = BMP_KEY
-    write(path, bmp_bytes(w, h, colour))
     write(ICONS[0][1], ico_bytes([app_icon(s) for s in ICONS[0][2]]))
     write(ICONS[1][1], ico_bytes([tray_icon(s) for s in ICONS[1][2]]))
     data = ico_bytes([uninstall_icon()])

@@ -1,6 +1,7 @@
 #include "browser/GamePageView.h"
 
 #include "browser/BrowserContainer.h"
+#include "framework/MessageDispatch.h"
 
 #include <mshtml.h>
 
@@ -77,28 +78,21 @@ bool GamePageView::PreTranslateMessage(MSG& msg)
     return active->TranslateAccelerator(&msg) == S_OK;
 }
 
-bool GamePageView::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result)
+bool GamePageView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    fw::MessageDispatch on(*this, message, wParam, lParam, result);
     switch (message) {
     case WM_CREATE:
-        result = OnCreate();
-        return true;
+        return on.Answer<WM_CREATE>(&GamePageView::OnCreate);
     case WM_SIZE:
-        OnSize(LOWORD(lParam), HIWORD(lParam));
-        result = 0;
-        return true;
+        return on.Answer<WM_SIZE>(&GamePageView::OnSize);
     case WM_SETFOCUS:
-        OnSetFocus();
-        result = 0;
-        return true;
+        return on.Answer<WM_SETFOCUS>(&GamePageView::OnSetFocus);
     case WM_CONTEXTMENU:
         // Swallowed: not even the default procedure sees it, so it never reaches the parent.
-        result = 0;
-        return true;
+        return on.Answer(0);
     case WM_DESTROY:
-        OnDestroy();
-        result = 0;
-        return true;
+        return on.Answer<WM_DESTROY>(&GamePageView::OnDestroy);
     default:
         return false;
     }
@@ -118,10 +112,10 @@ LRESULT GamePageView::OnCreate()
     return 0;
 }
 
-void GamePageView::OnSize(int width, int height)
+void GamePageView::OnSize(UINT, SIZE client)
 {
     if (m_browser)
-        m_browser->SetBrowserRect(RECT{0, 0, width, height});
+        m_browser->SetBrowserRect(RECT{0, 0, client.cx, client.cy});
 }
 
 void GamePageView::OnSetFocus()

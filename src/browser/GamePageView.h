@@ -66,7 +66,7 @@ private:
     // WM_CREATE: the control, activated in place in this window; -1 when that fails.
     LRESULT OnCreate();
     // WM_SIZE: the control fills the window.
-    void OnSize(int width, int height);
+    void OnSize(UINT type, SIZE client);
     // WM_SETFOCUS: focus goes on to the page.
     void OnSetFocus();
     // WM_DESTROY: disconnects the click handler and takes the control down.

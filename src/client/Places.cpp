@@ -4,60 +4,8 @@
 #include "resource.h"
 
 #include <windows.h>
-#include <shlobj.h>
-
-#include <mutex>
 
 namespace client {
-
-namespace {
-
-// The application-data folder a test put in place of the user's; empty when none.
-// Behind a lock: the update check and cache cleaning read it from their threads.
-// Never destroyed: an update's thread left running when the launcher ends
-// (update/BackgroundUpdate.h) may still ask for the folder while the process's
-// static objects are being destroyed.
-struct TestFolder {
-    std::mutex lock;
-    std::wstring folder;
-};
-TestFolder& TestFolderOverride()
-{
-    static TestFolder* const override = new TestFolder;
-    return *override;
-}
-
-std::wstring SystemAppDataFolder()
-{
-    wchar_t appData[MAX_PATH] = {};
-    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData)))
-        return std::wstring();
-    return appData;
-}
-
-} // namespace
-
-std::wstring GetAppDataFolder()
-{
-    {
-        TestFolder& test = TestFolderOverride();
-        const std::lock_guard<std::mutex> lock(test.lock);
-        if (!test.folder.empty())
-            return test.folder;
-    }
-    // Built once, on first use, by whichever thread comes first; the language makes
-    // the initialisation of a function-local static safe between threads. Never
-    // destroyed, as the test's folder above.
-    static const std::wstring& folder = *new std::wstring(SystemAppDataFolder());
-    return folder;
-}
-
-void SetAppDataFolderForTests(const std::wstring& folder)
-{
-    TestFolder& test = TestFolderOverride();
-    const std::lock_guard<std::mutex> lock(test.lock);
-    test.folder = folder;
-}
 
 std::wstring ClientSubFolder()
 {

@@ -9,14 +9,11 @@ namespace client {
 
 // The per-user application-data folder without a trailing backslash; empty when
 // the system cannot name it. Asked of the system once per process.
+// It is the one function of its file (AppDataFolder.cpp): a test program that
+// keeps the client folder, the cache and the downloads in a folder of its own
+// links its own definition instead (tests/support/AppDataFolderSeam.cpp). Nothing
+// outside the shipped executable can move where it keeps its files.
 std::wstring GetAppDataFolder();
-
-// Puts `folder` (no trailing backslash) in place of the user's application-data
-// folder for this process, so a test keeps the client folder, the cache and the
-// downloads in a folder of its own; empty gives the user's folder back. Only test
-// programs call it. A function rather than an environment variable or a switch:
-// nothing outside the shipped executable can move where it keeps its files.
-void SetAppDataFolderForTests(const std::wstring& folder);
 
 // The client folder relative to the application-data folder, "\vexom\qvrz\".
 std::wstring ClientSubFolder();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/Thread.h"
+#include "ui/AppMessages.h"
 
 #include <windows.h>
 
@@ -11,8 +12,9 @@
 
 namespace frame {
 
-// The command the cleaning worker sends to the frame when it has finished.
-constexpr UINT ID_CACHE_CLEAN_DONE = 10002;
+// The command the cleaning worker sends to the frame when it has finished
+// (a command id made in code, ui/AppMessages.h).
+using ui::ID_CACHE_CLEAN_DONE;
 
 // Deletes every URL cache entry that is not a cookie, up to a stop request when
 // `stop` is given. True when the enumeration started.

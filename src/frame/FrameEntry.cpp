@@ -31,13 +31,13 @@ int RunHostLoop(GameHostWindow& host)
 
 } // namespace
 
-int RunGameHost(HWND frame, const std::wstring& gameUrl)
+int RunGameHost(HWND frame, const std::wstring& gameUrl, HostEmbedding how)
 {
     // A handle that names no window cannot be a parent; the host would otherwise
     // linger as an invisible process with nothing to watch.
     if (!::IsWindow(frame))
         return 0;
-    GameHostWindow host(frame, gameUrl);
+    GameHostWindow host(frame, gameUrl, how);
     if (!host.Create())
         return 0;
     host.Show();

@@ -13,16 +13,13 @@ bool RunningOnWine()
     return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-HostEmbedding& ChosenEmbedding()
-{
-    static HostEmbedding how = RunningOnWine() ? HostEmbedding::OwnedPopup : HostEmbedding::Child;
-    return how;
-}
 } // namespace
 
-HostEmbedding GameHostEmbedding() { return ChosenEmbedding(); }
-
-void SetGameHostEmbeddingForTests(HostEmbedding how) { ChosenEmbedding() = how; }
+HostEmbedding GameHostEmbedding()
+{
+    static const HostEmbedding how = RunningOnWine() ? HostEmbedding::OwnedPopup : HostEmbedding::Child;
+    return how;
+}
 
 StyleChange HostTemplateStyle(HostEmbedding how)
 {

@@ -24,17 +24,11 @@ enum class HostEmbedding {
     OwnedPopup,  // a popup owned by the frame, over its client area (Wine)
 };
 
-// Decided once per process: OwnedPopup when running under Wine (its ntdll
-// exports wine_get_version), else Child; or the form a test chose.
+// The form this system needs, decided once per process: OwnedPopup when running
+// under Wine (its ntdll exports wine_get_version), else Child. The parts that
+// embed the host take the form through their constructors, so that a test can run
+// the other one.
 HostEmbedding GameHostEmbedding();
-
-// Makes GameHostEmbedding() answer `how` in this process from now on, so that a
-// test runs the frame and the host in the form the system would not choose here
-// (the child form under Wine). Called before any frame or host window is made.
-// Only test programs call it. A function rather than an environment variable or
-// a switch: nothing outside the shipped executable can change how its windows
-// are put together.
-void SetGameHostEmbeddingForTests(HostEmbedding how);
 
 // The window-style change that turns the host template (a child dialog) into the
 // form `how`: bits to clear and bits to set.

@@ -46,9 +46,11 @@ GameHostLink::~GameHostLink()
         ::TerminateProcess(m_process.get(), kEndedByFrame);
 }
 
-void GameHostLink::Start(HWND frame, const std::wstring& gameUrl, ProcessStart startProcess, PreparedHost prepared)
+void GameHostLink::Start(HWND frame, const std::wstring& gameUrl, ProcessStart startProcess, HostEmbedding how,
+                         PreparedHost prepared)
 {
     m_frame = frame;
+    m_embedding = how;
     m_gameUrl = gameUrl;
     m_startProcess = startProcess ? std::move(startProcess) : ProcessStart(fw::StartCommandLine);
     m_notice.Create(frame);
@@ -250,7 +252,7 @@ void GameHostLink::SetScale(fw::Scale scale)
 
 void GameHostLink::FollowFrame(const WINDOWPOS& change)
 {
-    if (FrameChangeReachesGameHost(change, GameHostEmbedding()))
+    if (FrameChangeReachesGameHost(change, m_embedding))
         Relayout();
     else if (m_page.State() != PageState::Shown)
         PlaceNotice();
@@ -259,7 +261,7 @@ void GameHostLink::FollowFrame(const WINDOWPOS& change)
 void GameHostLink::FrameActivated(WPARAM state, HWND other)
 {
     const bool noticeWanted = m_page.NoticeWanted();
-    if (FrameActivationReachesGameHost(m_frame, state, other, m_host, GameHostEmbedding()) && !noticeWanted)
+    if (FrameActivationReachesGameHost(m_frame, state, other, m_host, m_embedding) && !noticeWanted)
         Relayout();
     else if (noticeWanted && LOWORD(state) != WA_INACTIVE)
         PlaceNotice();

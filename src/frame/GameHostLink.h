@@ -11,6 +11,7 @@
 // threads, the messages to the host and the notice (FrameNotice.h).
 #pragma once
 
+#include "frame/GameHostEmbedding.h"
 #include "frame/FrameNotice.h"
 #include "frame/PageLink.h"
 #include "frame/PreparedHost.h"
@@ -45,10 +46,12 @@ public:
 
     // Starts the host process for `frame` showing `gameUrl` on a worker of its
     // own through `startProcess` (fw::StartCommandLine when empty); the link
-    // waits for that worker only when it goes. Makes the page notice first. A
-    // `prepared` host that answers is handed the frame and the URL instead; one
-    // that does not is ended, and a host starts as without one.
-    void Start(HWND frame, const std::wstring& gameUrl, ProcessStart startProcess = {}, PreparedHost prepared = {});
+    // waits for that worker only when it goes. Makes the page notice first. The
+    // host's window joins the frame in the form `how`. A `prepared` host that
+    // answers is handed the frame and the URL instead; one that does not is
+    // ended, and a host starts as without one.
+    void Start(HWND frame, const std::wstring& gameUrl, ProcessStart startProcess = {},
+               HostEmbedding how = GameHostEmbedding(), PreparedHost prepared = {});
     // WM_GAMEHOST_STARTED: takes the handle `process` of the host's process of
     // start number `start`, to end it should its window never attach.
     void Started(WPARAM start, LPARAM process);
@@ -119,6 +122,7 @@ private:
 
     FullScreenQuery m_fullScreen;
     HWND m_frame = nullptr;
+    HostEmbedding m_embedding = GameHostEmbedding();
     std::wstring m_gameUrl;
     ProcessStart m_startProcess;
     PageLink m_page;

@@ -1,14 +1,9 @@
-// Window messages between the launcher frame and the game-host process.
-//
-// Both ends are always the same build: the frame starts the host from its own
-// executable file (fw::ModulePath()), and that file cannot change while the frame
-// runs from it (the update's whole copy ends in MoveFileExW over the file, which
-// the system refuses for a running image; the finisher then runs the new version
-// from the cache instead). No host of another version ever talks to a frame, so
-// the numbers are this build's own and may change from one version to the next.
-// They start at WM_APP: both windows are dialogs, whose class uses the numbers
-// from WM_USER on (DM_GETDEFID, DM_SETDEFID, ...).
+// Window messages between the launcher frame and the game-host process, and the
+// host's command line. Both ends are always the same build (ui/AppMessages.h says
+// why), so the numbers are this build's own.
 #pragma once
+
+#include "ui/AppMessages.h"
 
 #include <windows.h>
 
@@ -17,24 +12,13 @@
 
 namespace frame {
 
-// Host to frame, once the host window sits inside the frame: wParam is its handle.
-constexpr UINT WM_GAMEWND_ATTACH = WM_APP + 1;
-// Frame to host: reload the game URL the host was started with.
-constexpr UINT WM_GAMEWND_RELOAD = WM_APP + 2;
-// Frame to host: wParam 0 places the host below the title strip, 1 over the whole
-// client area; lParam is the frame's DPI (0: the one the system gives the frame).
-// The frame says it because it knows it first: a frame moved to a monitor of
-// another scale takes the new DPI from WM_DPICHANGED, and the host's page and the
-// strip's height follow the frame, not the host's own monitor.
-constexpr UINT WM_GAMEWND_RELAYOUT = WM_APP + 3;
-// Frame to host: wParam 1 silences the host's own audio session, 0 gives it its
-// sound back. Told at every attach and every change (the player's choice, the boss
-// key): the host keeps the last word and applies it once a session exists.
-constexpr UINT WM_GAMEWND_SOUND = WM_APP + 4;
-
-// Frame to the prepared host, posted by that host to itself: join the frame the
-// hand-over named (it is not done inside the sent WM_COPYDATA, whose sender waits).
-constexpr UINT WM_GAMEWND_JOIN = WM_APP + 5;
+// The messages themselves, with their numbers, live with every other message of
+// the executable (ui/AppMessages.h).
+using ui::WM_GAMEWND_ATTACH;
+using ui::WM_GAMEWND_RELOAD;
+using ui::WM_GAMEWND_RELAYOUT;
+using ui::WM_GAMEWND_SOUND;
+using ui::WM_GAMEWND_JOIN;
 
 // The WM_COPYDATA tag of the hand-over: launcher to its prepared host, the
 // frame's handle and the game URL, with the key the host was started with.

@@ -2,6 +2,7 @@
 
 #include "frame/GameHostProtocol.h"
 #include "framework/Handles.h"
+#include "framework/MessageDispatch.h"
 #include "framework/Thread.h"
 #include "resource.h"
 #include "ui/SkinnedWindow.h"
@@ -127,9 +128,8 @@ void MoveWindowTo(HWND hwnd, const RECT& rc, bool repaint)
 
 } // namespace
 
-GameHostWindow::GameHostWindow(HWND frame, std::wstring url, SessionMute setMute)
-    : fw::Dialog(IDD_GAME_HOST), m_frame(frame), m_url(std::move(url)),
-      m_embedding(GameHostEmbedding()), m_sound(std::move(setMute))
+GameHostWindow::GameHostWindow(HWND frame, std::wstring url, HostEmbedding how, SessionMute setMute)
+    : fw::Dialog(IDD_GAME_HOST), m_frame(frame), m_url(std::move(url)), m_embedding(how), m_sound(std::move(setMute))
 {
 }
 
@@ -262,52 +262,46 @@ fw::KeyRoute GameHostWindow::OnKey(UINT, MSG&)
 
 bool GameHostWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    fw::MessageDispatch on(*this, message, wParam, lParam, result);
     switch (message) {
     case WM_CLOSE:  // from the frame (exit, new server) or from the watcher
-        OnClose();
-        result = 0;
-        return true;
+        return on.Answer<WM_CLOSE>(&GameHostWindow::OnClose);
     case WM_DESTROY:  // destroyed from outside, with the frame of a child host: the loop ends
         ::PostQuitMessage(0);
         break;
     case WM_SIZE:  // the view follows; the dialog's own handling goes on
-        OnSize();
+        on.See<WM_SIZE>(&GameHostWindow::OnSize);
         break;
     case WM_TIMER:  // a popup host raised again after a re-fit; the sound tried again
-        if (wParam == kRaiseTimer) {
-            ::KillTimer(Handle(), kRaiseTimer);
-            RaiseGameHost(Handle());
-        } else if (wParam == kSoundRetryTimer) {
-            RetrySound();
-        }
+        on.See<WM_TIMER>(&GameHostWindow::OnTimer);
         break;
     case WM_COPYDATA:  // a prepared host's frame and game URL
         result = OnHandOver(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
         return true;
-    case WM_GAMEWND_JOIN:
-        OnJoin();
-        result = 0;
-        return true;
+    case WM_GAMEWND_JOIN:  // the prepared host, once handed its frame
+        return on.Answer<WM_GAMEWND_JOIN>(&GameHostWindow::OnJoin);
     case WM_GAMEWND_SOUND:  // the player's sound switch, or the boss key
-        OnSound(wParam != 0);
-        result = 0;
-        return true;
+        return on.Answer<WM_GAMEWND_SOUND>(&GameHostWindow::OnSound);
     case WM_GAMEWND_RELOAD:  // the frame's refresh button
-        Reload();
-        result = 0;
-        return true;
+        return on.Answer<WM_GAMEWND_RELOAD>(&GameHostWindow::Reload);
     case WM_GAMEWND_RELAYOUT:  // every size change of the frame
-        OnRelayout(wParam, lParam);
-        result = 0;
-        return true;
+        return on.Answer<WM_GAMEWND_RELAYOUT>(&GameHostWindow::OnRelayout);
     case WM_DPICHANGED:  // a popup host on a monitor of another scale
-        OnDpiChanged(fw::DpiOfMessage(wParam), *reinterpret_cast<const RECT*>(lParam));
-        result = 0;
-        return true;
+        return on.Answer<WM_DPICHANGED>(&GameHostWindow::OnDpiChanged);
     default:
         break;
     }
     return fw::Dialog::HandleMessage(message, wParam, lParam, result);
+}
+
+void GameHostWindow::OnTimer(UINT_PTR id)
+{
+    if (id == kRaiseTimer) {
+        ::KillTimer(Handle(), kRaiseTimer);
+        RaiseGameHost(Handle());
+    } else if (id == kSoundRetryTimer) {
+        RetrySound();
+    }
 }
 
 void GameHostWindow::OnClose()

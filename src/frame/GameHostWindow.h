@@ -19,9 +19,10 @@ namespace frame {
 
 class GameHostWindow : public fw::Dialog {
 public:
-    // `setMute` sets the mute of the process's own audio session
-    // (fw::SetOwnAudioMute when empty).
-    GameHostWindow(HWND frame, std::wstring url, SessionMute setMute = {});
+    // The host of `frame` showing `url`, in the form `how` (the one this system
+    // needs unless a test runs the other); `setMute` sets the mute of the
+    // process's own audio session (fw::SetOwnAudioMute when empty).
+    GameHostWindow(HWND frame, std::wstring url, HostEmbedding how = GameHostEmbedding(), SessionMute setMute = {});
     // A host made ready ahead for the launcher `prepared` names: hidden, its page
     // control made and showing nothing of the game, until that launcher hands it
     // a frame and a game URL (WM_COPYDATA with its key). It ends with that
@@ -71,6 +72,8 @@ private:
     void OnClose();
     // WM_SIZE: the view fills the dialog.
     void OnSize();
+    // WM_TIMER: a popup host raised again after a re-fit.
+    void OnTimer(UINT_PTR id);
     // WM_GAMEWND_RELOAD and F5: the start URL again.
     void Reload();
     // WM_GAMEWND_RELAYOUT: below the strip (0) or over the whole client area (1),

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "framework/Thread.h"
+#include "ui/AppMessages.h"
 
 #include <windows.h>
 
@@ -24,15 +25,12 @@
 namespace frame {
 
 // Watchdog to frame: wParam is what it found (HostWatch), lParam the host window
-// it watches. Frame-private, as WM_GAMEHOST_NOT_STARTED.
-constexpr UINT WM_GAMEHOST_WATCH = WM_APP + 9;
-
-// Starter to frame, about the start numbered wParam (frame-private, as the rest).
-// The host's process was created: lParam is a handle to it (SYNCHRONIZE and
-// PROCESS_TERMINATE), which the frame takes and closes.
-constexpr UINT WM_GAMEHOST_STARTED = WM_APP + 10;
-// No host's window attached: lParam says why (HostStartFailure).
-constexpr UINT WM_GAMEHOST_NOT_STARTED = WM_APP + 8;
+// it watches. Starter to frame: the host's process was created
+// (WM_GAMEHOST_STARTED), or no host's window attached (WM_GAMEHOST_NOT_STARTED,
+// lParam a HostStartFailure). Their numbers are in ui/AppMessages.h.
+using ui::WM_GAMEHOST_WATCH;
+using ui::WM_GAMEHOST_STARTED;
+using ui::WM_GAMEHOST_NOT_STARTED;
 
 enum class HostStartFailure : LPARAM {
     NotCreated = 0,  // no process: its command line would be too long or unsafe, or the system refused it

@@ -8,6 +8,7 @@
 #include "client/Settings.h"
 #include "framework/Application.h"
 #include "framework/Dpi.h"
+#include "framework/MessageDispatch.h"
 #include "framework/Process.h"
 #include "framework/Strings.h"
 #include "resource.h"
@@ -42,12 +43,6 @@ constexpr fw::KeyBinding kFrameOwnKeys[] = {
     {.key = VK_F5, .route = fw::KeyRoute::Swallow, .onlyThose = true},
 };
 constexpr auto kFrameKeys = fw::JoinKeys(ui::kPageOnlyKeys, kFrameOwnKeys);
-
-// The shell's tray messages and the game host's reach the same window procedure.
-static_assert(WM_TRAYICON_NOTIFY != WM_GAMEWND_ATTACH);
-static_assert(WM_GAMEHOST_NOT_STARTED > WM_GAMEWND_RELAYOUT && WM_GAMEHOST_NOT_STARTED < WM_TRAYICON_NOTIFY);
-static_assert(WM_GAMEHOST_WATCH > WM_GAMEHOST_NOT_STARTED && WM_GAMEHOST_WATCH < WM_TRAYICON_NOTIFY);
-static_assert(WM_GAMEHOST_STARTED > WM_GAMEHOST_WATCH && WM_GAMEHOST_STARTED < WM_TRAYICON_NOTIFY);
 
 // Asks the skinned yes/no question; true only for OK.
 bool AskQuestion(HWND owner, UINT caption, UINT message)
@@ -124,7 +119,7 @@ bool LauncherFrame::OnInitDialog()
     t_frameOfThread = hwnd;
     m_foregroundHook = ::SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
                                          OnForegroundChanged, 0, 0, WINEVENT_OUTOFCONTEXT);
-    m_host.Start(hwnd, m_gameUrl, m_seams.startGameHost, std::move(m_prepared));
+    m_host.Start(hwnd, m_gameUrl, m_seams.startGameHost, m_seams.hostEmbedding, std::move(m_prepared));
     return true;
 }
 
@@ -132,90 +127,83 @@ std::span<const fw::KeyBinding> LauncherFrame::Keys() const { return kFrameKeys;
 
 bool LauncherFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    fw::MessageDispatch on(*this, message, wParam, lParam, result);
     // Handled here for good: these return their own result.
     switch (message) {
     case WM_PAINT:  // the strip, drawn off-screen and copied once
-        m_strip.Paint(m_states.FullScreen());
-        result = 0;
-        return true;
+        return on.Answer<WM_PAINT>(&LauncherFrame::OnPaint);
     case WM_ERASEBKGND:  // everything is drawn by WM_PAINT
-        result = TRUE;
-        return true;
+        return on.Answer(TRUE);
     case WM_SIZE:  // the game host follows every size change
-        m_host.Relayout();
-        result = 0;
-        return true;
+        return on.Answer<WM_SIZE>(&LauncherFrame::OnSize);
     case WM_ACTIVATE:  // no focus juggling of the dialog manager
-        // A host that is not a child is put back between the frame and its own windows.
-        m_host.FrameActivated(wParam, reinterpret_cast<HWND>(lParam));
-        if (LOWORD(wParam) != WA_INACTIVE)
-            m_hotKeys.HoldActiveKeys(true);
-        result = 0;
-        return true;
+        return on.Answer<WM_ACTIVATE>(&LauncherFrame::OnActivate);
     case WM_GAMEWND_ATTACH:
-        OnGameHostAttach(reinterpret_cast<HWND>(wParam));
-        result = 0;
-        return true;
+        return on.Answer<WM_GAMEWND_ATTACH>(&LauncherFrame::OnGameHostAttach);
     case WM_GAMEHOST_STARTED:  // the host's process, until its window attaches
-        m_host.Started(wParam, lParam);
-        result = 0;
-        return true;
+        return on.Answer<WM_GAMEHOST_STARTED>(m_host, &GameHostLink::Started);
     case WM_GAMEHOST_NOT_STARTED:  // the page's area says so instead of staying empty
-        m_host.NotStarted(wParam, lParam);
-        result = 0;
-        return true;
+        return on.Answer<WM_GAMEHOST_NOT_STARTED>(m_host, &GameHostLink::NotStarted);
     case WM_GAMEHOST_WATCH:  // the host hangs, answers again or has stopped
-        m_host.Watched(wParam, lParam);
-        result = 0;
-        return true;
+        return on.Answer<WM_GAMEHOST_WATCH>(m_host, &GameHostLink::Watched);
     case WM_DPICHANGED:  // the DPI is the message's: the system is not asked again
-        OnDpiChanged(fw::DpiOfMessage(wParam), *reinterpret_cast<const RECT*>(lParam));
-        result = 0;
-        return true;
+        return on.Answer<WM_DPICHANGED>(&LauncherFrame::OnDpiChanged);
     default:
         break;
     }
-    if (m_tray.HandleMessage(message, lParam)) {
-        result = 0;
-        return true;
-    }
+    if (m_tray.HandleMessage(message, lParam))
+        return on.Answer(0);
 
     // Seen here, then handled by the dialog as well.
     switch (message) {
     case WM_LBUTTONDBLCLK:  // toggles normal and work area
-        m_states.ToggleNormalAndWorkArea();
+        on.See<WM_LBUTTONDBLCLK>(m_states, &WindowStates::ToggleNormalAndWorkArea);
         break;
     case WM_LBUTTONDOWN:  // drags the window by its strip, in the normal state only
         if (!::IsZoomed(Handle()))
             ::PostMessageW(Handle(), WM_NCLBUTTONDOWN, HTCAPTION, lParam);
         break;
     case WM_SYSCOMMAND:
-        OnSysCommand(wParam);
+        on.See<WM_SYSCOMMAND>(&LauncherFrame::OnSysCommand);
         break;
     case WM_TIMER:
-        OnTimer(wParam);
+        on.See<WM_TIMER>(&LauncherFrame::OnTimer);
         break;
     case WM_HOTKEY:
-        OnHotKey(static_cast<int>(wParam));
+        on.See<WM_HOTKEY>(&LauncherFrame::OnHotKey);
         break;
     case WM_GETMINMAXINFO:  // the user cannot make it smaller than 400 × 400 design units
-        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = m_scale.Px(POINT{400, 400});
+        on.See<WM_GETMINMAXINFO>(&LauncherFrame::OnGetMinMaxInfo);
         break;
     case WM_DISPLAYCHANGE:  // a monitor gone or resized: the frame stays whole on one
-        m_states.KeepOnAMonitor();
+        on.See<WM_DISPLAYCHANGE>(m_states, &WindowStates::KeepOnAMonitor);
         break;
     case WM_SHOWWINDOW:  // hidden or shown by ShowWindow: the sound follows
         if (lParam == 0)
             OnShowWindow(wParam != FALSE);
         break;
     case WM_WINDOWPOSCHANGED:  // a host that is not a child, and the page notice, follow moves, shows and hides
-        m_host.FollowFrame(*reinterpret_cast<const WINDOWPOS*>(lParam));
+        on.See<WM_WINDOWPOSCHANGED>(m_host, &GameHostLink::FollowFrame);
         break;
     default:
         break;
     }
     return fw::Dialog::HandleMessage(message, wParam, lParam, result);
 }
+
+void LauncherFrame::OnPaint() { m_strip.Paint(m_states.FullScreen()); }
+
+void LauncherFrame::OnSize() { m_host.Relayout(); }
+
+void LauncherFrame::OnActivate(WPARAM state, HWND other)
+{
+    // A host that is not a child is put back between the frame and its own windows.
+    m_host.FrameActivated(state, other);
+    if (LOWORD(state) != WA_INACTIVE)
+        m_hotKeys.HoldActiveKeys(true);
+}
+
+void LauncherFrame::OnGetMinMaxInfo(MINMAXINFO& limits) { limits.ptMinTrackSize = m_scale.Px(POINT{400, 400}); }
 
 void LauncherFrame::ApplyScale(fw::Scale scale)
 {

@@ -7,6 +7,7 @@
 
 #include "frame/CleaningCover.h"
 #include "frame/FrameHotKeys.h"
+#include "frame/GameHostEmbedding.h"
 #include "frame/GameHostLink.h"
 #include "frame/Screenshots.h"
 #include "frame/SoundSwitch.h"
@@ -36,6 +37,9 @@ struct FrameSeams {
     ProcessStart startGameHost;
     // Where screenshots go and how they are written and shown; empty parts: the player's.
     ScreenshotSeams screenshots = {};
+    // How the host's window becomes part of the frame: the form this system needs,
+    // unless a test runs the other.
+    HostEmbedding hostEmbedding = GameHostEmbedding();
 };
 
 // The player's: a detached copy of this executable, and the cleaning thread.
@@ -60,6 +64,15 @@ private:
     std::span<const fw::KeyBinding> Keys() const override;
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
+    // WM_PAINT: the strip, drawn off-screen and copied once.
+    void OnPaint();
+    // WM_SIZE: the game host follows every size change.
+    void OnSize();
+    // WM_ACTIVATE: no focus juggling of the dialog manager; the full-screen key is
+    // held while the frame is active.
+    void OnActivate(WPARAM state, HWND other);
+    // WM_GETMINMAXINFO: no smaller than 400 × 400 design units.
+    void OnGetMinMaxInfo(MINMAXINFO& limits);
     // WM_SYSCOMMAND: back from minimised to the work area; the close question.
     void OnSysCommand(WPARAM command);
     // WM_TIMER: the work area again once the system has restored the frame; the

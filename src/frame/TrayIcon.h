@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/Handles.h"
+#include "ui/AppMessages.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -12,11 +13,8 @@
 
 namespace frame {
 
-// The icon's mouse events, which the shell sends to the frame; the low word of
-// lParam is the mouse message. From WM_APP, as the frame's messages from the game
-// host (GameHostProtocol.h), and apart from them: the frame is a dialog, and
-// WM_USER + 1 would be its DM_SETDEFID.
-constexpr UINT WM_TRAYICON_NOTIFY = WM_APP + 16;
+// The icon's mouse events, which the shell sends to the frame (ui/AppMessages.h).
+using ui::WM_TRAYICON_NOTIFY;
 
 class TrayIcon {
 public:

@@ -1,6 +1,7 @@
 #include "login/LoginPageView.h"
 
 #include "resource.h"
+#include "ui/AppMessages.h"
 
 namespace login {
 
@@ -37,7 +38,7 @@ bool LoginPageView::OnBeforeNavigate(const std::wstring& url)
         m_lastNavigationUrl = url;
         // Sent, not posted: the popup has taken the URL before the browser learns
         // that the navigation is cancelled.
-        ::SendMessageW(m_host, WM_COMMAND, MAKEWPARAM(ID_LOGIN_NAVIGATED, 0), 0);
+        ::SendMessageW(m_host, WM_COMMAND, MAKEWPARAM(ui::ID_LOGIN_NAVIGATED, 0), 0);
     }
     return IsGameUrl(url);
 }

@@ -1,7 +1,9 @@
 #include "login/LoginPopup.h"
 
 #include "framework/ComPtr.h"
+#include "framework/MessageDispatch.h"
 #include "resource.h"
+#include "ui/AppMessages.h"
 
 namespace login {
 
@@ -59,11 +61,10 @@ bool LoginPopup::OnInitDialog()
     m_close.SetImages(IDB_LOGIN_CLOSE, IDB_LOGIN_CLOSE_HOVER, IDB_LOGIN_CLOSE_PRESSED);
     Layout();
 
-    // Bitmap 318 is the colour key throughout: the dialog's whole background is see-through.
-    // The brush keeps its own copy of the pattern.
-    if (const fw::Bitmap pattern(::LoadBitmapW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_LOGIN_KEY_PATTERN)));
-        pattern)
-        m_background.reset(::CreatePatternBrush(pattern.get()));
+    // The dialog's whole background is the colour key, so all of it is see-through.
+    // A solid brush of the key paints the same pixels a bitmap of it would, with no
+    // picture to carry in the executable.
+    m_background.reset(::CreateSolidBrush(kColourKey));
     return true;
 }
 
@@ -109,7 +110,7 @@ bool LoginPopup::OnCommand(UINT id, UINT, HWND)
     case IDC_LOGIN_CLOSE:
         OnClose();
         return true;
-    case ID_LOGIN_NAVIGATED:
+    case ui::ID_LOGIN_NAVIGATED:
         OnNavigated();
         return true;
     default:
@@ -128,8 +129,17 @@ void LoginPopup::OnNavigated()
 
 void LoginPopup::OnClose() { m_owner.OnCloseAsked(Handle()); }
 
+bool LoginPopup::OnSysCommand(WPARAM command)
+{
+    if ((command & 0xFFF0) != SC_CLOSE)
+        return false;
+    OnClose();
+    return true;
+}
+
 bool LoginPopup::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    fw::MessageDispatch on(*this, message, wParam, lParam, result);
     switch (message) {
     case WM_CTLCOLORDLG:  // the dialog's own background: the colour key
         if (reinterpret_cast<HWND>(lParam) == Handle() && m_background) {
@@ -138,15 +148,11 @@ bool LoginPopup::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         }
         break;
     case WM_SYSCOMMAND:  // the system close asks as the close button does, nothing more
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
-            OnClose();
-            result = 0;
+        if (on.Offer<WM_SYSCOMMAND>(&LoginPopup::OnSysCommand))
             return true;
-        }
         break;
     case WM_DPICHANGED:  // the login window, told the same, lays the popup out again
-        result = 0;
-        return true;
+        return on.Answer(0);
     case WM_DESTROY:  // the control leaves while its windows still exist
         m_browser.reset();
         break;

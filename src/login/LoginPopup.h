@@ -62,6 +62,9 @@ private:
     void OnNavigated();
     // The close button and the system close: the exit question.
     void OnClose();
+    // WM_SYSCOMMAND: the system close asks as the close button does; false for
+    // every other command, which goes on to the default handling.
+    bool OnSysCommand(WPARAM command);
     // Hands a key to the page's document as an accelerator. True when the page
     // used it; `supported` false when the document takes no accelerators.
     bool ForwardKeyToPage(const MSG& msg, bool& supported);

@@ -2,6 +2,7 @@
 
 #include "framework/Application.h"
 #include "framework/CommonControls.h"
+#include "framework/MessageDispatch.h"
 #include "framework/Strings.h"
 #include "install/Install.h"
 #include "resource.h"
@@ -331,53 +332,61 @@ void LoginWindow::PlacePopup(bool raise)
 
 bool LoginWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    fw::MessageDispatch on(*this, message, wParam, lParam, result);
     switch (message) {
     case kOpenPopupMessage:
-        OnShown();
-        result = 0;
-        return true;
+        return on.Answer<kOpenPopupMessage>(&LoginWindow::OnShown);
     case WM_NCHITTEST:  // any opaque point drags the window
-        result = fw::CaptionDragHitTest(Handle(), wParam, lParam);
-        return true;
-    case WM_WINDOWPOSCHANGED: {  // the popup follows every move; the default handling still runs
-        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-        PlacePopup(!(pos->flags & SWP_NOZORDER) || (pos->flags & SWP_SHOWWINDOW));
+        return on.Answer(fw::CaptionDragHitTest(Handle(), wParam, lParam));
+    case WM_WINDOWPOSCHANGED:  // the popup follows every move; the default handling still runs
+        on.See<WM_WINDOWPOSCHANGED>(&LoginWindow::OnWindowPosChanged);
         break;
-    }
     case WM_DPICHANGED: {  // moved to a monitor of another scale
         // Without a suggestion the window is fitted where it stands.
         const RECT suggested = lParam ? *reinterpret_cast<const RECT*>(lParam) : WindowRect();
         OnDpiChanged(LOWORD(wParam), suggested);
-        result = 0;
-        return true;
+        return on.Answer(0);
     }
     case WM_UPDATE_EVENT:  // the update's thread reports
-        OnUpdateEvent(wParam);
-        result = 0;
-        return true;
+        return on.Answer<WM_UPDATE_EVENT>(&LoginWindow::OnUpdateEvent);
     case WM_TIMER:  // the panel's progress, or the end of a game's wait for the check
-        if (wParam == kProgressTimer) {
-            OnProgressTimer();
-            result = 0;
+        if (on.Offer<WM_TIMER>(&LoginWindow::OnTimer))
             return true;
-        }
-        if (wParam == kGameWaitTimer) {
-            ::KillTimer(Handle(), kGameWaitTimer);
-            Perform(m_ending.On({LoginEvent::GameWaitOver}));
-            result = 0;
-            return true;
-        }
         break;
     case WM_SYSCOMMAND:
-        // A "no" lets the close go on to the default handling, which ends in the
-        // empty OnCancel: both windows stay.
-        if ((wParam & 0xFFF0) == SC_CLOSE)
-            ConfirmExit(Handle());
+        on.See<WM_SYSCOMMAND>(&LoginWindow::OnSysCommand);
         break;
     default:
         break;
     }
     return fw::Dialog::HandleMessage(message, wParam, lParam, result);
+}
+
+void LoginWindow::OnWindowPosChanged(const WINDOWPOS& change)
+{
+    PlacePopup(!(change.flags & SWP_NOZORDER) || (change.flags & SWP_SHOWWINDOW));
+}
+
+bool LoginWindow::OnTimer(UINT_PTR id)
+{
+    if (id == kProgressTimer) {
+        OnProgressTimer();
+        return true;
+    }
+    if (id == kGameWaitTimer) {
+        ::KillTimer(Handle(), kGameWaitTimer);
+        Perform(m_ending.On({LoginEvent::GameWaitOver}));
+        return true;
+    }
+    return false;
+}
+
+void LoginWindow::OnSysCommand(WPARAM command)
+{
+    // A "no" lets the close go on to the default handling, which ends in the
+    // empty OnCancel: both windows stay.
+    if ((command & 0xFFF0) == SC_CLOSE)
+        ConfirmExit(Handle());
 }
 
 std::span<const fw::KeyBinding> LoginWindow::Keys() const

@@ -19,6 +19,7 @@
 #include "login/LoginPlacement.h"
 #include "login/LoginPopup.h"
 #include "login/PopupOwner.h"
+#include "ui/AppMessages.h"
 #include "ui/LayeredArtwork.h"
 #include "ui/ProgressPanel.h"
 #include "update/BackgroundUpdate.h"
@@ -71,7 +72,7 @@ public:
     static constexpr int kPopupLeft = 240;
     static constexpr int kPopupTop = 60;
     // Posted by the update's thread; wParam is an update::BackgroundUpdate::Event.
-    static constexpr UINT WM_UPDATE_EVENT = WM_APP + 2;
+    static constexpr UINT WM_UPDATE_EVENT = ui::WM_LOGIN_UPDATE_EVENT;
     // How often the panel shows the download's progress.
     static constexpr UINT kProgressIntervalMs = 100;
     // The longest a game chosen during the check waits for the check's answer.
@@ -79,7 +80,7 @@ public:
 
 private:
     // Posted by OnInitDialog, so the rest of the opening runs after the window shows.
-    static constexpr UINT kOpenPopupMessage = WM_APP + 1;
+    static constexpr UINT kOpenPopupMessage = ui::WM_LOGIN_OPEN_POPUP;
     static constexpr UINT_PTR kProgressTimer = 1;
     static constexpr UINT_PTR kGameWaitTimer = 2;
 
@@ -98,6 +99,13 @@ private:
     // kOpenPopupMessage: the window with its artwork is on screen; the popup,
     // whose browser starts loading the login page, and the installation follow.
     void OnShown();
+    // WM_WINDOWPOSCHANGED: the popup follows every move.
+    void OnWindowPosChanged(const WINDOWPOS& change);
+    // WM_TIMER: the panel's progress, or the end of a game's wait for the check;
+    // false for a timer that is not the window's.
+    bool OnTimer(UINT_PTR id);
+    // WM_SYSCOMMAND: the close question.
+    void OnSysCommand(WPARAM command);
     // WM_UPDATE_EVENT: a download begins, or the run is over.
     void OnUpdateEvent(WPARAM event);
     // The exit question, owned by `owner`; a yes ends the login without a game.

@@ -1,6 +1,7 @@
 #include "ui/CoverPanel.h"
 
 #include "framework/Gdi.h"
+#include "framework/MessageDispatch.h"
 #include "framework/Strings.h"
 #include "resource.h"
 #include "ui/Drawing.h"
@@ -33,26 +34,24 @@ bool CoverPanel::OnInitDialog()
     return true;
 }
 
+void CoverPanel::OnDpiChanged(UINT dpi, const RECT& suggested)
+{
+    SetScale(fw::Scale(dpi));
+    fw::TakeSuggestedRect(Handle(), suggested);
+}
+
 bool CoverPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    fw::MessageDispatch on(*this, message, wParam, lParam, result);
     switch (message) {
     case WM_ERASEBKGND:
-        result = TRUE;
-        return true;
+        return on.Answer(TRUE);
     case WM_TIMER:
-        OnTimer(static_cast<UINT_PTR>(wParam));
-        result = 0;
-        return true;
+        return on.Answer<WM_TIMER>(&CoverPanel::OnTimer);
     case WM_PAINT:
-        OnPaint();
-        result = 0;
-        return true;
-    case WM_DPICHANGED: {  // the DPI is the message's; the owner lays the cover over itself again
-        SetScale(fw::Scale(fw::DpiOfMessage(wParam)));
-        fw::TakeSuggestedRect(Handle(), *reinterpret_cast<const RECT*>(lParam));
-        result = 0;
-        return true;
-    }
+        return on.Answer<WM_PAINT>(&CoverPanel::OnPaint);
+    case WM_DPICHANGED:  // the DPI is the message's; the owner lays the cover over itself again
+        return on.Answer<WM_DPICHANGED>(&CoverPanel::OnDpiChanged);
     default:
         return fw::Dialog::HandleMessage(message, wParam, lParam, result);
     }

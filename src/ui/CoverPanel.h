@@ -34,6 +34,8 @@ private:
     void OnTimer(UINT_PTR id);
     // WM_PAINT: tint, spinner and notice, composed off-screen.
     void OnPaint();
+    // WM_DPICHANGED: the new scale and the suggested place.
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
     RECT SpinnerRect() const;
 
     ScaledImage m_tint;

@@ -1,6 +1,7 @@
 #include "ui/ImageButton.h"
 
 #include "framework/CommonControls.h"
+#include "framework/MessageDispatch.h"
 
 #include "ui/Drawing.h"
 
@@ -112,26 +113,21 @@ bool ImageButton::OnReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam,
 
 bool ImageButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    fw::MessageDispatch on(*this, message, wParam, lParam, result);
     switch (message) {
     case WM_ERASEBKGND:
         // The faces cover every pixel.
-        result = TRUE;
-        return true;
+        return on.Answer(TRUE);
     case WM_MOUSEMOVE:
-        OnMouseMove();
+        on.See<WM_MOUSEMOVE>(&ImageButton::OnMouseMove);
         return false; // default handling too
     case WM_MOUSEHOVER:
-        OnMouseHover();
-        result = 0;
-        return true;
+        return on.Answer<WM_MOUSEHOVER>(&ImageButton::OnMouseHover);
     case WM_MOUSELEAVE:
-        OnMouseLeave();
-        result = 0;
-        return true;
+        return on.Answer<WM_MOUSELEAVE>(&ImageButton::OnMouseLeave);
     case WM_SETCURSOR:
         ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
-        result = TRUE;
-        return true;
+        return on.Answer(TRUE);
     case WM_LBUTTONDBLCLK:
         // A double click that did not pass through our message loop (sent, or a
         // loop of somebody else's) is still a press.

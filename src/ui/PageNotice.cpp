@@ -1,6 +1,7 @@
 #include "ui/PageNotice.h"
 
 #include "framework/Gdi.h"
+#include "framework/MessageDispatch.h"
 #include "framework/Strings.h"
 #include "resource.h"
 #include "ui/Drawing.h"
@@ -73,37 +74,31 @@ void PageNotice::Say(const std::wstring& line, bool offerWait)
 
 bool PageNotice::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    fw::MessageDispatch on(*this, message, wParam, lParam, result);
     switch (message) {
     case WM_ERASEBKGND:  // everything is painted off-screen
-        result = TRUE;
-        return true;
+        return on.Answer(TRUE);
     case WM_PAINT:
-        OnPaint();
-        result = 0;
-        return true;
+        return on.Answer<WM_PAINT>(&PageNotice::OnPaint);
     case WM_SIZE:
-        LayoutButtons();
-        result = 0;
-        return true;
+        return on.Answer<WM_SIZE>(&PageNotice::LayoutButtons);
     case WM_DRAWITEM:
-        DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        result = TRUE;
-        return true;
+        return on.Answer<WM_DRAWITEM>(&PageNotice::DrawButton, TRUE);
     case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED)
-            OnButton(LOWORD(wParam));
-        result = 0;
-        return true;
+        return on.Answer<WM_COMMAND>(&PageNotice::OnCommand);
     case WM_MOUSEACTIVATE:  // a click on the notice leaves the activation where it is
-        result = MA_NOACTIVATE;
-        return true;
+        return on.Answer(MA_NOACTIVATE);
     case WM_DPICHANGED:  // the DPI is the message's: the system is not asked again
-        OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-        result = 0;
-        return true;
+        return on.Answer<WM_DPICHANGED>(&PageNotice::OnDpiChanged);
     default:
         return fw::Window::HandleMessage(message, wParam, lParam, result);
     }
+}
+
+void PageNotice::OnCommand(UINT id, UINT code, HWND)
+{
+    if (code == BN_CLICKED)
+        OnButton(id);
 }
 
 void PageNotice::LayoutButtons()

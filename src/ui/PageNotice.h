@@ -45,6 +45,8 @@ private:
     void DrawButton(const DRAWITEMSTRUCT& item);
     // WM_COMMAND of a button: handed to the owner as its own command.
     void OnButton(UINT id);
+    // WM_COMMAND: a click on one of the buttons.
+    void OnCommand(UINT id, UINT code, HWND control);
     // WM_DPICHANGED: the new scale, in the rectangle the system suggests (the
     // owner places the notice again at its next re-fit).
     void OnDpiChanged(UINT dpi, const RECT& suggested);

@@ -1,6 +1,7 @@
 #include "ui/ProgressPanel.h"
 
 #include "framework/Gdi.h"
+#include "framework/MessageDispatch.h"
 #include "framework/Strings.h"
 #include "resource.h"
 #include "ui/Drawing.h"
@@ -108,22 +109,22 @@ void ProgressPanel::SetChecking(bool checking)
     ::InvalidateRect(Handle(), nullptr, FALSE);
 }
 
+void ProgressPanel::OnDpiChanged(UINT dpi, const RECT& suggested)
+{
+    SetScale(fw::Scale(dpi));
+    fw::TakeSuggestedRect(Handle(), suggested);
+}
+
 bool ProgressPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    fw::MessageDispatch on(*this, message, wParam, lParam, result);
     switch (message) {
     case WM_ERASEBKGND:  // everything is painted off-screen
-        result = TRUE;
-        return true;
+        return on.Answer(TRUE);
     case WM_PAINT:
-        OnPaint();
-        result = 0;
-        return true;
-    case WM_DPICHANGED: {  // the DPI is the message's; the owner lays the panel over itself again
-        SetScale(fw::Scale(fw::DpiOfMessage(wParam)));
-        fw::TakeSuggestedRect(Handle(), *reinterpret_cast<const RECT*>(lParam));
-        result = 0;
-        return true;
-    }
+        return on.Answer<WM_PAINT>(&ProgressPanel::OnPaint);
+    case WM_DPICHANGED:  // the DPI is the message's; the owner lays the panel over itself again
+        return on.Answer<WM_DPICHANGED>(&ProgressPanel::OnDpiChanged);
     default:
         return fw::Dialog::HandleMessage(message, wParam, lParam, result);
     }

@@ -49,6 +49,8 @@ protected:
 private:
     // WM_PAINT: tint, notice, bar and figures, composed off-screen.
     void OnPaint();
+    // WM_DPICHANGED: the new scale and the suggested place.
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
     // The bar's rectangle in the client area, at the current scale.
     RECT BarRect() const;
 

@@ -1,6 +1,7 @@
 #include "ui/QuestionBox.h"
 
 #include "framework/Strings.h"
+#include "framework/MessageDispatch.h"
 #include "resource.h"
 #include "ui/Drawing.h"
 
@@ -105,18 +106,14 @@ bool QuestionBox::OnCommand(UINT id, UINT, HWND)
 
 bool QuestionBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    fw::MessageDispatch on(*this, message, wParam, lParam, result);
     switch (message) {
     case WM_ERASEBKGND:
-        PaintFace(reinterpret_cast<HDC>(wParam));
-        result = TRUE;
-        return true;
+        return on.Answer<WM_ERASEBKGND>(&QuestionBox::PaintFace, TRUE);
     case WM_NCHITTEST:
-        result = fw::CaptionDragHitTest(Handle(), wParam, lParam);
-        return true;
+        return on.Answer(fw::CaptionDragHitTest(Handle(), wParam, lParam));
     case WM_DPICHANGED:  // the DPI is the message's: the system is not asked again
-        OnDpiChanged(fw::DpiOfMessage(wParam), *reinterpret_cast<const RECT*>(lParam));
-        result = 0;
-        return true;
+        return on.Answer<WM_DPICHANGED>(&QuestionBox::OnDpiChanged);
     default:
         return fw::Dialog::HandleMessage(message, wParam, lParam, result);
     }

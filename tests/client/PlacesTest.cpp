@@ -34,23 +34,20 @@ TEST(ClientFolder, IsBelowApplicationDataAndEndsWithABackslash)
     EXPECT_EQ(folder, client::ClientFolderFor(client::GetAppDataFolder()));
 }
 
-TEST(ClientFolder, FollowsAnApplicationDataFolderSetByATest)
+TEST(ClientFolder, FollowsTheApplicationDataFolder)
 {
     const std::wstring user = client::GetAppDataFolder();
     ASSERT_FALSE(user.empty());
-    client::SetAppDataFolderForTests(L"C:\\T\\Data");
     const struct {
         std::wstring actual;
-        const wchar_t* expected;
+        std::wstring expected;
     } cases[] = {
-        {client::GetAppDataFolder(), L"C:\\T\\Data"},
-        {client::GetClientFolder(), L"C:\\T\\Data\\vexom\\qvrz\\"},
-        {client::UpdateLogPath(), L"C:\\T\\Data\\vexom\\qvrz\\res\\update.log"},
+        {client::GetClientFolder(), user + L"\\vexom\\qvrz\\"},
+        {client::UpdateLogPath(), user + L"\\vexom\\qvrz\\res\\update.log"},
     };
-    client::SetAppDataFolderForTests(std::wstring());
     for (const auto& c : cases)
         EXPECT_EQ(c.actual, c.expected);
-    // Cleared, the user's folder is back.
+    // Asked of the system once: the same answer every time.
     EXPECT_EQ(client::GetAppDataFolder(), user);
 }
 

@@ -319,29 +319,20 @@ int RunHungHost()
     return 2;
 }
 
-ChildHostForm::ChildHostForm() : m_previous(frame::GameHostEmbedding())
-{
-    frame::SetGameHostEmbeddingForTests(frame::HostEmbedding::Child);
-    ::SetEnvironmentVariableW(kHostFormVariable, L"child");
-}
+ChildHostForm::ChildHostForm() { ::SetEnvironmentVariableW(kHostFormVariable, L"child"); }
 
-ChildHostForm::~ChildHostForm()
-{
-    ::SetEnvironmentVariableW(kHostFormVariable, nullptr);
-    frame::SetGameHostEmbeddingForTests(m_previous);
-}
+ChildHostForm::~ChildHostForm() { ::SetEnvironmentVariableW(kHostFormVariable, nullptr); }
 
 bool IsChildFormHostCommandLine() { return IsGameHostCommandLine() && Environment(kHostFormVariable) == L"child"; }
 
 int RunChildFormHost()
 {
-    frame::SetGameHostEmbeddingForTests(frame::HostEmbedding::Child);
     // What the executable's start-up gives the game host: OLE for the page's control.
     fw::Application application;
     application.EnableControlContainer();
     const client::HostSwitches switches = client::ParseHostSwitches(::GetCommandLineW());
     const HWND frame = reinterpret_cast<HWND>(static_cast<LONG_PTR>(switches.frameHandle));
-    return frame::RunGameHost(frame, switches.gameUrl);
+    return frame::RunGameHost(frame, switches.gameUrl, frame::HostEmbedding::Child);
 }
 
 RECT RectInClientOf(HWND window, HWND frame)

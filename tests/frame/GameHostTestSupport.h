@@ -126,20 +126,17 @@ int RunHungHost();
 void RememberOrvaneForForwarding();
 
 // The child form of the game host, which the system would not choose under Wine.
-// While an object lives, the frame code of this process embeds its host as a
-// child, and a host started as this test program (directly or by a launcher
-// frame of this process) runs the host's own code here in child form, instead
-// of handing over to Orvane.exe. The shipped exe is never told: it has no way
-// to be.
+// While an object lives, a host started as this test program (directly or by a
+// launcher frame of this process) runs the host's own code here in child form,
+// instead of handing over to Orvane.exe; a frame of this process is given the
+// form through its seams (FrameSeams::hostEmbedding). The shipped exe is never
+// told: it has no way to be.
 class ChildHostForm {
 public:
     ChildHostForm();
     ChildHostForm(const ChildHostForm&) = delete;
     ChildHostForm& operator=(const ChildHostForm&) = delete;
     ~ChildHostForm();
-
-private:
-    frame::HostEmbedding m_previous;
 };
 bool IsChildFormHostCommandLine();
 int RunChildFormHost();

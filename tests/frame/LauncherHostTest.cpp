@@ -75,7 +75,7 @@ TEST_P(LauncherHostInEachForm, FrameShowsTheGamePageBelowItsStripAndEndsItsHostO
                                      "<p>The stand-in browser paints this text.</p></body></html>");
     RememberOrvaneForForwarding();
     frame::LauncherFrame frame(server.Url(L"/play_gamecode?sid=7&svname%3D1%E5%8C%BA/x"),
-                               frame::FrameSeams{[] {}, [](fw::Thread&, HWND) { return false; }, {}});
+                               frame::FrameSeams{[] {}, [](fw::Thread&, HWND) { return false; }, {}, {}, GetParam()});
     bool finished = false;
 
     RunFrame(frame, [&](HWND hwnd) {

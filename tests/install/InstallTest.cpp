@@ -7,6 +7,7 @@
 #include "install/Install.h"
 #include "install/InstallChecks.h"
 #include "install/ShellOps.h"
+#include "support/AppDataFolderSeam.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -246,7 +247,7 @@ TEST_F(Install, ACopyThatCannotBeCompletedLeavesTheInstalledCopyAsItWas)
         const std::wstring appData = c.onSmallVolume ? *smallVolume : m_places.appData;
         if (c.onSmallVolume) {
             RemoveTree(appData + L"\\vexom");
-            client::SetAppDataFolderForTests(appData);
+            testing_support::UseAppDataFolder(appData);
         }
         const std::wstring clientFolder = appData + L"\\vexom\\qvrz";
         const std::wstring installedExe = clientFolder + L"\\Orvane.exe";
@@ -293,7 +294,7 @@ TEST_F(Install, ACopyThatCannotBeCompletedLeavesTheInstalledCopyAsItWas)
         EXPECT_EQ(UninstallEntryValue(L"Path"),
                   c.installedBefore ? std::optional<std::wstring>(installedExe) : std::nullopt);
 
-        client::SetAppDataFolderForTests(L"");
+        testing_support::UseAppDataFolder(L"");
         if (c.onSmallVolume)
             RemoveTree(appData + L"\\vexom");
     }

@@ -17,6 +17,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -520,6 +521,59 @@ TEST(LoginPopup, TellsItsOwnerOfTheFirstPageEveryGameAndTheClose)
     EXPECT_EQ(owner.closeOwners, (std::vector<HWND>{hwnd, hwnd}));
     EXPECT_EQ(FindOwnedQuestionBox(hwnd), nullptr);
     EXPECT_TRUE(::IsWindow(hwnd));
+    popup.Destroy();
+}
+
+// What the popup paints is the colour key its layered window is given, on every
+// pixel but its two buttons' and the browser's: the whole background is see-through,
+// whatever brush or picture it is painted with.
+TEST(LoginPopup, PaintsItsWholeBackgroundInItsColourKey)
+{
+    FakeOwner owner(PageUrl(L"second.html"));
+    login::LoginPopup popup(owner);
+    ASSERT_TRUE(popup.Create(nullptr));
+    const HWND hwnd = popup.Handle();
+    COLORREF key = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(::GetLayeredWindowAttributes(hwnd, &key, nullptr, &flags));
+    ASSERT_TRUE(flags & LWA_COLORKEY);
+    EXPECT_EQ(key, RGB(0, 255, 0));
+
+    RECT client{};
+    ::GetClientRect(hwnd, &client);
+    ASSERT_EQ(client.right, login::LoginPopup::kWidth);
+    ASSERT_EQ(client.bottom, login::LoginPopup::kHeight);
+    const Capture painted = CaptureDrawing(client.right, client.bottom, [&](HDC dc) {
+        ::PrintWindow(hwnd, dc, PW_CLIENTONLY);
+    });
+    const auto buttonRect = [hwnd](UINT id) {
+        RECT rc = WindowRectOf(::GetDlgItem(hwnd, id));
+        ::MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&rc), 2);
+        return rc;
+    };
+    std::vector<RECT> others = {buttonRect(IDC_LOGIN_MINIMIZE), buttonRect(IDC_LOGIN_CLOSE)};
+    if (const HWND page = popup.Browser()->GetIEServerWindow(); page && ::IsWindowVisible(page))
+        others.push_back(ControlRectIn(hwnd, page));
+    const uint32_t keyPixel = (GetRValue(key) << 16) | (GetGValue(key) << 8) | GetBValue(key);
+    int background = 0;
+    int wrong = 0;
+    POINT firstWrong{-1, -1};
+    for (int y = 0; y < painted.height; ++y) {
+        for (int x = 0; x < painted.width; ++x) {
+            const POINT at{x, y};
+            if (std::any_of(others.begin(), others.end(), [&](const RECT& rc) { return ::PtInRect(&rc, at); }))
+                continue;
+            ++background;
+            if (painted.At(x, y) != keyPixel && wrong++ == 0)
+                firstWrong = at;
+        }
+    }
+    EXPECT_GT(background, painted.width * painted.height / 2);
+    EXPECT_EQ(wrong, 0) << "first at " << firstWrong.x << "," << firstWrong.y << ": " << std::hex
+                        << painted.At(std::max(0L, firstWrong.x), std::max(0L, firstWrong.y));
+    const std::wstring folder = WindowsPathOf(TestArgument(2));
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    EXPECT_TRUE(SavePng(painted, folder + L"\\login-popup-background.png"));
     popup.Destroy();
 }
 

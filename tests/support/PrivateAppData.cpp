@@ -2,7 +2,7 @@
 // whole run an application-data folder of its own under %TEMP%: the client
 // folder, its settings and logs, the cache and the downloads of this program
 // never meet those of another test, so it needs no shared client-folder lock.
-#include "client/Places.h"
+#include "support/AppDataFolderSeam.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +16,11 @@ public:
     void SetUp() override
     {
         m_folder = std::make_unique<testing_support::TempDir>();
-        client::SetAppDataFolderForTests(m_folder->Path());
+        testing_support::UseAppDataFolder(m_folder->Path());
     }
     void TearDown() override
     {
-        client::SetAppDataFolderForTests(std::wstring());
+        testing_support::UseAppDataFolder(std::wstring());
         m_folder.reset();
     }
 

@@ -45,8 +45,10 @@ constexpr PngEntry kPngTable[] = {
     {{319}, 1351, 747, Format::Alpha},
     {{320, 321, 322}, 34, 35, Format::Palette},
     {{323, 324, 325}, 42, 44, Format::Palette},
+    {{341, 342, 343}, 59, 24, Format::Alpha},
+    {{344, 345, 346}, 59, 24, Format::Alpha},
 };
-constexpr size_t kPngCount = 48;
+constexpr size_t kPngCount = 54;
 
 // The colour type byte of the PNG's IHDR chunk: 6 RGBA, 2 RGB, 3 palette.
 BYTE ExpectedColourType(Format format)
@@ -132,22 +134,22 @@ TEST(Artwork, NoPngResourceOutsideTheTable)
     EXPECT_EQ(found, table);
 }
 
-TEST(Artwork, CoverBitmapAndIcons)
+// The icons are there, and no bitmap: the login popup's colour key is painted
+// with a brush, not carried as a picture.
+TEST(Artwork, IconsAndNoBitmap)
 {
-    HBITMAP bitmap = static_cast<HBITMAP>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(318), IMAGE_BITMAP,
-                                                        0, 0, LR_CREATEDIBSECTION));
-    ASSERT_NE(bitmap, nullptr);
-    BITMAP info{};
-    ::GetObjectW(bitmap, sizeof(info), &info);
-    EXPECT_EQ(info.bmWidth, 949);
-    EXPECT_EQ(info.bmHeight, 596);
-    EXPECT_EQ(info.bmBitsPixel, 32);
-    ::DeleteObject(bitmap);
-
     for (UINT id : {180u, 273u}) {
         SCOPED_TRACE(testing::Message() << "icon " << id);
         EXPECT_NE(::FindResourceW(nullptr, MAKEINTRESOURCEW(id), RT_GROUP_ICON), nullptr);
     }
+    int bitmaps = 0;
+    ::EnumResourceNamesW(
+        nullptr, RT_BITMAP, [](HMODULE, LPCWSTR, LPWSTR, LONG_PTR count) -> BOOL {
+            ++*reinterpret_cast<int*>(count);
+            return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&bitmaps));
+    EXPECT_EQ(bitmaps, 0);
 }
 
 // The client draws every window at its monitor's scale itself: the manifest asks

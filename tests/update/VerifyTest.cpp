@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <imagehlp.h>
 #include <wincrypt.h>
 #include <wintrust.h>
@@ -44,6 +46,24 @@ std::wstring ChangedCopy(const TempDir& dir, const std::wstring& source, const w
 }
 
 size_t NtHeaders(const std::vector<unsigned char>& b) { return b[0x3C] | (b[0x3D] << 8) | (b[0x3E] << 16); }
+
+// Where the section data that ends last ends: what lies after it (a symbol table
+// of an unstripped image) is no part of the image.
+size_t EndOfSectionData(const std::vector<unsigned char>& b)
+{
+    const auto number = [&b](size_t at) {
+        return static_cast<size_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (b[at + 3] << 24));
+    };
+    const size_t header = NtHeaders(b) + 4;
+    const size_t sections = b[header + 2] | (b[header + 3] << 8);
+    const size_t table = header + 20 + (b[header + 16] | (b[header + 17] << 8));
+    size_t end = 0;
+    for (size_t i = 0; i < sections; ++i) {
+        const size_t section = table + i * 40;
+        end = std::max(end, number(section + 20) + number(section + 16));  // PointerToRawData + SizeOfRawData
+    }
+    return end;
+}
 
 bool Contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
 
@@ -106,7 +126,7 @@ TEST(VerifyDownload, RefusesWrongAndDamagedFiles)
         {"an error page", text, L"not a Windows executable"},
         {"an empty file", empty, L"not a Windows executable"},
         {"a missing file", dir / L"missing.exe", L"cannot be opened"},
-        {"cut short", ChangedCopy(dir, Next(), L"short.exe", [](Bytes& b) { b.resize(b.size() * 2 / 3); }),
+        {"cut short", ChangedCopy(dir, Next(), L"short.exe", [](Bytes& b) { b.resize(EndOfSectionData(b) - 1); }),
          L"damaged (truncated)"},
         {"one byte changed",
          ChangedCopy(dir, Next(), L"flipped.exe", [](Bytes& b) { b[b.size() / 2] ^= 0x20; }),
