@@ -62,11 +62,22 @@ int RunLauncher(std::wstring_view commandLine)
     install::RemoveLeftOverUninstallCopy();
     HandOverCookies(client::ParseHostSwitches(commandLine));
     ChoosePageEngine();
+    // A game host is made ready while the login shows, so that the pick waits
+    // only for the game page; it is started from a worker and waits hidden.
+    frame::PreparedHost prepared = frame::PreparedHost::Start();
     const std::wstring gameUrl = login::RunLoginWindow();
-    // No game chosen: the frame never shows.
+    // No game chosen (the exit, the update's hand-over): the frame never shows,
+    // and the prepared host ends.
     if (gameUrl.empty())
         return 0;
-    return frame::RunLauncherFrame(gameUrl);
+    return frame::RunLauncherFrame(gameUrl, std::move(prepared));
+}
+
+int RunPreparedHost(std::wstring_view commandLine)
+{
+    ChoosePageEngine();
+    const auto prepared = client::ParsePreparedSwitches(commandLine);
+    return prepared ? frame::RunPreparedHost(*prepared) : 0;
 }
 
 int RunGameHost(std::wstring_view commandLine)

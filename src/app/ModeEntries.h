@@ -15,6 +15,10 @@ int RunLauncher(std::wstring_view commandLine);
 // status.
 int RunGameHost(std::wstring_view commandLine);
 
+// A game host made ready ahead for the launcher its command line names, waiting
+// for that launcher's frame and game URL; 0.
+int RunPreparedHost(std::wstring_view commandLine);
+
 // Uninstall stage 1: the question, then on yes the hand-over to stage 2. Ends with
 // 0; with 1 after telling the player that stage 2 could not be started.
 int RunUninstallStage1();

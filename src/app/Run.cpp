@@ -44,6 +44,8 @@ int Run(std::wstring_view commandLine)
         return RunUninstallStage1();
     case client::StartMode::GameHost:
         return RunGameHost(commandLine);
+    case client::StartMode::PreparedHost:
+        return RunPreparedHost(commandLine);
     case client::StartMode::Launcher:
         return RunLauncher(commandLine);
     }

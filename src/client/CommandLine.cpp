@@ -12,6 +12,7 @@ constexpr std::wstring_view kUninstall = L"-u";
 constexpr std::wstring_view kFrameWnd = L"-frameWnd=";
 constexpr std::wstring_view kGameUrl = L"-gameurl=";
 constexpr std::wstring_view kCookie = L"-spCookie=";
+constexpr std::wstring_view kPreparedFor = L"-preparedFor=";
 
 // A '-' in a game URL that the host's reader would take for the start of a switch.
 constexpr wchar_t kEncodedDash[] = L"%2D";
@@ -25,6 +26,23 @@ long ReadDecimal(std::wstring_view text)
 {
     const std::wstring copy(text);
     return std::wcstol(copy.c_str(), nullptr, 10);
+}
+
+// A quoted program path in front is a file name, never a switch: what follows it.
+std::wstring_view AfterProgramPath(std::wstring_view w)
+{
+    if (!w.empty() && w.front() == L'"') {
+        const size_t closing = w.find(L'"', 1);
+        if (closing != std::wstring_view::npos)
+            return w.substr(closing + 1);
+    }
+    return w;
+}
+
+bool IsPreparedKey(std::wstring_view key)
+{
+    return key.size() == kPreparedKeyLength &&
+           key.find_first_not_of(L"0123456789abcdefABCDEF") == std::wstring_view::npos;
 }
 
 // "<switch> <value>": the separator the parsers skip is one blank.
@@ -50,6 +68,8 @@ StartMode DecideStartMode(std::wstring_view commandLine)
         return StartMode::UninstallStage1;
     if (ParseHostSwitches(commandLine).frameHandle != 0)
         return StartMode::GameHost;
+    if (ParsePreparedSwitches(commandLine))
+        return StartMode::PreparedHost;
     return StartMode::Launcher;
 }
 
@@ -99,6 +119,27 @@ HostSwitches ParseHostSwitches(std::wstring_view commandLine)
     return result;
 }
 
+std::optional<PreparedSwitches> ParsePreparedSwitches(std::wstring_view commandLine)
+{
+    std::wstring_view w = AfterProgramPath(commandLine);
+    while (!w.empty() && w.front() == L' ')
+        w.remove_prefix(1);
+    if (!w.starts_with(kPreparedFor))
+        return std::nullopt;
+    w.remove_prefix(kPreparedFor.size());
+    const size_t blank = w.find(L' ');
+    if (blank == 0 || blank == std::wstring_view::npos || blank > 10)
+        return std::nullopt;
+    const std::wstring_view digits = w.substr(0, blank);
+    if (digits.find_first_not_of(L"0123456789") != std::wstring_view::npos)
+        return std::nullopt;
+    const unsigned long long pid = std::wcstoull(std::wstring(digits).c_str(), nullptr, 10);
+    const std::wstring_view key = w.substr(blank + 1);
+    if (pid == 0 || pid > 0xFFFFFFFFull || !IsPreparedKey(key))
+        return std::nullopt;
+    return PreparedSwitches{static_cast<unsigned long>(pid), std::wstring(key)};
+}
+
 std::vector<std::wstring> SplitCookieList(std::wstring_view list)
 {
     std::vector<std::wstring> pieces;
@@ -138,6 +179,14 @@ std::wstring EncodeGameUrlForHostLine(const std::wstring& url)
             out += url[i];
     }
     return out;
+}
+
+std::wstring PreparedHostCommandLine(const std::wstring& exePath, unsigned long launcherPid,
+                                     const std::wstring& key)
+{
+    if (launcherPid == 0 || !IsPreparedKey(key))
+        return {};
+    return L"\"" + exePath + L"\" " + std::wstring(kPreparedFor) + std::to_wstring(launcherPid) + L" " + key;
 }
 
 std::wstring HostCommandLine(const std::wstring& exePath, long frameHandle, const std::wstring& gameUrl)

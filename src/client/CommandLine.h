@@ -16,13 +16,15 @@ enum class StartMode {
     UninstallStage2,  // "-u", a separator and a path: the copy started by stage 1
     UninstallStage1,  // ends with "-u": the uninstall shortcut or entry
     GameHost,         // a non-zero "-frameWnd=" handle: the game page inside that frame
+    PreparedHost,     // "-preparedFor=", a launcher's process id and a key: a game
+                      // host made ready ahead, waiting for its frame and game URL
     Launcher,         // everything else: the login window, then the launcher frame
 };
 
 // The first match of: begins with "-d"; begins with "-u" and goes on past it
 // (stage 2's own form, decided before the end is looked at, so a path that ends
 // in "-u" stays a path); ends with "-u"; a non-zero frame handle among the host
-// switches. Otherwise the launcher.
+// switches; the prepared host's switches. Otherwise the launcher.
 StartMode DecideStartMode(std::wstring_view commandLine);
 
 // The file the update finisher replaces: the text from the fourth character on
@@ -42,6 +44,21 @@ struct HostSwitches {
 // Reads "-frameWnd=", "-gameurl=" and "-spCookie=" in one pass over the command
 // line, after its program path when that comes first in quotes.
 HostSwitches ParseHostSwitches(std::wstring_view commandLine);
+
+// The prepared host's switches: the launcher that may hand it a frame, and the
+// key that launcher gave it, which the hand-over must carry.
+struct PreparedSwitches {
+    unsigned long launcherPid = 0;
+    std::wstring key;
+};
+
+// The number of characters of a prepared host's key: hexadecimal digits.
+constexpr size_t kPreparedKeyLength = 32;
+
+// Reads `-preparedFor=<pid> <key>` after the program path (when that comes first
+// in quotes): a non-zero decimal process id, one blank and exactly
+// kPreparedKeyLength hexadecimal digits ending the line. No value otherwise.
+std::optional<PreparedSwitches> ParsePreparedSwitches(std::wstring_view commandLine);
 
 // Cuts a cookie list after every ';' (the ';' stays with its piece, a blank after
 // it starts the next piece); the rest after the last ';' is the final piece, even
@@ -71,6 +88,11 @@ constexpr size_t kLongestCommandLine = 32766;
 // the system takes (no host is started then: a host given the front of a signed
 // address would only show the platform's error page).
 std::wstring HostCommandLine(const std::wstring& exePath, long frameHandle, const std::wstring& gameUrl);
+
+// The prepared host's command line: `"<exe>" -preparedFor=<pid> <key>`. Empty when
+// the key is not what ParsePreparedSwitches reads back.
+std::wstring PreparedHostCommandLine(const std::wstring& exePath, unsigned long launcherPid,
+                                     const std::wstring& key);
 
 // The update finisher's whole command line, "-d <target>", for the downloaded copy
 // that replaces `target`.

@@ -91,8 +91,16 @@ void RaiseGameHost(HWND host)
 
 void JoinFrame(HWND host, HWND frame, HostEmbedding how)
 {
-    if (how == HostEmbedding::Child)
+    if (how == HostEmbedding::Child) {
+        const LONG_PTR style = ::GetWindowLongPtrW(host, GWL_STYLE);
+        if (!(style & WS_CHILD))
+            ::SetWindowLongPtrW(host, GWL_STYLE, (style & ~static_cast<LONG_PTR>(WS_POPUP)) | WS_CHILD);
         ::SetParent(host, frame);
+    } else if (::GetWindow(host, GW_OWNER) != frame) {
+        // The owner of a window that has none yet: the documented way is its
+        // GWLP_HWNDPARENT.
+        ::SetWindowLongPtrW(host, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(frame));
+    }
 }
 
 bool FrameChangeReachesGameHost(const WINDOWPOS& change, HostEmbedding how)

@@ -73,7 +73,8 @@ void RaiseGameHost(HWND host);
 constexpr UINT_PTR kRaiseTimer = 1;
 
 // The last step of embedding: a child is put inside the frame; a popup already
-// has the frame as its owner.
+// has the frame as its owner. A host made ready before its frame was known (a
+// hidden popup of no owner) becomes the child, or the popup owned by the frame.
 void JoinFrame(HWND host, HWND frame, HostEmbedding how);
 
 // How often the host's frame watcher looks whether the frame's window is still

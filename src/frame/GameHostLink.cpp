@@ -46,7 +46,8 @@ GameHostLink::~GameHostLink()
         ::TerminateProcess(m_process.get(), kEndedByFrame);
 }
 
-void GameHostLink::Start(HWND frame, const std::wstring& gameUrl, ProcessStart startProcess, HostEmbedding how)
+void GameHostLink::Start(HWND frame, const std::wstring& gameUrl, ProcessStart startProcess, HostEmbedding how,
+                         PreparedHost prepared)
 {
     m_frame = frame;
     m_embedding = how;
@@ -54,6 +55,13 @@ void GameHostLink::Start(HWND frame, const std::wstring& gameUrl, ProcessStart s
     m_startProcess = startProcess ? std::move(startProcess) : ProcessStart(fw::StartCommandLine);
     m_notice.Create(frame);
     m_notice.SetScale(m_scale);
+    m_prepared = std::move(prepared);
+    if (m_prepared.Answers()) {
+        Carry(m_page.On({PageEvent::StartPrepared}));
+        return;
+    }
+    // Dead, hung or never started: nothing of it is left.
+    m_prepared.End();
     Carry(m_page.On({PageEvent::Start}));
 }
 
@@ -82,6 +90,31 @@ void GameHostLink::Carry(PageAction actions)
         ::PostMessageW(m_host, WM_GAMEWND_RELOAD, 0, 0);
     if (Has(actions, PageAction::Relayout))
         Relayout();
+    if (Has(actions, PageAction::HandOverHost))
+        HandOverPrepared();
+}
+
+void GameHostLink::HandOverPrepared()
+{
+    const WPARAM start = m_page.StartNumber();
+    const bool taken = m_prepared.HandOver(m_frame, m_gameUrl);
+    // Whatever the answer, the process is the link's from now on: ended should its
+    // window never attach, as any host's.
+    m_process = m_prepared.TakeProcess();
+    m_prepared.End();
+    if (!taken || !m_process) {
+        Carry(m_page.On(PageEvent::NotHandedOverOf(start)));
+        return;
+    }
+    // The starter's watch over a host until its window attaches, with a handle of its own.
+    HANDLE own = nullptr;
+    ::DuplicateHandle(::GetCurrentProcess(), m_process.get(), ::GetCurrentProcess(), &own, 0, FALSE,
+                      DUPLICATE_SAME_ACCESS);
+    m_starter.Start(
+        [frame = m_frame, start, process = std::make_shared<fw::ScopedHandle>(own)](const fw::StopSignal& stop) {
+            WatchHostStart(frame, start, process->get(), stop);
+        },
+        L"the game-host starter");
 }
 
 void GameHostLink::StartHost()

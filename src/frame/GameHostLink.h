@@ -14,6 +14,7 @@
 #include "frame/GameHostEmbedding.h"
 #include "frame/FrameNotice.h"
 #include "frame/PageLink.h"
+#include "frame/PreparedHost.h"
 #include "framework/Dpi.h"
 #include "framework/Handles.h"
 #include "framework/Thread.h"
@@ -46,9 +47,11 @@ public:
     // Starts the host process for `frame` showing `gameUrl` on a worker of its
     // own through `startProcess` (fw::StartCommandLine when empty); the link
     // waits for that worker only when it goes. Makes the page notice first. The
-    // host's window joins the frame in the form `how`.
+    // host's window joins the frame in the form `how`. A `prepared` host that
+    // answers is handed the frame and the URL instead; one that does not is
+    // ended, and a host starts as without one.
     void Start(HWND frame, const std::wstring& gameUrl, ProcessStart startProcess = {},
-               HostEmbedding how = GameHostEmbedding());
+               HostEmbedding how = GameHostEmbedding(), PreparedHost prepared = {});
     // WM_GAMEHOST_STARTED: takes the handle `process` of the host's process of
     // start number `start`, to end it should its window never attach.
     void Started(WPARAM start, LPARAM process);
@@ -99,6 +102,10 @@ private:
     void Carry(PageAction actions);
     // Starts the host for the frame and URL given to Start, numbered as the page says.
     void StartHost();
+    // Hands the prepared host the frame and the URL, numbered as the page says,
+    // and watches its process until its window attaches; the page hears when it
+    // did not take them.
+    void HandOverPrepared();
     // Ends the host at once (its workers first) and forgets it.
     void EndHost();
     // Asks the attached host to close, ends it when it has not within a moment,
@@ -119,6 +126,8 @@ private:
     std::wstring m_gameUrl;
     ProcessStart m_startProcess;
     PageLink m_page;
+    // The host prepared during the login, until it is handed over or ended.
+    PreparedHost m_prepared;
     HWND m_host = nullptr;
     fw::Scale m_scale;
     // The host's process, to wait for and end: from its creation until its window

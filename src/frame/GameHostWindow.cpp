@@ -105,6 +105,22 @@ void WatchFrame(HWND frame, HWND host, DWORD hostThread, DWORD checkMs, const fw
         ::PostThreadMessageW(hostThread, WM_QUIT, 0, 0);
 }
 
+// Watches the launcher that prepared this host until it ends (exit, update
+// hand-over, a crash) or `stop` is requested (the host was handed a frame, or is
+// going by itself); then asks the host's window to close, as WatchFrame does.
+void WatchLauncher(DWORD launcherPid, HWND host, DWORD hostThread, const fw::StopSignal& stop)
+{
+    const fw::ScopedHandle launcher(::OpenProcess(SYNCHRONIZE, FALSE, launcherPid));
+    if (launcher) {
+        HANDLE handles[] = {stop.Event(), launcher.get()};
+        if (::WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0)
+            return;
+    }
+    ::PostMessageW(host, WM_CLOSE, 0, 0);
+    if (!stop.WaitFor(kCloseGraceMs))
+        ::PostThreadMessageW(hostThread, WM_QUIT, 0, 0);
+}
+
 void MoveWindowTo(HWND hwnd, const RECT& rc, bool repaint)
 {
     ::MoveWindow(hwnd, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, repaint ? TRUE : FALSE);
@@ -114,6 +130,12 @@ void MoveWindowTo(HWND hwnd, const RECT& rc, bool repaint)
 
 GameHostWindow::GameHostWindow(HWND frame, std::wstring url, HostEmbedding how, SessionMute setMute)
     : fw::Dialog(IDD_GAME_HOST), m_frame(frame), m_url(std::move(url)), m_embedding(how), m_sound(std::move(setMute))
+{
+}
+
+GameHostWindow::GameHostWindow(client::PreparedSwitches prepared)
+    : fw::Dialog(IDD_GAME_HOST), m_frame(nullptr), m_prepared(std::move(prepared)), m_embedding(GameHostEmbedding()),
+      m_sound(SessionMute{})
 {
 }
 
@@ -128,7 +150,8 @@ GameHostWindow::~GameHostWindow()
 
 bool GameHostWindow::Create()
 {
-    const StyleChange style = HostTemplateStyle(m_embedding);
+    // A prepared host has no frame yet: a hidden popup until it joins one.
+    const StyleChange style = m_prepared ? HostTemplateStyle(HostEmbedding::OwnedPopup) : HostTemplateStyle(m_embedding);
     return fw::Dialog::Create(m_frame, style.remove, style.add);
 }
 
@@ -141,22 +164,82 @@ void GameHostWindow::Show()
 bool GameHostWindow::OnInitDialog()
 {
     fw::KeepDialogLayoutOnDpiChange(Handle());
+    if (m_prepared) {
+        // The page engine is loaded with a page of nothing: no request leaves the
+        // machine and no cookie changes before the game URL comes.
+        if (CreateView())
+            m_view->Navigate(L"about:blank");
+        StartLauncherWatch();
+        return true;
+    }
     if (m_frame) {
-        m_scale = fw::ScaleOfWindow(m_frame);
-        m_view = std::make_unique<browser::GamePageView>();
-        m_view->SetPageScale(m_scale);
-        if (m_view->Create(L"MyWebBrowser", WS_CHILD | WS_VISIBLE, RECT{}, Handle(), IDC_GAME_VIEW))
+        if (CreateView())
             m_view->Navigate(m_url);
-        MoveWindowTo(Handle(), GameHostArea(m_frame, false, m_embedding, m_scale), true);
-        m_view->MoveWindow(ClientRect(), false);
-        JoinFrame(Handle(), m_frame, m_embedding);
-        // A frame that does not answer within a moment cannot hold the host's start.
-        DWORD_PTR answer = 0;
-        ::SendMessageTimeoutW(m_frame, WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(Handle()), 0,
-                              SMTO_NORMAL | SMTO_ABORTIFHUNG, kAttachLimitMs, &answer);
+        JoinAndAttach();
     }
     StartFrameWatch();
     return true;
+}
+
+bool GameHostWindow::CreateView()
+{
+    if (m_frame)
+        m_scale = fw::ScaleOfWindow(m_frame);
+    m_view = std::make_unique<browser::GamePageView>();
+    m_view->SetPageScale(m_scale);
+    return m_view->Create(L"MyWebBrowser", WS_CHILD | WS_VISIBLE, RECT{}, Handle(), IDC_GAME_VIEW);
+}
+
+void GameHostWindow::JoinAndAttach()
+{
+    // Inside the frame first: a child's area is in the frame's client coordinates.
+    JoinFrame(Handle(), m_frame, m_embedding);
+    MoveWindowTo(Handle(), GameHostArea(m_frame, false, m_embedding, m_scale), true);
+    m_view->MoveWindow(ClientRect(), false);
+    // A frame that does not answer within a moment cannot hold the host's start.
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutW(m_frame, WM_GAMEWND_ATTACH, reinterpret_cast<WPARAM>(Handle()), 0,
+                          SMTO_NORMAL | SMTO_ABORTIFHUNG, kAttachLimitMs, &answer);
+}
+
+bool GameHostWindow::OnHandOver(const COPYDATASTRUCT& data)
+{
+    if (!m_prepared || data.dwData != kHandOverTag)
+        return false;
+    std::optional<HandOver> handOver = ReadHandOver(data.lpData, data.cbData, m_prepared->key);
+    // The frame must be a window of the launcher that prepared this host: the key
+    // alone would let any process that read it place the host elsewhere.
+    DWORD framePid = 0;
+    if (!handOver || !::GetWindowThreadProcessId(handOver->frame, &framePid) || framePid != m_prepared->launcherPid)
+        return false;
+    m_frame = handOver->frame;
+    m_url = std::move(handOver->gameUrl);
+    m_prepared.reset();
+    // The launcher waits for this answer: the join, which sends to the frame, comes after.
+    ::PostMessageW(Handle(), WM_GAMEWND_JOIN, 0, 0);
+    return true;
+}
+
+void GameHostWindow::OnJoin()
+{
+    if (!m_frame || !m_view)
+        return;
+    m_watcher.RequestStop();
+    m_scale = fw::ScaleOfWindow(m_frame);
+    m_view->SetPageScale(m_scale);
+    m_view->Navigate(m_url);
+    JoinAndAttach();
+    StartFrameWatch();
+    Show();
+}
+
+void GameHostWindow::StartLauncherWatch()
+{
+    m_watcher.Start(
+        [pid = m_prepared->launcherPid, host = Handle(), thread = ::GetCurrentThreadId()](const fw::StopSignal& stop) {
+            WatchLauncher(pid, host, thread, stop);
+        },
+        L"the launcher watcher");
 }
 
 void GameHostWindow::StartFrameWatch()
@@ -192,6 +275,11 @@ bool GameHostWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, L
     case WM_TIMER:  // a popup host raised again after a re-fit; the sound tried again
         on.See<WM_TIMER>(&GameHostWindow::OnTimer);
         break;
+    case WM_COPYDATA:  // a prepared host's frame and game URL
+        result = OnHandOver(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
+        return true;
+    case WM_GAMEWND_JOIN:  // the prepared host, once handed its frame
+        return on.Answer<WM_GAMEWND_JOIN>(&GameHostWindow::OnJoin);
     case WM_GAMEWND_SOUND:  // the player's sound switch, or the boss key
         return on.Answer<WM_GAMEWND_SOUND>(&GameHostWindow::OnSound);
     case WM_GAMEWND_RELOAD:  // the frame's refresh button
@@ -249,7 +337,7 @@ void GameHostWindow::RetrySound()
 
 void GameHostWindow::Reload()
 {
-    if (m_view)
+    if (m_view && !m_url.empty())
         m_view->Navigate(m_url);
 }
 

@@ -5,12 +5,14 @@
 #pragma once
 
 #include "browser/GamePageView.h"
+#include "client/CommandLine.h"
 #include "frame/GameHostEmbedding.h"
 #include "frame/HostSound.h"
 #include "framework/Dialog.h"
 #include "framework/Thread.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace frame {
@@ -21,10 +23,16 @@ public:
     // needs unless a test runs the other); `setMute` sets the mute of the
     // process's own audio session (fw::SetOwnAudioMute when empty).
     GameHostWindow(HWND frame, std::wstring url, HostEmbedding how = GameHostEmbedding(), SessionMute setMute = {});
+    // A host made ready ahead for the launcher `prepared` names: hidden, its page
+    // control made and showing nothing of the game, until that launcher hands it
+    // a frame and a game URL (WM_COPYDATA with its key). It ends with that
+    // launcher's process.
+    explicit GameHostWindow(client::PreparedSwitches prepared);
     ~GameHostWindow() override;
 
     // Creates the window from its template inside the frame (the embedding form
-    // decides between a child and an owned popup). False when that failed.
+    // decides between a child and an owned popup), or hidden without an owner when
+    // prepared. False when that failed.
     bool Create();
     // Shows the window, unless a popup host would then stand over a hidden frame.
     void Show();
@@ -47,6 +55,19 @@ protected:
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
+    // The page control inside the dialog, at the frame's scale when there is a
+    // frame. False when it could not be made.
+    bool CreateView();
+    // Takes its place in the frame and announces itself there (WM_GAMEWND_ATTACH).
+    void JoinAndAttach();
+    // WM_COPYDATA: a prepared host takes the frame and the URL its launcher hands
+    // over, and only those; true when it took them.
+    bool OnHandOver(const COPYDATASTRUCT& data);
+    // WM_GAMEWND_JOIN: the prepared host joins the frame it was handed, loads the
+    // game URL and shows itself, as a host started for that frame would.
+    void OnJoin();
+    // Until the hand-over, a prepared host watches its launcher's process instead.
+    void StartLauncherWatch();
     // WM_CLOSE: the view goes, then the message loop ends.
     void OnClose();
     // WM_SIZE: the view fills the dialog.
@@ -72,6 +93,8 @@ private:
     std::unique_ptr<browser::GamePageView> m_view;
     HWND m_frame;
     std::wstring m_url;
+    // Set while the host waits, prepared, for its frame and game URL.
+    std::optional<client::PreparedSwitches> m_prepared;
     HostEmbedding m_embedding;
     HostSound m_sound;
     // The frame's scale as last told (the system's for the frame at the start).

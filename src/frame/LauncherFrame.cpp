@@ -62,9 +62,9 @@ FrameSeams PlayerFrameSeams()
     };
 }
 
-LauncherFrame::LauncherFrame(std::wstring gameUrl, FrameSeams seams)
+LauncherFrame::LauncherFrame(std::wstring gameUrl, FrameSeams seams, PreparedHost prepared)
     : fw::Dialog(IDD_LAUNCHER_FRAME), m_gameUrl(std::move(gameUrl)), m_seams(std::move(seams)),
-      m_screenshots(m_seams.screenshots)
+      m_prepared(std::move(prepared)), m_screenshots(m_seams.screenshots)
 {
 }
 
@@ -119,7 +119,7 @@ bool LauncherFrame::OnInitDialog()
     t_frameOfThread = hwnd;
     m_foregroundHook = ::SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
                                          OnForegroundChanged, 0, 0, WINEVENT_OUTOFCONTEXT);
-    m_host.Start(hwnd, m_gameUrl, m_seams.startGameHost, m_seams.hostEmbedding);
+    m_host.Start(hwnd, m_gameUrl, m_seams.startGameHost, m_seams.hostEmbedding, std::move(m_prepared));
     return true;
 }
 

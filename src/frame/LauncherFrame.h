@@ -48,8 +48,9 @@ FrameSeams PlayerFrameSeams();
 class LauncherFrame final : public fw::Dialog {
 public:
     // A frame for the game at `gameUrl`, the URL the login gave. With an empty URL
-    // the frame ends from its initialisation, before it is ever shown.
-    explicit LauncherFrame(std::wstring gameUrl, FrameSeams seams = PlayerFrameSeams());
+    // the frame ends from its initialisation, before it is ever shown. A host
+    // `prepared` during the login is handed the page when it answers.
+    explicit LauncherFrame(std::wstring gameUrl, FrameSeams seams = PlayerFrameSeams(), PreparedHost prepared = {});
     ~LauncherFrame() override;
 
 private:
@@ -112,6 +113,8 @@ private:
 
     std::wstring m_gameUrl;
     FrameSeams m_seams;
+    // Until the frame opens its page.
+    PreparedHost m_prepared;
     // The scale of the monitor the frame stands on, as last told: the system's
     // when the frame opens, then that of each WM_DPICHANGED.
     fw::Scale m_scale;

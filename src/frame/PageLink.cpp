@@ -14,6 +14,17 @@ PageAction PageLink::On(const PageEvent& event)
     switch (event.kind) {
     case PageEvent::Start:
         return StartAgain(PageAction::None);
+    case PageEvent::StartPrepared:
+        // The prepared host is numbered as a start of its own: its process's end
+        // before its window attaches is told like that of a host started now.
+        return StartAgain(PageAction::None, PageAction::HandOverHost);
+    case PageEvent::NotHandedOver:
+        // A prepared host that died or hangs since it was asked is ended, and a
+        // host starts as without one. The answer about a start before the last
+        // one (the frame closed meanwhile) is dropped.
+        if (event.start != m_starts || m_attached)
+            return PageAction::None;
+        return StartAgain(PageAction::EndHost);
     case PageEvent::Started:
         // A late answer of an earlier start, or one whose window is already
         // here, is dropped: its handle closes with the message.
@@ -98,12 +109,12 @@ PageAction PageLink::OnWatched(HostWatch found)
     return PageAction::None;
 }
 
-PageAction PageLink::StartAgain(PageAction before)
+PageAction PageLink::StartAgain(PageAction before, PageAction how)
 {
     ++m_starts;
     m_attached = false;
     m_state = PageState::Starting;
-    return before | PageAction::HideNotice | PageAction::StartHost;
+    return before | PageAction::HideNotice | how;
 }
 
 PageAction PageLink::Tell(PageState state, UINT line, bool wait)

@@ -40,6 +40,8 @@ enum class PageAction : unsigned {
     StartHost = 1u << 8,    // a new host starts, numbered StartNumber()
     ReloadPage = 1u << 9,   // the shown host loads its game URL again
     Relayout = 1u << 10,    // the host lies where it should, at the frame's scale
+    HandOverHost = 1u << 11,  // the host prepared during the login is given the frame
+                              // and the game URL, as the start numbered StartNumber()
 };
 
 constexpr PageAction operator|(PageAction a, PageAction b) { return PageAction(unsigned(a) | unsigned(b)); }
@@ -48,6 +50,8 @@ constexpr bool Has(PageAction set, PageAction one) { return (unsigned(set) & uns
 struct PageEvent {
     enum Kind {
         Start,       // the frame opens its page
+        StartPrepared,  // the frame opens its page with a prepared host that answers
+        NotHandedOver,  // the prepared host of `start` did not take the frame and the URL
         Started,     // the starter created the process of `start`
         NotStarted,  // no window of `start` has attached, for `why`
         Attached,    // a window of the frame announced itself as the host
@@ -59,6 +63,7 @@ struct PageEvent {
 
     static PageEvent StartedOf(WPARAM start) { return {Started, start}; }
     static PageEvent NotStartedOf(WPARAM start, HostStartFailure why) { return {NotStarted, start, why}; }
+    static PageEvent NotHandedOverOf(WPARAM start) { return {NotHandedOver, start}; }
     static PageEvent WatchedAs(HostWatch found) { return {Watched, 0, {}, found}; }
 
     Kind kind;
@@ -85,8 +90,9 @@ public:
 private:
     PageAction OnNotStarted(WPARAM start, HostStartFailure why);
     PageAction OnWatched(HostWatch found);
-    // A new start: the notice goes until the new host says otherwise.
-    PageAction StartAgain(PageAction before);
+    // A new start: the notice goes until the new host says otherwise. The host
+    // comes from `how`: StartHost, or HandOverHost for the prepared one.
+    PageAction StartAgain(PageAction before, PageAction how = PageAction::StartHost);
     // The page's area is in `state`: the notice says `line`, with wait when `wait`.
     PageAction Tell(PageState state, UINT line, bool wait);
     // The host has gone: the notice says `line`, with reload alone.

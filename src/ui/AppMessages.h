@@ -59,6 +59,9 @@ constexpr UINT WM_GAMEWND_RELAYOUT = WM_APP + 3;
 // sound back. Told at every attach and every change (the player's choice, the boss
 // key): the host keeps the last word and applies it once a session exists.
 constexpr UINT WM_GAMEWND_SOUND = WM_APP + 4;
+// A prepared host to itself, after its launcher handed it a frame and a game URL:
+// join that frame (not inside the sent WM_COPYDATA, whose sender waits).
+constexpr UINT WM_GAMEWND_JOIN = WM_APP + 5;
 
 // Starter to frame, about the start numbered wParam: no host's window attached;
 // lParam says why (frame::HostStartFailure).
@@ -88,6 +91,7 @@ struct AppMessage {
 constexpr std::array kAppMessages{
     AppMessage{WM_GAMEWND_ATTACH, kHostLinkMessages},     AppMessage{WM_GAMEWND_RELOAD, kHostLinkMessages},
     AppMessage{WM_GAMEWND_RELAYOUT, kHostLinkMessages},   AppMessage{WM_GAMEWND_SOUND, kHostLinkMessages},
+    AppMessage{WM_GAMEWND_JOIN, kHostLinkMessages},
     AppMessage{WM_GAMEHOST_NOT_STARTED, kFrameMessages},
     AppMessage{WM_GAMEHOST_WATCH, kFrameMessages},        AppMessage{WM_GAMEHOST_STARTED, kFrameMessages},
     AppMessage{WM_TRAYICON_NOTIFY, kFrameMessages},       AppMessage{WM_LOGIN_OPEN_POPUP, kLoginMessages},
@@ -156,6 +160,7 @@ template <> struct MessageArgs<ui::WM_GAMEWND_ATTACH> {
     static std::tuple<HWND> Decode(WPARAM wParam, LPARAM) { return {reinterpret_cast<HWND>(wParam)}; }
 };
 template <> struct MessageArgs<ui::WM_GAMEWND_RELOAD> : NoArgs {};
+template <> struct MessageArgs<ui::WM_GAMEWND_JOIN> : NoArgs {};
 // Checked by the host itself: a DPI that does not fit is no DPI.
 template <> struct MessageArgs<ui::WM_GAMEWND_RELAYOUT> : RawArgs {};
 // Whether the host's sound is off.

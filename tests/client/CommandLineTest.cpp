@@ -40,12 +40,49 @@ const ModeCase kModeCases[] = {
     {L"\"C:\\p\\a.exe\" -frameWnd=0 -gameurl=http://h/", StartMode::Launcher},  // no frame: no host
     {L"\"C:\\p\\a.exe\" -frameWnd=655432", StartMode::Launcher},  // no blank after the handle
     {L"\"C:\\x -frameWnd=5 y\\a.exe\" 1", StartMode::Launcher},   // switch text inside the path
+    {L"\"C:\\p\\a.exe\" -preparedFor=42 0123456789abcdefABCDEF0123456789", StartMode::PreparedHost},
+    {L"\"C:\\p\\a.exe\" -preparedFor=42 0123456789abcdef", StartMode::Launcher},  // key too short
 };
 
 TEST(CommandLine, DecidesTheStartMode)
 {
     for (const ModeCase& c : kModeCases)
         EXPECT_EQ(client::DecideStartMode(c.commandLine), c.mode) << "command line: " << testing::PrintToString(std::wstring(c.commandLine));
+}
+
+TEST(CommandLine, PreparedHostSwitchesAreReadStrictly)
+{
+    const std::wstring key(32, L'a');
+    struct Case {
+        std::wstring line;
+        unsigned long pid;  // 0: no prepared host
+    };
+    const Case cases[] = {
+        {L"\"C:\\p q\\a.exe\" -preparedFor=4242 " + key, 4242},
+        {L"-preparedFor=7 " + key, 7},
+        {L"\"C:\\p\\a.exe\" -preparedFor=0 " + key, 0},            // no launcher
+        {L"\"C:\\p\\a.exe\" -preparedFor=4294967296 " + key, 0},   // beyond a process id
+        {L"\"C:\\p\\a.exe\" -preparedFor=-5 " + key, 0},
+        {L"\"C:\\p\\a.exe\" -preparedFor=5 " + key + L"0", 0},     // key too long
+        {L"\"C:\\p\\a.exe\" -preparedFor=5 " + std::wstring(32, L'g'), 0},
+        {L"\"C:\\p\\a.exe\" -preparedFor=5", 0},
+        {L"\"C:\\x -preparedFor=5 " + key + L"\\a.exe\"", 0},       // switch text inside the path
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.line));
+        const auto parsed = client::ParsePreparedSwitches(c.line);
+        ASSERT_EQ(parsed.has_value(), c.pid != 0);
+        if (parsed) {
+            EXPECT_EQ(parsed->launcherPid, c.pid);
+            EXPECT_EQ(parsed->key, key);
+        }
+    }
+    // The builder's line reads back; a key the reader would refuse makes no line.
+    const auto back = client::ParsePreparedSwitches(client::PreparedHostCommandLine(L"C:\\p q\\a.exe", 99, key));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->launcherPid, 99u);
+    EXPECT_EQ(client::PreparedHostCommandLine(L"a.exe", 99, L"x y"), L"");
+    EXPECT_EQ(client::PreparedHostCommandLine(L"a.exe", 0, key), L"");
 }
 
 TEST(CommandLine, FinisherTargetSkipsOneSeparatorCharacter)

@@ -25,6 +25,7 @@ const PageEvent Attach{PageEvent::Attached};
 const PageEvent Wait{PageEvent::Wait};
 const PageEvent Refresh{PageEvent::Refresh};
 const PageEvent Close{PageEvent::Close};
+const PageEvent StartPrepared{PageEvent::StartPrepared};
 const PageEvent Hung = PageEvent::WatchedAs(HostWatch::Hung);
 const PageEvent Answers = PageEvent::WatchedAs(HostWatch::Answering);
 const PageEvent Stopped = PageEvent::WatchedAs(HostWatch::Stopped);
@@ -34,11 +35,13 @@ PageEvent Created(WPARAM start) { return PageEvent::StartedOf(start); }
 PageEvent NotCreated(WPARAM start) { return PageEvent::NotStartedOf(start, HostStartFailure::NotCreated); }
 PageEvent EndedEarly(WPARAM start) { return PageEvent::NotStartedOf(start, HostStartFailure::Ended); }
 PageEvent Late(WPARAM start) { return PageEvent::NotStartedOf(start, HostStartFailure::Late); }
+PageEvent NotHandedOver(WPARAM start) { return PageEvent::NotHandedOverOf(start); }
 
 constexpr PageAction None = PageAction::None;
 constexpr PageAction Show = PageAction::ShowNotice;
 constexpr PageAction Starts = PageAction::HideNotice | PageAction::StartHost;
 constexpr PageAction StartsAgain = PageAction::EndHost | Starts;
+constexpr PageAction HandsOver = PageAction::HideNotice | PageAction::HandOverHost;
 constexpr PageAction Shows = PageAction::WatchHost | PageAction::HideNotice | PageAction::Relayout;
 constexpr PageAction Gone = PageAction::ForgetHost | PageAction::ShowNotice;
 
@@ -128,6 +131,24 @@ TEST(PageLink, EventsGiveTheirActionsAndLeaveThePage)
         {"silent, waited for, then ended: the stopped notice",
          {{Start, Starts}, {Late(1), Show}, {Wait, Show}, {EndedEarly(1), Gone}}, PageState::Stopped, StoppedNotice,
          1},
+
+        // A host prepared during the login.
+        {"the prepared host is handed over and shows the page",
+         {{StartPrepared, HandsOver}, {Created(1), PageAction::KeepProcess}, {Attach, Shows}}, PageState::Shown,
+         NoNotice, 1},
+        {"a prepared host that takes nothing is ended and a host starts as without one",
+         {{StartPrepared, HandsOver}, {NotHandedOver(1), StartsAgain}, {Created(2), PageAction::KeepProcess},
+          {Attach, Shows}},
+         PageState::Shown, NoNotice, 2},
+        {"a prepared host that ends before its window came: the stopped notice; the refresh starts a new one",
+         {{StartPrepared, HandsOver}, {Created(1), PageAction::KeepProcess}, {EndedEarly(1), Gone},
+          {Refresh, StartsAgain}},
+         PageState::Starting, NoNotice, 2},
+        {"a failed hand-over told after the frame closed starts nothing",
+         {{StartPrepared, HandsOver}, {Close, PageAction::EndHost}, {NotHandedOver(1), None}}, PageState::Starting,
+         NoNotice, 2},
+        {"a failed hand-over told after the window attached changes nothing",
+         {{StartPrepared, HandsOver}, {Attach, Shows}, {NotHandedOver(1), None}}, PageState::Shown, NoNotice, 1},
 
         // Late answers about an earlier start, or about a host already here.
         {"answers of an earlier start are dropped",
