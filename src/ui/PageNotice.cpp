@@ -16,9 +16,6 @@ constexpr int kLineHeight = 31;
 constexpr int kButtonWidth = 110;
 constexpr int kButtonHeight = 30;
 constexpr int kButtonGap = 24;
-constexpr float kButtonTextHeight = 20.0f;
-// A pressed button's face, lit from the groove's colour.
-constexpr COLORREF kButtonPressed = RGB(0x5A, 0x52, 0x3A);
 
 HWND MakeButton(HWND parent, int id, UINT text)
 {
@@ -135,26 +132,7 @@ void PageNotice::OnPaint()
     buffer.Present(dc);
 }
 
-void PageNotice::DrawButton(const DRAWITEMSTRUCT& item)
-{
-    const RECT area = item.rcItem;
-    OffscreenBuffer buffer(fw::DcRef(item.hDC), area);
-    if (!buffer.Ok())
-        return;
-    buffer.Dc().FillSolidRect(area, kPanelGoldEdge);
-    const int edge = EdgeWidth(m_scale);
-    const RECT face{area.left + edge, area.top + edge, area.right - edge, area.bottom - edge};
-    buffer.Dc().FillSolidRect(face, (item.itemState & ODS_SELECTED) ? kButtonPressed : kPanelGroove);
-    wchar_t text[64] = {};
-    ::GetWindowTextW(item.hwndItem, text, static_cast<int>(std::size(text)));
-    // The text sits in the middle: the style centres it across, the offset down.
-    const float height = static_cast<float>(area.bottom - area.top);
-    const float textHeight = m_scale.Px(kButtonTextHeight);
-    DrawStyledText(buffer.Graphics(), TextStyle::CoverNotice, text, static_cast<float>(area.left),
-                   static_cast<float>(area.top) + (height - textHeight) / 2, static_cast<float>(area.right - area.left),
-                   textHeight, m_scale);
-    buffer.Present(fw::DcRef(item.hDC));
-}
+void PageNotice::DrawButton(const DRAWITEMSTRUCT& item) { DrawPanelButton(item, m_scale); }
 
 void PageNotice::OnButton(UINT id)
 {

@@ -16,8 +16,6 @@ constexpr int kPadding = 14;
 constexpr int kButtonWidth = 104;
 constexpr int kButtonHeight = 28;
 constexpr float kTextHeight = 20.0f;
-// A pressed button's face, lit from the groove's colour (as the page notice's).
-constexpr COLORREF kButtonPressed = RGB(0x5A, 0x52, 0x3A);
 constexpr UINT_PTR kHideTimer = 1;
 constexpr UINT_PTR kRaiseTimer = 2;
 // The raise once more after the owner's own changes (its activation) are done.
@@ -159,24 +157,6 @@ void ShotNotice::OnPaint()
     buffer.Present(dc);
 }
 
-void ShotNotice::DrawButton(const DRAWITEMSTRUCT& item)
-{
-    const RECT area = item.rcItem;
-    OffscreenBuffer buffer(fw::DcRef(item.hDC), area);
-    if (!buffer.Ok())
-        return;
-    buffer.Dc().FillSolidRect(area, kPanelGoldEdge);
-    const int edge = EdgeWidth(m_scale);
-    const RECT face{area.left + edge, area.top + edge, area.right - edge, area.bottom - edge};
-    buffer.Dc().FillSolidRect(face, (item.itemState & ODS_SELECTED) ? kButtonPressed : kPanelGroove);
-    wchar_t text[64] = {};
-    ::GetWindowTextW(item.hwndItem, text, static_cast<int>(std::size(text)));
-    const float height = static_cast<float>(area.bottom - area.top);
-    const float textHeight = m_scale.Px(kTextHeight);
-    DrawStyledText(buffer.Graphics(), TextStyle::CoverNotice, text, static_cast<float>(area.left),
-                   static_cast<float>(area.top) + (height - textHeight) / 2, static_cast<float>(area.right - area.left),
-                   textHeight, m_scale);
-    buffer.Present(fw::DcRef(item.hDC));
-}
+void ShotNotice::DrawButton(const DRAWITEMSTRUCT& item) { DrawPanelButton(item, m_scale); }
 
 } // namespace ui
